@@ -1,0 +1,74 @@
+#include "cli/TerminalUserInterface.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <ctime>
+#include <iostream>
+
+namespace tevra::cli {
+
+namespace {
+std::atomic<bool> interrupted{false};
+extern "C" void OnInterrupt(int) { interrupted = true; }
+
+std::string FormatNow(const char* format) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[128];
+  const std::size_t n = std::strftime(buf, sizeof buf, format, &local);
+  return std::string(buf, n);
+}
+
+long long NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+TerminalUserInterface::TerminalUserInterface() : terminal_(isatty(STDERR_FILENO) != 0) {
+  std::setlocale(LC_ALL, "");
+  std::signal(SIGINT, OnInterrupt);
+  lastProgressMs_ = NowMs();
+}
+
+void TerminalUserInterface::ShowError(const std::string& text) { std::cerr << text << "\n"; }
+void TerminalUserInterface::ShowWarning(const std::string& text) { std::cerr << text << "\n"; }
+void TerminalUserInterface::ShowInformation(const std::string& text) { std::cerr << text << "\n"; }
+void TerminalUserInterface::ShowFault(const std::string& text) { std::cerr << text << "\n"; }
+
+std::string TerminalUserInterface::InputBox(const std::string&, const std::string&,
+                                            const std::string& initial) {
+  return hasAnswer_ ? inputAnswer_ : initial;
+}
+
+void TerminalUserInterface::Progress(const std::string& text) {
+  if (!terminal_) return;
+  if (text.empty()) {
+    if (progressShown_) std::cerr << "\r\033[K" << std::flush;
+    progressShown_ = false;
+    return;
+  }
+  // Only a run that takes long shows progress, and at most a few updates a second.
+  const long long now = NowMs();
+  if (now - lastProgressMs_ < 250) return;
+  lastProgressMs_ = now;
+  std::cerr << "\r\033[K" << text << std::flush;
+  progressShown_ = true;
+}
+
+bool TerminalUserInterface::CancelRequested() { return interrupted.load(); }
+
+char TerminalUserInterface::DecimalSeparator() const {
+  const std::lconv* lc = std::localeconv();
+  return lc && lc->decimal_point && lc->decimal_point[0] ? lc->decimal_point[0] : '.';
+}
+
+std::string TerminalUserInterface::CurrentDateText() const { return FormatNow("%x"); }
+std::string TerminalUserInterface::CurrentTimeText() const { return FormatNow("%X"); }
+
+}  // namespace tevra::cli

@@ -1,0 +1,42 @@
+#pragma once
+// The batch tool's user interface: messages go to stderr, the input box answers with a preset text,
+// progress shows on stderr when it is a terminal, and Ctrl+C asks a long command to stop.
+#include <string>
+
+#include "data/UserInterface.h"
+
+namespace tevra::cli {
+
+class TerminalUserInterface : public UserInterface {
+ public:
+  TerminalUserInterface();
+
+  // The text that InputBox answers with (the initial text when unset).
+  void SetInputAnswer(const std::string& answer) {
+    inputAnswer_ = answer;
+    hasAnswer_ = true;
+  }
+
+  void PlaySound(SystemSound) override {}
+  void SetCursor(CursorShape) override {}
+  void ShowError(const std::string& text) override;
+  void ShowWarning(const std::string& text) override;
+  void ShowInformation(const std::string& text) override;
+  void ShowFault(const std::string& text) override;
+  std::string InputBox(const std::string& caption, const std::string& prompt,
+                       const std::string& initial) override;
+  void Progress(const std::string& text) override;
+  bool CancelRequested() override;
+  char DecimalSeparator() const override;
+  std::string CurrentDateText() const override;
+  std::string CurrentTimeText() const override;
+
+ private:
+  std::string inputAnswer_;
+  bool hasAnswer_ = false;
+  bool terminal_ = false;
+  bool progressShown_ = false;
+  long long lastProgressMs_ = 0;
+};
+
+}  // namespace tevra::cli

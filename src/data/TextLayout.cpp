@@ -1,0 +1,146 @@
+#include "data/TextLayout.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace tevra {
+
+std::string PadRightStr(const std::string& S, char Fill, std::int32_t Width) {
+  std::string r = S;
+  if (static_cast<long>(r.size()) < Width) r.append(static_cast<std::size_t>(Width) - r.size(), Fill);
+  return r;
+}
+
+std::string PadLeftStr(const std::string& S, char Fill, std::int32_t Width) {
+  if (static_cast<long>(S.size()) >= Width) return S;
+  return std::string(static_cast<std::size_t>(Width) - S.size(), Fill) + S;
+}
+
+std::string CenterStr(const std::string& S, char Fill, std::int32_t Width) {
+  if (static_cast<long>(S.size()) >= Width) return S;
+  const std::size_t surplus = static_cast<std::size_t>(Width) - S.size();
+  const std::size_t right = (surplus + 1) / 2;
+  return std::string(surplus - right, Fill) + S + std::string(right, Fill);
+}
+
+std::string SpaceStr(std::int32_t N) {
+  return N > 0 ? std::string(static_cast<std::size_t>(N), ' ') : std::string();
+}
+
+namespace {
+
+// Adds one unit in the last place of a string of decimal digits; returns true on a carry out of the
+// leading digit.
+bool IncrementDigits(std::string& digits) {
+  for (std::size_t i = digits.size(); i-- > 0;) {
+    if (digits[i] == '9') {
+      digits[i] = '0';
+    } else {
+      ++digits[i];
+      return false;
+    }
+  }
+  return true;
+}
+
+// The magnitude m (finite, >= 0) as 18 significant decimal digits counted from the leading digit of
+// its integer part (from the units digit below 10): returns the digit string and the number of those
+// digits that stand before the decimal point.
+void EighteenDigits(double m, std::string& digits, int& intDigits) {
+  char buf[400];
+  if (m < 10.0) {
+    std::snprintf(buf, sizeof buf, "%.17f", m);  // "d.ddddddddddddddddd" (or "10.000..." after rounding)
+    std::string s(buf);
+    const std::size_t dot = s.find('.');
+    intDigits = static_cast<int>(dot);
+    digits = s.substr(0, dot) + s.substr(dot + 1);
+    return;
+  }
+  std::snprintf(buf, sizeof buf, "%.17e", m);  // "d.ddddddddddddddddde+XX"
+  std::string s(buf);
+  const std::size_t e = s.find('e');
+  const int exponent = std::atoi(s.c_str() + e + 1);
+  digits = s.substr(0, 1) + s.substr(2, e - 2);
+  intDigits = exponent + 1;
+  if (intDigits > static_cast<int>(digits.size()))
+    digits.append(static_cast<std::size_t>(intDigits) - digits.size(), '0');
+}
+
+}  // namespace
+
+std::string FixedStr(std::uint8_t Decimals, double X) {
+  const int d = Decimals <= 7 ? Decimals : 7;
+  if (std::isnan(X)) return "Nan";
+  if (std::isinf(X)) return X > 0 ? "+Inf" : "-Inf";
+  const bool negative = X < 0;
+  const double m = std::fabs(X);
+  if (m >= 1e36) {
+    // Sign or blank, one digit, ".", one digit, "E", exponent sign and four exponent digits.
+    std::string digits;
+    int intDigits = 0;
+    EighteenDigits(m, digits, intDigits);
+    std::string kept = digits.substr(0, 2);
+    int exponent = intDigits - 1;
+    if (digits[2] >= '5' && IncrementDigits(kept)) {
+      kept = "10";
+      ++exponent;
+    }
+    char exp[16];
+    std::snprintf(exp, sizeof exp, "%04d", exponent);
+    return std::string(negative ? "-" : " ") + kept[0] + "." + kept[1] + "E+" + exp;
+  }
+  std::string digits;
+  int intDigits = 0;
+  EighteenDigits(m, digits, intDigits);
+  const std::size_t keep = static_cast<std::size_t>(intDigits + d);
+  if (digits.size() < keep) digits.append(keep - digits.size(), '0');
+  std::string kept = digits.substr(0, keep);
+  if (keep < digits.size() && digits[keep] >= '5' && IncrementDigits(kept)) {
+    kept.insert(kept.begin(), '1');
+    ++intDigits;
+  }
+  std::string intPart = kept.substr(0, static_cast<std::size_t>(intDigits));
+  const std::size_t nz = intPart.find_first_not_of('0');
+  intPart = nz == std::string::npos ? "0" : intPart.substr(nz);
+  std::string r = negative ? "-" : "";
+  r += intPart;
+  if (d > 0) r += "." + kept.substr(static_cast<std::size_t>(intDigits));
+  return r;
+}
+
+std::string DeleteChar(char C, const std::string& S) {
+  std::string r;
+  r.reserve(S.size());
+  for (char ch : S)
+    if (ch != C) r += ch;
+  return r;
+}
+
+std::string CollapseSeparators(const std::string& Sep, const std::string& S) {
+  if (Sep.empty()) return S;
+  const std::string twice = Sep + Sep;
+  std::string r = S;
+  std::size_t from = 0;
+  // Deleting one Sep at the first doubled place can only create a new doubled place that starts less
+  // than one Sep before it, so the search resumes there instead of at the beginning.
+  for (std::size_t pos; (pos = r.find(twice, from)) != std::string::npos;) {
+    r.erase(pos, Sep.size());
+    from = pos >= Sep.size() ? pos - Sep.size() + 1 : 0;
+  }
+  return r;
+}
+
+std::string ExtractField(const std::string& S, char Sep, std::uint32_t N) {
+  if (N == 0) return {};
+  std::size_t start = 0;
+  for (std::uint32_t field = 1; field < N; ++field) {
+    const std::size_t next = S.find(Sep, start);
+    if (next == std::string::npos) return {};
+    start = next + 1;
+  }
+  const std::size_t end = S.find(Sep, start);
+  return S.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+}  // namespace tevra

@@ -1,0 +1,28 @@
+#pragma once
+// Fixed-width text routines that build every report line and parse data file headers.
+// They work on 8-bit texts and count bytes.
+#include <cstdint>
+#include <string>
+
+namespace tevra {
+
+// S followed by Fill characters up to Width; longer texts are returned unchanged (never cut).
+std::string PadRightStr(const std::string& S, char Fill, std::int32_t Width);
+// Fill characters up to Width followed by S.
+std::string PadLeftStr(const std::string& S, char Fill, std::int32_t Width);
+// S centred in Width; an odd surplus puts the extra character on the right.
+std::string CenterStr(const std::string& S, char Fill, std::int32_t Width);
+// N spaces; empty when N <= 0.
+std::string SpaceStr(std::int32_t N);
+// X in fixed-point form with min(Decimals, 7) decimals, "." as separator, rounded half-up from an
+// 18-significant-digit conversion; "Nan", "+Inf", "-Inf"; magnitudes >= 1e36 in a short exponent form.
+std::string FixedStr(std::uint8_t Decimals, double X);
+// S with every occurrence of C removed.
+std::string DeleteChar(char C, const std::string& S);
+// S with every run of repeated Sep reduced to one Sep.
+std::string CollapseSeparators(const std::string& Sep, const std::string& S);
+// Field N (from 1) of S, fields delimited by Sep; empty when N is 0 or there are fewer fields.
+// Texts of any length are handled.
+std::string ExtractField(const std::string& S, char Sep, std::uint32_t N);
+
+}  // namespace tevra

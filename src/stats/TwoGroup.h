@@ -1,0 +1,36 @@
+#pragma once
+// Two-group statistics: descriptive statistics, Hotelling's T squared with Mahalanobis D squared and
+// the discriminant coefficients, Wilks' Lambda, and the homogeneity of two covariance matrices.
+#include <cstdint>
+
+#include "data/DynArray.h"
+#include "data/UserInterface.h"
+
+namespace tevra {
+
+// Written into a statistic that cannot be computed; callers test results for >= 0.
+constexpr double FailureValue = -99.99;
+
+// Sorts v[1..n] ascending in place; all results FailureValue when n = 0.
+void DescriptiveStatistics(TFloatVector& v, std::uint16_t n, double& mean, double& median,
+                           double& stdDev, double& minimum, double& maximum);
+
+// Groups by code (1 and 2) among rows 1..n1+n2. Fills the four vectors (p elements each) and gives
+// T2 and D2; T2 = FailureValue when the pooled covariance cannot be inverted or the sizes make it
+// undefined.
+void HotellingT2(const TFloatMatrix& X, const TFloatVector& codes, std::uint16_t n1,
+                 std::uint16_t n2, std::uint16_t p, TFloatVector& MeanVector1,
+                 TFloatVector& MeanVector2, TFloatVector& MeanDifference,
+                 TFloatVector& DiscriminantCoefficients, double& T2, double& D2);
+
+// |W| / |T| with groups by code; FailureValue on a zero determinant or an empty group (the latter
+// also shows "Zero sample size not allowed!").
+double WilksLambda(UserInterface& ui, std::uint16_t N, std::uint16_t p, const TFloatMatrix& X,
+                   const TFloatVector& codes);
+
+// Chi-square of the equality of the two blocks' covariance matrices; X2 = FailureValue, df = 0 when
+// it cannot be computed.
+void CovarianceHomogeneity(const TFloatMatrix& X, const TFloatVector& codes, std::uint16_t n1,
+                           std::uint16_t n2, std::uint16_t p, double& X2, std::uint16_t& df);
+
+}  // namespace tevra

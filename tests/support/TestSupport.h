@@ -1,0 +1,71 @@
+#pragma once
+// Shared test helpers: a recording user interface and one tolerance check.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "data/UserInterface.h"
+
+namespace tevra::test {
+
+// Records everything the core asks of the user, in order, as "kind: text" events.
+class FakeUserInterface : public UserInterface {
+ public:
+  std::vector<std::string> events;      // every call, in order
+  std::deque<std::string> inputAnswers;  // answers for InputBox; empty: the user cancels
+  int cancelAfterSteps = -1;             // CancelRequested() turns true after this many calls
+  int cancelChecks = 0;
+  char decimalSeparator = '.';
+  std::string dateText = "15/12/2026";
+  std::string timeText = "04:05:06";
+
+  void PlaySound(SystemSound s) override {
+    events.push_back(s == SystemSound::Error ? "sound: error" : "sound: information");
+  }
+  void SetCursor(CursorShape c) override {
+    events.push_back(c == CursorShape::Arrow ? "cursor: arrow" : "cursor: hourglass");
+  }
+  void ShowError(const std::string& t) override { events.push_back("error: " + t); }
+  void ShowWarning(const std::string& t) override { events.push_back("warning: " + t); }
+  void ShowInformation(const std::string& t) override { events.push_back("information: " + t); }
+  void ShowFault(const std::string& t) override { events.push_back("fault: " + t); }
+  std::string InputBox(const std::string& caption, const std::string& prompt,
+                       const std::string& initial) override {
+    events.push_back("input: " + caption + " / " + prompt + " / " + initial);
+    if (inputAnswers.empty()) return initial;
+    std::string a = inputAnswers.front();
+    inputAnswers.pop_front();
+    return a;
+  }
+  void Progress(const std::string& t) override { lastProgress = t; ++progressCalls; }
+  bool CancelRequested() override {
+    ++cancelChecks;
+    return cancelAfterSteps >= 0 && cancelChecks > cancelAfterSteps;
+  }
+  char DecimalSeparator() const override { return decimalSeparator; }
+  std::string CurrentDateText() const override { return dateText; }
+  std::string CurrentTimeText() const override { return timeText; }
+
+  // The texts of the message boxes of one kind ("error", "warning", ...).
+  std::vector<std::string> Messages(const std::string& kind) const;
+
+  std::string lastProgress;
+  int progressCalls = 0;
+};
+
+// Relative closeness (absolute near zero), NaN-aware; prints both values on failure.
+::testing::AssertionResult IsClose(double actual, double expected, double relTol = 1e-9,
+                                   double absTol = 1e-12);
+
+// Reads a whole file as bytes.
+std::string ReadBytes(const std::string& path);
+// Writes bytes to a new file in the test's temporary folder and returns its path.
+std::string WriteTempFile(const std::string& name, const std::string& bytes);
+
+}  // namespace tevra::test
+
+#define EXPECT_CLOSE(actual, expected, ...) \
+  EXPECT_TRUE(::tevra::test::IsClose((actual), (expected), ##__VA_ARGS__))
