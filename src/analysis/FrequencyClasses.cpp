@@ -1,0 +1,45 @@
+#include "analysis/FrequencyClasses.h"
+
+#include <cmath>
+
+#include "data/Errors.h"
+#include "data/Numeric.h"
+
+namespace tevra {
+
+double Log10OrZero(double x) {
+  if (!(x > 0.0)) return 0.0;
+  return std::log(x) / std::log(10.0);
+}
+
+std::uint16_t ClassCount(std::uint16_t n) {
+  std::int32_t k = RoundToInt(3.3 * Log10OrZero(n) + 1.0);
+  if (k < 2) k = 2;
+  if (k > 30) k = 30;
+  return static_cast<std::uint16_t>(k);
+}
+
+void FrequencyClasses(const TFloatVector& values, std::uint16_t N, std::uint16_t K, double& width,
+                      TFloatVector& marks, TIntegerVector& counts) {
+  if (K < 2) throw EInvalidOp();
+  double max = values.Get(1);
+  double min = max;
+  for (long i = 2; i <= N; ++i) {
+    const double x = values.Get(i);
+    if (x > max) max = x;
+    if (x < min) min = x;
+  }
+  width = (max - min) / static_cast<double>(K - 1);
+  for (long j = 1; j <= K; ++j) marks.Put(j, static_cast<double>(j - 1) * width + min);
+  const double lower = min - 0.5 * width;
+  for (long j = 1; j <= K; ++j) counts.Put(j, 0);
+  // All values equal: every index would be 0/0. Raise instead of counting garbage.
+  if (!(width > 0.0)) throw EInvalidOp();
+  for (long i = 1; i <= N; ++i) {
+    const double x = values.Get(i);
+    const long j = TruncToInt((x - lower) / width + 1.0);
+    counts.Put(j, counts.Get(j) + 1);
+  }
+}
+
+}  // namespace tevra

@@ -1,0 +1,23 @@
+#pragma once
+// Grouping a series into equal-width classes: shared by the discriminant report and the histograms.
+#include <cstdint>
+
+#include "data/DynArray.h"
+
+namespace tevra {
+
+// Decimal logarithm for x > 0; 0 for x <= 0 and NaN.
+double Log10OrZero(double x);
+
+// Number of classes for n values: Sturges' rule k = 1 + 3.3 log10 n (H. A. Sturges, "The choice of
+// a class interval", JASA 21, 1926), rounded half to even and kept within 2..30.
+std::uint16_t ClassCount(std::uint16_t n);
+
+// Groups values[1..N] into K classes of equal width whose marks run from the smallest value (mark 1)
+// to the largest (mark K); class j holds [mark j - width/2, mark j + width/2). marks and counts need
+// K entries. Raises EOutOfBounds when N = 0 and EInvalidOp when all values are equal (width 0),
+// after marks and counts have been set.
+void FrequencyClasses(const TFloatVector& values, std::uint16_t N, std::uint16_t K, double& width,
+                      TFloatVector& marks, TIntegerVector& counts);
+
+}  // namespace tevra

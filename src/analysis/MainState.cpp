@@ -1,0 +1,41 @@
+#include "analysis/MainState.h"
+
+namespace tevra {
+
+void TMainState::BeginFileOpen() {
+  DataLoaded = false;
+  ComparisonDone = false;
+  AnalysisDone = false;
+  RandomizationCount = 0;
+  TSquaredSeries.reset();
+  LambdaSeries.reset();
+}
+
+bool TMainState::RandomizedSeriesUsable() const {
+  return DataLoaded && RandomizationCount > 0 && TSquaredSeries && LambdaSeries &&
+         TSquaredSeries->Count() == RandomizationCount &&
+         LambdaSeries->Count() == RandomizationCount;
+}
+
+TCommandState UpdateCommandState(const TMainState& state, bool recentFilesListHasEntries) {
+  TCommandState c;
+  c.RunTest = state.DataLoaded;
+  c.RunAnalysis = state.DataLoaded && state.ComparisonDone;
+  c.Scores = state.DataLoaded && state.AnalysisDone && state.DiscriminantScores != nullptr;
+  // Beyond "RandomizationCount > 0": a comparison that stopped early after taking a new count
+  // leaves no series of that count, and the commands stay disabled.
+  c.RandomizedSeries = state.RandomizedSeriesUsable();
+  c.ClearFilesList = recentFilesListHasEntries;
+  return c;
+}
+
+void WriteReportHeader(TReportText& report, const UserInterface& ui) {
+  report.Clear();
+  report.AddLine("TEVRA - Quandrel");
+  report.AddLine("");
+  report.AddLine("Date of analysis - " + ui.CurrentDateText());
+  report.AddLine("Time of analysis - " + ui.CurrentTimeText());
+  report.AddLine(std::string(100, '-'));
+}
+
+}  // namespace tevra

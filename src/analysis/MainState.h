@@ -1,0 +1,74 @@
+#pragma once
+// The state that the main window owns: the data set, the result vectors and series, the flags that
+// enable the commands, the report text and the name of the current data file. The desktop window,
+// the batch tool and the tests all drive this one object.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/ReportText.h"
+#include "data/DataSet.h"
+#include "data/DynArray.h"
+#include "data/UserInterface.h"
+
+namespace tevra {
+
+// What the discriminant analysis puts into the report window's chart: the percent frequency
+// distributions of the scores of both groups. A chart is filled from it with its filling protocol
+// (ClearData, SetXAxisHeader, SwapSeriesAndPoints, SetValue/SetXLegend per point,
+// SetSeriesLegend per series, UpdateGraph).
+struct TScoreChart {
+  std::string XAxisHeader;
+  std::vector<std::string> SeriesLegends;   // one per series
+  std::vector<std::string> XLegends;        // one per point, shared by the series
+  std::vector<std::vector<double>> Values;  // Values[series][point], both from 0
+  void Clear() { *this = TScoreChart(); }
+};
+
+struct TMainState {
+  TDataSet Data;
+  std::string FileName;  // full path of the current data file
+
+  bool DataLoaded = false;
+  bool ComparisonDone = false;
+  bool AnalysisDone = false;
+  std::uint16_t RandomizationCount = 0;
+
+  // Filled by HotellingT2 during the comparison; read by the discriminant analysis.
+  std::unique_ptr<TFloatVector> MeanVector1, MeanVector2, MeanDifference, DiscriminantCoefficients;
+  // Element 1 the observed statistic, 2..RandomizationCount the randomized values in drawing order.
+  std::unique_ptr<TFloatVector> TSquaredSeries, LambdaSeries;
+  std::unique_ptr<TFloatVector> DiscriminantScores;
+
+  TReportText Report;
+  TScoreChart ScoreChart;
+
+  // The comparison seeds the generator from the clock before its randomizations. A front end that
+  // has set a seed of its own (the batch tool's --seed) clears this so that its seed is used.
+  bool SeedFromClockBeforeRandomizations = true;
+
+  // Before a file is opened (by any way): clears the flags and the count, and drops the result
+  // series so that nothing of an earlier file can be plotted or saved.
+  void BeginFileOpen();
+  // True when both randomized series exist and hold exactly RandomizationCount values of the
+  // current data: the plot and save commands of the series may act on them.
+  bool RandomizedSeriesUsable() const;
+};
+
+// Enabled state of the data-dependent commands of the main window; the rest are always enabled.
+struct TCommandState {
+  bool RunTest = false;           // "Multivariate &Comparisons...", "T&ests..."
+  bool RunAnalysis = false;       // "Discriminant &Analysis", "LD&A"
+  bool Scores = false;            // save and plot scores, "DF &Scores"
+  bool RandomizedSeries = false;  // save/plot T-squared and Lambda, "&T-Squared", "&Lambda"
+  bool ClearFilesList = false;    // "&Clear MRU Files List"
+};
+
+TCommandState UpdateCommandState(const TMainState& state, bool recentFilesListHasEntries);
+
+// The header that the report window writes when it is created: title, date and time of analysis
+// and a rule of 100 hyphens, replacing whatever the report held.
+void WriteReportHeader(TReportText& report, const UserInterface& ui);
+
+}  // namespace tevra

@@ -1,0 +1,26 @@
+#pragma once
+// The report text: the lines that the report window's read-only text view holds. The comparison
+// clears it and writes its report; the discriminant analysis appends; the window shows, saves,
+// prints and copies it.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace tevra {
+
+class TReportText {
+ public:
+  void AddLine(const std::string& line) { lines_.push_back(line); }
+  void Clear() { lines_.clear(); }
+  std::size_t Count() const { return lines_.size(); }
+  // Line i, counted from 0.
+  const std::string& Line(std::size_t i) const { return lines_.at(i); }
+  const std::vector<std::string>& Lines() const { return lines_; }
+  // All lines, each ended by `eol`.
+  std::string Text(const std::string& eol = "\n") const;
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+}  // namespace tevra
