@@ -1,0 +1,157 @@
+#include "export/SaveSeries.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "data/TextLayout.h"
+#include "export/OutputFile.h"
+
+namespace tevra {
+
+namespace {
+
+const char* const kLineEnd = "\r\n";
+
+// Adds one unit in the last place of a string of decimal digits; true on a carry out of the first.
+bool IncrementDigits(std::string& digits) {
+  for (std::size_t i = digits.size(); i-- > 0;) {
+    if (digits[i] == '9') {
+      digits[i] = '0';
+    } else {
+      ++digits[i];
+      return false;
+    }
+  }
+  return true;
+}
+
+// Writes the lines of a text file; reports the first failure.
+SaveOutcome WriteLines(UserInterface& ui, const std::string& fileName,
+                       const std::string& header, std::uint16_t count,
+                       const auto& lineOf) {
+  TOutputFile file(fileName);
+  bool ok = file.Create() && file.Write(header) && file.Write(kLineEnd);
+  std::string line;
+  for (std::uint32_t u = 1; ok && u <= count; ++u) {
+    line = lineOf(static_cast<std::uint16_t>(u));
+    line += kLineEnd;
+    ok = file.Write(line);
+  }
+  if (ok) ok = file.Close();
+  if (ok) return SaveOutcome::Saved;
+  ErrorMessage(ui, file.ErrorText());
+  return SaveOutcome::Failed;
+}
+
+SaveOutcome WriteWorksheet(UserInterface& ui, TXLSfile& xls) {
+  const TWriteStatus status = xls.WriteFile();
+  if (status.Ok()) return SaveOutcome::Saved;
+  ErrorMessage(ui, status.Error);
+  return SaveOutcome::Failed;
+}
+
+void RequireEntries(const TFloatVector& v, std::uint16_t count) {
+  if (v.Count() < count) throw EOutOfBounds();
+}
+
+}  // namespace
+
+SeriesFormat SeriesFormatOf(const std::string& fileName) {
+  const std::size_t slash = fileName.find_last_of('/');
+  const std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+  const std::size_t dot = name.find_last_of('.');
+  if (dot == std::string::npos) return SeriesFormat::None;
+  std::string ext;
+  for (char c : name.substr(dot + 1))
+    ext += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  if (ext == "sdf") return SeriesFormat::Sdf;
+  if (ext == "csv") return SeriesFormat::Csv;
+  if (ext == "xls") return SeriesFormat::Xls;
+  return SeriesFormat::None;
+}
+
+std::string SeriesNumberText(double x) {
+  if (std::isnan(x)) return PadLeftStr("Nan", ' ', 23);
+  if (std::isinf(x)) return PadLeftStr(x > 0 ? "+Inf" : "-Inf", ' ', 23);
+  const char sign = x < 0 ? '-' : ' ';
+  const double m = std::fabs(x);
+  std::string digits = "000000000000000";
+  int exponent = 0;
+  if (m != 0) {
+    // 18 significant digits first (as the 80-bit conversion of the original platform keeps), then
+    // half-up to 15, so 0.99999999999999995 becomes 1.00000000000000E+0000.
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17e", m);  // d.ddddddddddddddddde[+-]XXX
+    const std::string s(buf);
+    const std::size_t e = s.find('e');
+    const std::string all = s.substr(0, 1) + s.substr(2, e - 2);
+    exponent = std::atoi(s.c_str() + e + 1);
+    digits = all.substr(0, 15);
+    if (all[15] >= '5' && IncrementDigits(digits)) {
+      digits = "100000000000000";
+      ++exponent;
+    }
+  }
+  char exp[16];
+  std::snprintf(exp, sizeof exp, "%c%04d", exponent < 0 ? '-' : '+', std::abs(exponent));
+  return std::string(1, sign) + digits[0] + "." + digits.substr(1) + "E" + exp;
+}
+
+std::uint16_t CountGroupOne(const TFloatVector& groupCodes, std::uint16_t count) {
+  std::uint16_t p = 0;
+  for (std::uint32_t u = 1; u <= count; ++u)
+    if (groupCodes.Get(u) == 1.0) ++p;
+  return p;
+}
+
+SaveOutcome SaveDiscriminantScores(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
+                                   const TFloatVector& scores, std::uint16_t groupOneCount,
+                                   std::uint16_t observationCount) {
+  const SeriesFormat format = SeriesFormatOf(fileName);
+  if (format == SeriesFormat::None) return SaveOutcome::NotWritten;
+  RequireEntries(scores, observationCount);
+  const double* score = scores.Data();
+  auto group = [groupOneCount](std::uint16_t u) { return u <= groupOneCount ? 1 : 2; };
+
+  if (format == SeriesFormat::Xls) {
+    xls.Clear();
+    xls.FileName = fileName;
+    xls.AddStrCell(1, 1, {}, "Group");
+    xls.AddStrCell(2, 1, {}, "Score");
+    for (std::uint32_t u = 1; u <= observationCount; ++u) {
+      const auto row = static_cast<std::uint16_t>(u + 1);
+      xls.AddWordCell(1, row, {}, static_cast<std::uint16_t>(group(static_cast<std::uint16_t>(u))));
+      xls.AddDoubleCell(2, row, {}, score[u - 1]);
+    }
+    return WriteWorksheet(ui, xls);
+  }
+  const bool sdf = format == SeriesFormat::Sdf;
+  const std::string separator = sdf ? "    " : ",";
+  return WriteLines(ui, fileName, sdf ? "Group Score" : "Group,Score", observationCount,
+                    [&](std::uint16_t u) {
+                      return std::to_string(group(u)) + separator + SeriesNumberText(score[u - 1]);
+                    });
+}
+
+SaveOutcome SaveResultSeries(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
+                             const std::string& header, const TFloatVector& series,
+                             std::uint16_t count) {
+  const SeriesFormat format = SeriesFormatOf(fileName);
+  if (format == SeriesFormat::None) return SaveOutcome::NotWritten;
+  RequireEntries(series, count);
+  const double* value = series.Data();
+
+  if (format == SeriesFormat::Xls) {
+    xls.Clear();
+    xls.FileName = fileName;
+    xls.AddStrCell(1, 1, {}, header);
+    for (std::uint32_t i = 1; i <= count; ++i)
+      xls.AddDoubleCell(1, static_cast<std::uint16_t>(i + 1), {}, value[i - 1]);
+    return WriteWorksheet(ui, xls);
+  }
+  return WriteLines(ui, fileName, header, count,
+                    [&](std::uint16_t i) { return SeriesNumberText(value[i - 1]); });
+}
+
+}  // namespace tevra

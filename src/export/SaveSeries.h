@@ -1,0 +1,50 @@
+#pragma once
+// Writing one result series to a file, as the three save commands do: fixed text (".sdf"),
+// comma-separated values (".csv") or a worksheet (".xls"), picked by the file name's extension.
+// Text files end their lines with CR LF; a failure to create, write or close the file is shown with
+// ErrorMessage (arrow cursor, error sound, error box) naming the file and the system's reason, and the
+// save ends there (lines already written stay in a text file).
+#include <cstdint>
+#include <string>
+
+#include "data/DynArray.h"
+#include "data/UserInterface.h"
+#include "export/XLSfile.h"
+
+namespace tevra {
+
+enum class SeriesFormat { None, Sdf, Csv, Xls };
+
+// From the extension of the file-name part of the path (the text after its last "."), letter case
+// ignored; None for any other extension or none. Dots in folder names do not count.
+SeriesFormat SeriesFormatOf(const std::string& fileName);
+
+// 23 characters: a blank (zero or positive) or "-", one digit, ".", 14 digits, "E", the exponent's
+// sign and four exponent digits, rounded half-up to 15 significant digits, always with ".":
+// 1.5 -> " 1.50000000000000E+0000". NaN and infinities give "Nan", "+Inf", "-Inf" padded on the
+// left to 23 characters.
+std::string SeriesNumberText(double x);
+
+// The number of codes equal to 1 among the first `count` codes (group 1 comes first in the data).
+std::uint16_t CountGroupOne(const TFloatVector& groupCodes, std::uint16_t count);
+
+enum class SaveOutcome {
+  Saved,
+  NotWritten,  // another extension: nothing written, nothing shown
+  Failed,      // the error message has been shown
+};
+
+// The discriminant scores 1..observationCount with their groups (1 for the first groupOneCount
+// observations, 2 after). `xls` is cleared and refilled for ".xls". Raises EOutOfBounds, before
+// anything is written, when `scores` holds fewer than observationCount entries.
+SaveOutcome SaveDiscriminantScores(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
+                                   const TFloatVector& scores, std::uint16_t groupOneCount,
+                                   std::uint16_t observationCount);
+
+// Entries 1..count of a series under the header ("TSquared" or "Lambda"). Raises EOutOfBounds,
+// before anything is written, when `series` holds fewer than count entries.
+SaveOutcome SaveResultSeries(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
+                             const std::string& header, const TFloatVector& series,
+                             std::uint16_t count);
+
+}  // namespace tevra

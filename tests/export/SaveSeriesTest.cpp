@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "XlsReadBack.h"
+#include "export/SaveSeries.h"
+
+using namespace tevra;
+using namespace tevra::test;
+
+namespace {
+
+TFloatVector Vector(const std::vector<double>& values) {
+  TFloatVector v(static_cast<std::uint16_t>(values.size()));
+  for (std::size_t i = 0; i < values.size(); ++i) v.Put(static_cast<long>(i + 1), values[i]);
+  return v;
+}
+
+// Three group-1 and two group-2 observations.
+const std::vector<double> kScores = {1.5, -0.00225, 0.0, 12345.678, -3.0};
+
+}  // namespace
+
+TEST(SeriesNumberText, TwentyThreeCharacters) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double x;
+    const char* text;
+  } cases[] = {
+      {1.5, " 1.50000000000000E+0000"},
+      {-0.00225, "-2.25000000000000E-0003"},
+      {0.0, " 0.00000000000000E+0000"},
+      {-0.0, " 0.00000000000000E+0000"},
+      {-99.99, "-9.99900000000000E+0001"},
+      {1e-5, " 1.00000000000000E-0005"},
+      {1.0 / 3.0, " 3.33333333333333E-0001"},
+      {2.0 / 3.0, " 6.66666666666667E-0001"},
+      // Exactly halfway at 15 digits: half-up, where printf's "%.14e" rounds to even (…346).
+      {1234567890123465.0, " 1.23456789012347E+0015"},
+      {0.99999999999999995, " 1.00000000000000E+0000"},  // carry into a new leading digit
+      {1.7976931348623157e308, " 1.79769313486232E+0308"},
+      {-4.9406564584124654e-324, "-4.94065645841247E-0324"},
+      {std::nan(""), "                    Nan"},
+      {inf, "                   +Inf"},
+      {-inf, "                   -Inf"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SeriesNumberText(c.x), c.text) << c.x;
+    EXPECT_EQ(SeriesNumberText(c.x).size(), 23u);
+  }
+}
+
+TEST(SeriesFormatOf, ExtensionOfTheFileNameOnly) {
+  struct Case {
+    const char* name;
+    SeriesFormat format;
+  } cases[] = {
+      {"out.sdf", SeriesFormat::Sdf},
+      {"out.CSV", SeriesFormat::Csv},
+      {"out.cSv", SeriesFormat::Csv},
+      {"/home/u/out.XLS", SeriesFormat::Xls},
+      {"out.txt", SeriesFormat::None},
+      {"out", SeriesFormat::None},
+      {"out.", SeriesFormat::None},
+      {"out.csv.bak", SeriesFormat::None},
+      {"out.tar.csv", SeriesFormat::Csv},
+      {"/data/run.csv/out", SeriesFormat::None},  // a folder with dots does not count
+      {"/data/v1.2/out.sdf", SeriesFormat::Sdf},
+      {"./out.xls", SeriesFormat::Xls},
+      {".csv", SeriesFormat::Csv},
+      {"", SeriesFormat::None},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SeriesFormatOf(c.name), c.format) << c.name;
+}
+
+TEST(SaveDiscriminantScores, TextLayoutsLineByLine) {
+  const TFloatVector scores = Vector(kScores);
+  FakeUserInterface ui;
+  TXLSfile xls;
+
+  const std::string sdf = TempPath("scores.sdf");
+  ASSERT_EQ(SaveDiscriminantScores(ui, xls, sdf, scores, 3, 5), SaveOutcome::Saved);
+  EXPECT_EQ(CrLfLines(ReadBytes(sdf)), (std::vector<std::string>{
+                                           "Group Score",
+                                           "1     1.50000000000000E+0000",
+                                           "1    -2.25000000000000E-0003",
+                                           "1     0.00000000000000E+0000",
+                                           "2     1.23456780000000E+0004",
+                                           "2    -3.00000000000000E+0000",
+                                       }));
+
+  // Capitals in the extension still select comma-separated values; a negative score follows the
+  // comma directly, a positive one after a blank.
+  const std::string csv = TempPath("scores.CSV");
+  ASSERT_EQ(SaveDiscriminantScores(ui, xls, csv, scores, 3, 5), SaveOutcome::Saved);
+  EXPECT_EQ(CrLfLines(ReadBytes(csv)), (std::vector<std::string>{
+                                           "Group,Score",
+                                           "1, 1.50000000000000E+0000",
+                                           "1,-2.25000000000000E-0003",
+                                           "1, 0.00000000000000E+0000",
+                                           "2, 1.23456780000000E+0004",
+                                           "2,-3.00000000000000E+0000",
+                                       }));
+  EXPECT_TRUE(ui.events.empty());
+
+  // Groups are by position: no group 1 at all, or every observation in group 1.
+  ASSERT_EQ(SaveDiscriminantScores(ui, xls, csv, scores, 0, 2), SaveOutcome::Saved);
+  EXPECT_EQ(CrLfLines(ReadBytes(csv)),
+            (std::vector<std::string>{"Group,Score", "2, 1.50000000000000E+0000",
+                                      "2,-2.25000000000000E-0003"}));
+  ASSERT_EQ(SaveDiscriminantScores(ui, xls, csv, scores, 5, 0), SaveOutcome::Saved);
+  EXPECT_EQ(ReadBytes(csv), "Group,Score\r\n");
+}
+
+TEST(SaveDiscriminantScores, WorksheetHasHeaderThenOneRowPerObservation) {
+  FakeUserInterface ui;
+  TXLSfile xls;
+  const std::string path = TempPath("scores.Xls");
+  ASSERT_EQ(SaveDiscriminantScores(ui, xls, path, Vector(kScores), 3, 5), SaveOutcome::Saved);
+  EXPECT_EQ(xls.FileName, path);
+  std::string expected = TextCell(1, 1, "Group") + TextCell(1, 2, "Score");
+  for (int u = 1; u <= 5; ++u)
+    expected += NumberCell(u + 1, 1, u <= 3 ? 1 : 2) + NumberCell(u + 1, 2, kScores[u - 1]);
+  EXPECT_XLS_CELLS(path, expected);
+  // Groups are integer cells: the record after the two labels is 02 00 09 00, row 1, column 0, 1.
+  const std::string bytes = ReadBytes(path);
+  const std::size_t firstCell = 22 + (4 + 13) + (4 + 13);
+  EXPECT_EQ(bytes.substr(firstCell, 13),
+            std::string("\x02\x00\x09\x00\x01\x00\x00\x00\x00\x00\x00\x01\x00", 13));
+  EXPECT_TRUE(ui.events.empty());
+}
+
+TEST(SaveResultSeries, TextFilesAreIdenticalForBothFormats) {
+  FakeUserInterface ui;
+  TXLSfile xls;
+  const TFloatVector series = Vector({0.48, 1.25e-7, 250.0});
+  const std::vector<std::string> expected = {"Lambda", " 4.80000000000000E-0001",
+                                             " 1.25000000000000E-0007", " 2.50000000000000E+0002"};
+  for (const char* name : {"lambda.sdf", "lambda.csv"}) {
+    const std::string path = TempPath(name);
+    ASSERT_EQ(SaveResultSeries(ui, xls, path, "Lambda", series, 3), SaveOutcome::Saved);
+    EXPECT_EQ(CrLfLines(ReadBytes(path)), expected) << name;
+  }
+  // Only the first `count` entries are written.
+  const std::string path = TempPath("two.sdf");
+  ASSERT_EQ(SaveResultSeries(ui, xls, path, "TSquared", series, 2), SaveOutcome::Saved);
+  EXPECT_EQ(CrLfLines(ReadBytes(path)).size(), 3u);
+}
+
+TEST(SaveResultSeries, WorksheetAfterScoresHoldsOnlyTheNewSeries) {
+  FakeUserInterface ui;
+  TXLSfile xls;  // one writer, as the main window holds
+  const std::string scores = TempPath("scores.xls");
+  ASSERT_EQ(SaveDiscriminantScores(ui, xls, scores, Vector(kScores), 3, 5), SaveOutcome::Saved);
+
+  const std::vector<double> t2 = {7.25, 3.5, -99.99, 0.0};
+  const std::string first = TempPath("tsquared1.xls");
+  const std::string second = TempPath("tsquared2.xls");
+  ASSERT_EQ(SaveResultSeries(ui, xls, first, "TSquared", Vector(t2), 4), SaveOutcome::Saved);
+  ASSERT_EQ(SaveResultSeries(ui, xls, second, "TSquared", Vector(t2), 4), SaveOutcome::Saved);
+
+  std::string expected = TextCell(1, 1, "TSquared");
+  for (int i = 1; i <= 4; ++i) expected += NumberCell(i + 1, 1, t2[i - 1]);
+  EXPECT_XLS_CELLS(first, expected);
+  EXPECT_EQ(ReadBytes(first), ReadBytes(second));
+  EXPECT_TRUE(ui.events.empty());
+}
+
+TEST(SaveSeries, OtherExtensionWritesNothingAndShowsNothing) {
+  FakeUserInterface ui;
+  TXLSfile xls;
+  xls.AddStrCell(1, 1, {}, "kept");
+  const std::string before = xls.Bytes();
+  for (const char* name : {"out.txt", "out", "out.csv.txt"}) {
+    const std::string path = TempPath(name);
+    EXPECT_EQ(SaveDiscriminantScores(ui, xls, path, Vector(kScores), 3, 5),
+              SaveOutcome::NotWritten);
+    EXPECT_EQ(SaveResultSeries(ui, xls, path, "Lambda", Vector({1.0}), 1), SaveOutcome::NotWritten);
+    EXPECT_FALSE(std::filesystem::exists(path)) << name;
+  }
+  EXPECT_TRUE(ui.events.empty());
+  EXPECT_EQ(xls.Bytes(), before);
+}
+
+TEST(SaveSeries, FailuresShowTheFileAndReasonAndEndTheSave) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "needs /dev/full";
+  const std::string missing = TempPath("no-such-folder");
+  const std::string fullDevice = TempPath("dev");
+  std::filesystem::create_directories(fullDevice);
+  for (const char* ext : {"sdf", "csv", "xls"}) {
+    const std::string full = fullDevice + "/full." + ext;
+    std::filesystem::create_symlink("/dev/full", full);
+    struct Case {
+      std::string path;
+      std::string message;
+    } cases[] = {
+        {missing + "/out." + ext,
+         "Cannot create file \"" + missing + "/out." + ext + "\". No such file or directory"},
+        {full, "Cannot write file \"" + full + "\". No space left on device"},
+    };
+    for (const auto& c : cases) {
+      FakeUserInterface ui;
+      TXLSfile xls;
+      EXPECT_EQ(SaveResultSeries(ui, xls, c.path, "TSquared", Vector({1.0, 2.0}), 2),
+                SaveOutcome::Failed);
+      EXPECT_EQ(ui.events, (std::vector<std::string>{"cursor: arrow", "sound: error",
+                                                     "error: " + c.message}));
+      ui.events.clear();
+      EXPECT_EQ(SaveDiscriminantScores(ui, xls, c.path, Vector(kScores), 3, 5),
+                SaveOutcome::Failed);
+      EXPECT_EQ(ui.Messages("error"), std::vector<std::string>{c.message});
+    }
+  }
+}
+
+TEST(SaveSeries, TooFewEntriesIsRefusedBeforeTheFileIsCreated) {
+  FakeUserInterface ui;
+  TXLSfile xls;
+  const std::string path = TempPath("short.csv");
+  EXPECT_THROW(SaveResultSeries(ui, xls, path, "Lambda", Vector({1.0, 2.0}), 3), EOutOfBounds);
+  EXPECT_THROW(SaveDiscriminantScores(ui, xls, path, Vector({1.0}), 1, 2), EOutOfBounds);
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(SaveSeries, LongHeaderIsRefusedForWorksheets) {
+  FakeUserInterface ui;
+  TXLSfile xls;
+  const std::string path = TempPath("long.xls");
+  EXPECT_THROW(SaveResultSeries(ui, xls, path, std::string(256, 'H'), Vector({1.0}), 1),
+               ELabelTooLong);
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(CountGroupOne, CountsCodesEqualToOne) {
+  EXPECT_EQ(CountGroupOne(Vector({1, 1, 1, 2, 2}), 5), 3);
+  EXPECT_EQ(CountGroupOne(Vector({2, 2}), 2), 0);
+  EXPECT_EQ(CountGroupOne(Vector({1, 3, 1, 0}), 4), 2);  // other codes are not counted
+  EXPECT_EQ(CountGroupOne(Vector({1, 1, 1}), 2), 2);
+}
