@@ -1,0 +1,80 @@
+// Hotelling's T squared and Wilks' Lambda on N = 2000 observations of p = 8 variables: the work of one
+// step of the randomization test.
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "data/UserInterface.h"
+#include "stats/Random.h"
+#include "stats/TwoGroup.h"
+
+namespace {
+
+using namespace tevra;
+
+class SilentUserInterface : public UserInterface {
+ public:
+  void PlaySound(SystemSound) override {}
+  void SetCursor(CursorShape) override {}
+  void ShowError(const std::string&) override {}
+  void ShowWarning(const std::string&) override {}
+  void ShowInformation(const std::string&) override {}
+  void ShowFault(const std::string&) override {}
+  std::string InputBox(const std::string&, const std::string&, const std::string& s) override {
+    return s;
+  }
+  void Progress(const std::string&) override {}
+  bool CancelRequested() override { return false; }
+  char DecimalSeparator() const override { return '.'; }
+  std::string CurrentDateText() const override { return {}; }
+  std::string CurrentTimeText() const override { return {}; }
+};
+
+struct Fixture {
+  static constexpr std::uint16_t N = 2000, p = 8, n1 = 900, n2 = 1100;
+  TFloatMatrix X{N, p};
+  TFloatVector codes{N};
+  TFloatVector m1{p}, m2{p}, diff{p}, coef{p};
+  Fixture() {
+    std::mt19937 rng(1);
+    std::normal_distribution<double> normal;
+    for (long r = 1; r <= N; ++r) {
+      codes.Put(r, r <= n1 ? 1.0 : 2.0);
+      for (long v = 1; v <= p; ++v) X.Put(r, v, normal(rng) + (r <= n1 ? 0.1 * v : 0.0));
+    }
+  }
+};
+
+void BM_HotellingT2AndWilksLambda(benchmark::State& state) {
+  Fixture f;
+  SilentUserInterface ui;
+  for (auto _ : state) {
+    double T2 = 0, D2 = 0;
+    HotellingT2(f.X, f.codes, Fixture::n1, Fixture::n2, Fixture::p, f.m1, f.m2, f.diff, f.coef, T2,
+                D2);
+    const double lambda = WilksLambda(ui, Fixture::N, Fixture::p, f.X, f.codes);
+    benchmark::DoNotOptimize(T2);
+    benchmark::DoNotOptimize(lambda);
+  }
+}
+BENCHMARK(BM_HotellingT2AndWilksLambda)->Unit(benchmark::kMicrosecond);
+
+// One randomization step as the comparison does it: shuffle the codes, then both statistics.
+void BM_RandomizationStep(benchmark::State& state) {
+  Fixture f;
+  SilentUserInterface ui;
+  SetRandomSeed(1);
+  ResetRandomGenerator();
+  for (auto _ : state) {
+    ShuffleVector(f.codes, Fixture::N);
+    double T2 = 0, D2 = 0;
+    HotellingT2(f.X, f.codes, Fixture::n1, Fixture::n2, Fixture::p, f.m1, f.m2, f.diff, f.coef, T2,
+                D2);
+    benchmark::DoNotOptimize(WilksLambda(ui, Fixture::N, Fixture::p, f.X, f.codes));
+  }
+}
+BENCHMARK(BM_RandomizationStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

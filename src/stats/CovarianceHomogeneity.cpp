@@ -1,0 +1,77 @@
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "stats/DataAccess.h"
+#include "stats/MatrixAlgebra.h"
+#include "stats/TwoGroup.h"
+
+namespace tevra {
+
+// The likelihood-ratio statistic for the equality of two covariance matrices,
+// sum over groups of n_g ln(|S| / |S_g|), S the pooled covariance (Anderson, An Introduction to
+// Multivariate Statistical Analysis, 1958, sect. 10.2), referred to chi-square with p (p + 1) / 2
+// degrees of freedom.
+void CovarianceHomogeneity(const TFloatMatrix& X, const TFloatVector& codes, std::uint16_t n1,
+                           std::uint16_t n2, std::uint16_t p, double& X2, std::uint16_t& df) {
+  X2 = FailureValue;
+  df = 0;
+  const long rows = long{n1} + n2;
+  const long vars = p;
+  // Each group's own covariance needs two rows at least.
+  if (vars == 0 || n1 < 2 || n2 < 2) return;
+  const detail::ColumnMajorView x(X, codes, rows, vars);
+
+  std::vector<double> m1(vars, 0.0), m2(vars, 0.0), dev(vars), w(vars * vars, 0.0);
+  for (long r = 1; r <= rows; ++r) {
+    std::vector<double>& m = r <= n1 ? m1 : m2;
+    for (long v = 0; v < vars; ++v) m[v] += x(r, v + 1);
+  }
+  for (long v = 0; v < vars; ++v) {
+    m1[v] /= n1;
+    m2[v] /= n2;
+  }
+  for (long r = 1; r <= rows; ++r) {
+    const bool block1 = r <= n1;
+    if (x.Code(r) != (block1 ? 1.0 : 2.0)) continue;
+    const std::vector<double>& m = block1 ? m1 : m2;
+    for (long v = 0; v < vars; ++v) dev[v] = x(r, v + 1) - m[v];
+    for (long i = 0; i < vars; ++i)
+      for (long u = i; u < vars; ++u) w[i * vars + u] += dev[i] * dev[u];
+  }
+  TFloatMatrix S(p, p);
+  const double dfW = static_cast<double>(rows) - 2.0;
+  for (long i = 0; i < vars; ++i)
+    for (long u = i; u < vars; ++u) {
+      S.Put(i + 1, u + 1, w[i * vars + u] / dfW);
+      S.Put(u + 1, i + 1, w[i * vars + u] / dfW);
+    }
+  const double detS = Determinant(S, p);
+
+  // Each group's rows are gathered at the top of one scratch matrix for CovarianceMatrix.
+  TFloatMatrix Y(static_cast<std::uint16_t>(rows), p);
+  Y.Fill(static_cast<std::uint16_t>(rows), p, 0.0);
+  TFloatMatrix S1(p, p), S2(p, p);
+  for (long r = 1; r <= n1; ++r)
+    if (x.Code(r) == 1.0)
+      for (long v = 1; v <= vars; ++v) Y.Put(r, v, x(r, v));
+  CovarianceMatrix(Y, n1, p, 1, S1);
+  const double detS1 = Determinant(S1, p);
+  for (long j = 1; j <= n2; ++j)
+    if (x.Code(n1 + j) == 2.0)
+      for (long v = 1; v <= vars; ++v) Y.Put(j, v, x(n1 + j, v));
+  CovarianceMatrix(Y, n2, p, 1, S2);
+  const double detS2 = Determinant(S2, p);
+
+  if (detS1 == 0.0 || detS2 == 0.0) return;
+  const double ratio1 = detS / detS1;
+  const double ratio2 = detS / detS2;
+  // A logarithm needs a positive ratio; rounding can make a determinant zero or negative.
+  if (!(ratio1 > 0.0) || !(ratio2 > 0.0)) return;
+  const double chi2 = n1 * std::log(ratio1) + n2 * std::log(ratio2);
+  if (!std::isfinite(chi2)) return;
+  X2 = chi2;
+  df = static_cast<std::uint16_t>(std::uint32_t{p} * (std::uint32_t{p} + 1) / 2);  // wraps as 16 bits
+}
+
+}  // namespace tevra
