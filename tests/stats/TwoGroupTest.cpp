@@ -101,6 +101,15 @@ TEST(DescriptiveStatistics, Cases) {
   double mean, median, sd, mn, mx;
   DescriptiveStatistics(v, 0, mean, median, sd, mn, mx);
   for (double r : {mean, median, sd, mn, mx}) EXPECT_EQ(r, FailureValue);
+
+  // A NaN has no order: straight insertion takes over from the library sort (which would need a
+  // strict weak order) and the NaN shows in the mean instead of a fault.
+  v.Put(1, 2.0);
+  v.Put(2, std::nan(""));
+  v.Put(3, 1.0);
+  DescriptiveStatistics(v, 3, mean, median, sd, mn, mx);
+  EXPECT_TRUE(std::isnan(mean));
+  EXPECT_EQ(mx, 1.0);  // insertion leaves (2, NaN, 1)
 }
 
 TEST(DescriptiveStatistics, OnlyTheLeadingElementsAndAgainstNumpy) {
@@ -236,6 +245,19 @@ TEST(TwoGroup, HotellingFailures) {
     EXPECT_EQ(r.T2, FailureValue) << c.what;
     EXPECT_EQ(r.D2, FailureValue) << c.what;
   }
+
+  // A singular S: the means are already updated, the difference and coefficients keep what they held.
+  const Data d = cases[0].d;
+  TFloatVector m1(2), m2(2), diff(2), coef(2);
+  diff.Fill(2, 11.0);
+  coef.Fill(2, 12.0);
+  double T2 = 0, D2 = 0;
+  HotellingT2(d.X, d.codes, 3, 3, 2, m1, m2, diff, coef, T2, D2);
+  EXPECT_EQ(T2, FailureValue);
+  EXPECT_CLOSE(m1.Get(1), 2.0);
+  EXPECT_CLOSE(m2.Get(2), 7.0);
+  EXPECT_EQ(diff.Get(1), 11.0);
+  EXPECT_EQ(coef.Get(2), 12.0);
 }
 
 TEST(TwoGroup, WilksFailures) {
