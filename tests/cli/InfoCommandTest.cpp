@@ -1,0 +1,90 @@
+// End to end: runs the built tevra-cli (path in TEVRA_CLI) and checks its output and exit code.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace {
+
+struct CliRun {
+  int exitCode;
+  std::string out, err;
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+CliRun RunCli(const std::vector<std::string>& args) {
+  const char* cli = std::getenv("TEVRA_CLI");
+  if (!cli) ADD_FAILURE() << "TEVRA_CLI is not set";
+  const std::string out = tevra::test::WriteTempFile("stdout.txt", "");
+  const std::string err = tevra::test::WriteTempFile("stderr.txt", "");
+  std::string command = Quote(cli ? cli : "tevra-cli");
+  for (const auto& a : args) command += " " + Quote(a);
+  command += " >" + Quote(out) + " 2>" + Quote(err);
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, tevra::test::ReadBytes(out),
+          tevra::test::ReadBytes(err)};
+}
+
+const std::string kExamples = TEVRA_EXAMPLES_DIR;
+
+}  // namespace
+
+TEST(InfoCommand, PrintsTitleCountsAndLabels) {
+  const CliRun small = RunCli({"info", kExamples + "/small.nts"});
+  EXPECT_EQ(small.exitCode, 0);
+  EXPECT_EQ(small.out,
+            "Title: Four plants, two groups\n"
+            "4 objects, 2 descriptors\n"
+            "Group label: GROUP\n"
+            "Variable labels: X1 X2\n");
+  EXPECT_EQ(small.err, "");
+
+  const CliRun iris = RunCli({"info", kExamples + "/iris-versicolor-virginica.nts"});
+  EXPECT_EQ(iris.exitCode, 0);
+  EXPECT_EQ(iris.out,
+            "Title: Iris versicolor (1) and virginica (2)\n"
+            "100 objects, 4 descriptors\n"
+            "Group label: SPECIES\n"
+            "Variable labels: SepalLen SepalWid PetalLen PetalWid\n");
+
+  const CliRun untitled = RunCli({"info", tevra::test::WriteTempFile("u.nts", "1 2 2 0\n1 3\n2 4\n")});
+  EXPECT_EQ(untitled.exitCode, 0);
+  EXPECT_EQ(untitled.out,
+            "Title:\n2 objects, 1 descriptors\nGroup label: GROUP\nVariable labels: VAR2\n");
+}
+
+TEST(InfoCommand, RefusedFilesAndUsageErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string err;  // the whole of stderr, or for usage errors its first line
+  } cases[] = {
+      // The reader's message, then the opening sequence's own.
+      {{"info", tevra::test::WriteTempFile("short.nts", "1 2 2 0\r\n1 5\r\n2\r\n")}, 1,
+       "Not enough data in file!\nFile error\n"},
+      {{"info", "/nonexistent/none.nts"}, 1, "File error!\nFile error\n"},
+      // The conversion error goes to the default error handler alone.
+      {{"info", tevra::test::WriteTempFile("bad.nts", "1 4x 3 0\r\n")}, 1,
+       "'4x' is not a valid integer value\n"},
+      {{"info"}, 2, "tevra-cli: 'info' takes exactly one data file\n"},
+      {{"info", "a.nts", "b.nts"}, 2, "tevra-cli: 'info' takes exactly one data file\n"},
+  };
+  for (const auto& c : cases) {
+    const CliRun r = RunCli(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.args.size();
+    EXPECT_EQ(r.out, "");
+    if (c.exitCode == 2)
+      EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), c.err);
+    else
+      EXPECT_EQ(r.err, c.err);
+  }
+}

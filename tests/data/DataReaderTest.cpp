@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "data/DataReader.h"
+#include "data/Errors.h"
+
+using namespace tevra;
+using tevra::test::FakeUserInterface;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// The values of the data matrix row by row.
+std::vector<std::vector<double>> Rows(const TDataSet& d) {
+  std::vector<std::vector<double>> rows;
+  for (long r = 1; r <= d.ObservationCount; ++r) {
+    std::vector<double> row{d.GroupCodes->Get(r)};
+    for (long c = 1; c <= d.VariableCount; ++c) row.push_back(d.DataMatrix->Get(r, c));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// Reads bytes that must be accepted; fails the test with the shown messages otherwise.
+TDataSet ReadOk(const std::string& bytes) {
+  TDataSet d;
+  FakeUserInterface ui;
+  EXPECT_TRUE(ReadDataBytes(d, bytes, ui)) << ::testing::PrintToString(ui.events);
+  EXPECT_TRUE(ui.events.empty()) << ::testing::PrintToString(ui.events);
+  return d;
+}
+
+// The one error message shown for bytes that must be refused.
+std::string RefusalOf(const std::string& bytes) {
+  TDataSet d;
+  FakeUserInterface ui;
+  if (ReadDataBytes(d, bytes, ui)) return "(accepted)";
+  const Strings errors = ui.Messages("error");
+  return errors.size() == 1 ? errors[0] : "(" + std::to_string(errors.size()) + " errors)";
+}
+
+}  // namespace
+
+TEST(DataReader, ReadsTheSmallExampleFile) {
+  const std::string path = std::string(TEVRA_EXAMPLES_DIR) + "/small.nts";
+  ASSERT_NE(test::ReadBytes(path).find("\r\n"), std::string::npos);  // kept with CR LF line ends
+  TDataSet d;
+  FakeUserInterface ui;
+  ASSERT_TRUE(ReadDataFile(d, path, ui));
+  EXPECT_TRUE(ui.events.empty());
+  EXPECT_EQ(d.DataTitle, "Four plants, two groups");
+  EXPECT_EQ(d.ObservationCount, 4);
+  EXPECT_EQ(d.VariableCount, 2);
+  EXPECT_EQ(d.ObjectLabels, (Strings{"A", "B", "C", "D"}));
+  EXPECT_EQ(d.VariableLabels, (Strings{"GROUP", "X1", "X2"}));
+  EXPECT_EQ(d.DataMatrix->Rows(), 4);
+  EXPECT_EQ(d.DataMatrix->Cols(), 2);
+  EXPECT_EQ(Rows(d), (std::vector<std::vector<double>>{
+                         {1, 5.1, 3.5}, {1, 4.9, 3.0}, {2, 6.3, 3.3}, {2, 5.8, 2.7}}));
+  EXPECT_EQ(d.LblInfo, "4 objects, 2 descriptors");
+}
+
+TEST(DataReader, RefusedFilesShowTheirMessage) {
+  const std::string type = "Invalid matrix type. Must be \"1\"";
+  const std::string rows = "Invalid row specification in file!";
+  const std::string cols = "Invalid column specification in file!";
+  const std::string missing = "Missing data not allowed!";
+  const std::string shortData = "Not enough data in file!";
+  const std::string fileError = "File error!";
+  const std::string tooLarge =
+      "Data matrix too large! Rows times descriptors must not exceed 65535 values.";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string message;
+  } cases[] = {
+      {"empty file", "", type},
+      {"comments only", "\"title\"\r\n'more'\r\n\r\n", type},
+      {"header after a space", " 1 2 2 0\r\n1 1\r\n2 2\r\n", type},
+      {"header separated by tabs", "1\t2\t2\t0\r\n1 1\r\n2 2\r\n", type},
+      {"matrix type 2", "2 2 2 0\r\n1 1\r\n2 2\r\n", type},
+      {"no rows", "1 0 5 0\r\n", rows},
+      {"no columns", "1 5 0 0\r\n", cols},
+      {"no missing-data field", "1 5 3\r\n", missing},
+      {"missing-data code 1", "1 5 3 1\r\n", missing},
+      // Counts outside 16 bits used to wrap to their low bits (65537 read as 1 row).
+      {"negative rows", "1 -3 2 0\r\n", rows},
+      {"65536 rows", "1 65536 2 0\r\n", rows},
+      {"65537 rows", "1 65537 2 0\r\n1 1\r\n", rows},
+      {"negative columns", "1 2 -1 0\r\n", cols},
+      {"70000 columns", "1 2 70000 0\r\n", cols},
+      {"more than 65535 values", "1 300 300 0\r\n", tooLarge},
+      {"65536 values", "1 2 32769 0\r\n", tooLarge},
+      // A file one value short used to read the missing value as 0 and succeed.
+      {"one value short", "1 2 2 0\r\n1 5\r\n2\r\n", shortData},
+      {"one value short, no line end", "1 2 2 0\r\n1 5\r\n2", shortData},
+      {"one value short, trailing blanks", "1 2 2 0\r\n1 5\r\n2 \t \r\n\r\n", shortData},
+      {"two values short", "1 2 2 0\r\n1 5\r\n", shortData},
+      {"header only", "1 2 2 0", shortData},
+      {"row labels short", "1 2L 2 0\r\nA\r\n", shortData},
+      {"column labels short", "1 1 3L 0\r\nG X1\r\n", shortData},
+      {"labels but no values", "1 1L 2L 0\r\nA\r\nG X\r\n", shortData},
+      {"end-of-file byte", "1 2 2 0\r\n1 5\r\n2\x1a 7\r\n", shortData},
+      {"comma as decimal separator", "1 1 2 0\r\n1 5,1\r\n", fileError},
+      {"letters", "1 1 2 0\r\n1 abc\r\n", fileError},
+      {"infinity", "1 1 2 0\r\n1 inf\r\n", fileError},
+      {"not a number", "1 1 2 0\r\n1 nan\r\n", fileError},
+      {"hexadecimal", "1 1 2 0\r\n1 0x10\r\n", fileError},
+      {"exponent without digits", "1 1 2 0\r\n1 1e\r\n", fileError},
+      {"two points", "1 1 2 0\r\n1 1.2.3\r\n", fileError},
+      {"overflow", "1 1 2 0\r\n1 1e309\r\n", fileError},
+      {"huge exponent", "1 1 2 0\r\n1 1e99999999999999999999\r\n", fileError},
+      {"byte above 127", "1 1 2 0\r\n1 5\xb5\r\n", fileError},
+      // A run longer than 64 characters used to be split into two values.
+      {"long run of letters", "1 1 2 0\r\n1 " + std::string(70, 'x') + "\r\n", fileError},
+      {"digits then letters beyond 64", "1 1 3 0\r\n1 " + std::string(64, '1') + "zz 2\r\n",
+       fileError},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RefusalOf(c.bytes), c.message) << c.what;
+}
+
+TEST(DataReader, MessageIsShownWithArrowCursorAndErrorSound) {
+  TDataSet d;
+  d.LblInfo = "9 objects, 9 descriptors";
+  FakeUserInterface ui;
+  EXPECT_FALSE(ReadDataBytes(d, "1 0 5 0\r\n", ui));
+  EXPECT_EQ(ui.events,
+            (Strings{"cursor: arrow", "sound: error", "error: Invalid row specification in file!"}));
+  EXPECT_EQ(d.LblInfo, "9 objects, 9 descriptors");  // only a successful read changes it
+}
+
+TEST(DataReader, BadCountFieldThrowsTheConversionError) {
+  struct Case {
+    std::string header;
+    std::string message;
+  } cases[] = {
+      {"1 x 2 0", "'x' is not a valid integer value"},
+      {"1 4Lx 2 0", "'4x' is not a valid integer value"},  // the text after removing the L
+      {"1 4 2.5 0", "'2.5' is not a valid integer value"},
+      {"1 $10 2 0", "'$10' is not a valid integer value"},
+      {"1 4 99999999999 0", "'99999999999' is not a valid integer value"},
+      {"1", "'' is not a valid integer value"},
+      {"1 L 2 0", "'' is not a valid integer value"},
+      {"1 2 + 0", "'+' is not a valid integer value"},
+  };
+  for (const auto& c : cases) {
+    TDataSet d;
+    FakeUserInterface ui;
+    try {
+      ReadDataBytes(d, c.header + "\r\n1 1\r\n", ui);
+      ADD_FAILURE() << c.header << ": no exception";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.what(), c.message) << c.header;
+    }
+    EXPECT_TRUE(ui.events.empty()) << c.header;  // the default error handler shows it, not the reader
+  }
+  // Through the file entry as well, and a count that the row test would refuse comes first.
+  TDataSet d;
+  FakeUserInterface ui;
+  const std::string path = test::WriteTempFile("bad.nts", "1 2 3q 0\r\n");
+  EXPECT_THROW(ReadDataFile(d, path, ui), EConvertError);
+  EXPECT_EQ(RefusalOf("1 0 x 0\r\n"), "Invalid row specification in file!");
+}
+
+TEST(DataReader, UnreadableFileIsAFileError) {
+  for (const std::string& path :
+       {std::string("/nonexistent/tevra/none.nts"), std::filesystem::temp_directory_path().string()}) {
+    TDataSet d;
+    d.DataTitle = "old";
+    FakeUserInterface ui;
+    EXPECT_FALSE(ReadDataFile(d, path, ui)) << path;
+    EXPECT_EQ(ui.Messages("error"), Strings{"File error!"}) << path;
+    EXPECT_EQ(d.DataTitle, "");
+  }
+}
+
+TEST(DataReader, LineEndsCrCrLfAndLfReadAlike) {
+  const std::string text = "\"T\"\n\n1 2L 3L 0\nA B\nG X Y\n1 1.5 2\n2 3 4\n";
+  std::string cr, crlf;
+  for (char c : text) {
+    cr += c == '\n' ? std::string("\r") : std::string(1, c);
+    crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  }
+  for (const std::string& bytes : {text, cr, crlf}) {
+    const TDataSet d = ReadOk(bytes);
+    EXPECT_EQ(d.DataTitle, "T");
+    EXPECT_EQ(d.ObjectLabels, (Strings{"A", "B"}));
+    EXPECT_EQ(d.VariableLabels, (Strings{"G", "X", "Y"}));
+    EXPECT_EQ(Rows(d), (std::vector<std::vector<double>>{{1, 1.5, 2}, {2, 3, 4}}));
+  }
+}
+
+TEST(DataReader, LayoutOfValuesAndLabels) {
+  // Two rows on one line, one row over three lines, blanks of every kind.
+  const TDataSet a = ReadOk("1 3 3 0\r\n1 1 2 1 3\r\n4\r\n2\r\n5 6\r\n");
+  const TDataSet b = ReadOk("1 3 3 0\r\n1 1 2\r\n1 3 4\r\n2 5 6\r\n");
+  const TDataSet c = ReadOk("1   3 3 0 ignored fields\r\n\t1\t1\v2\f1 3 4 2 5 6 and more\r\n");
+  EXPECT_EQ(Rows(a), Rows(b));
+  EXPECT_EQ(Rows(c), Rows(b));
+
+  // Tabs and other controls inside a label are skipped; space, CR and LF end it.
+  const TDataSet d = ReadOk("1 4L 2 0\r\nA\tB C\x01\r\nD\nE\r\n1 0 1 0 1 0 1 0\r\n");
+  EXPECT_EQ(d.ObjectLabels, (Strings{"AB", "C", "D", "E"}));
+
+  // "l" marks labels like "L"; default column labels are GROUP then VAR and the column number.
+  const TDataSet e = ReadOk("1 2l 4 0\r\nr1 r2\r\n1 0 0 0 2 0 0 0\r\n");
+  EXPECT_EQ(e.ObjectLabels, (Strings{"r1", "r2"}));
+  EXPECT_EQ(e.VariableLabels, (Strings{"GROUP", "VAR2", "VAR3", "VAR4"}));
+  const TDataSet f = ReadOk("1 3 4 0\r\n1 0 0 0 1 0 0 0 2 0 0 0\r\n");
+  EXPECT_EQ(f.ObjectLabels, (Strings{"OBJ1", "OBJ2", "OBJ3"}));
+  EXPECT_EQ(f.LblInfo, "3 objects, 3 descriptors");
+
+  // A group column only: no variables.
+  const TDataSet g = ReadOk("1 5 1 0\r\n1 1 1 2 2\r\n");
+  EXPECT_EQ(g.VariableCount, 0);
+  EXPECT_EQ(g.DataMatrix->Cols(), 0);
+  EXPECT_EQ(g.VariableLabels, Strings{"GROUP"});
+  EXPECT_EQ(g.LblInfo, "5 objects, 0 descriptors");
+  // The missing-data field only has to contain a 0 somewhere.
+  EXPECT_EQ(ReadOk("1 2 3 10\r\n1 1 1 2 2 2").LblInfo, "2 objects, 2 descriptors");
+}
+
+TEST(DataReader, GroupCodesAreTruncatedAndNotChecked) {
+  const TDataSet d = ReadOk("1 6 2 0\r\n1.9 0\r\n2.0 0\r\n-0.5 0\r\n3 0\r\n2.999 0\r\n-7.2 0\r\n");
+  EXPECT_EQ(Rows(d), (std::vector<std::vector<double>>{
+                         {1, 0}, {2, 0}, {0, 0}, {3, 0}, {2, 0}, {-7, 0}}));
+  EXPECT_FALSE(std::signbit(d.GroupCodes->Get(3)));
+  // A code far beyond any integer type saturates instead of invoking undefined behaviour.
+  EXPECT_EQ(ReadOk("1 1 1 0\r\n1e300\r\n").GroupCodes->Get(1), 9223372036854775807.0);
+}
+
+TEST(DataReader, ValueGrammar) {
+  struct Case {
+    std::string token;
+    double value;
+  } cases[] = {
+      {".", 0},         {"-", 0},          {"+.", 0},      {"5.", 5},
+      {".25", 0.25},    {"-.5", -0.5},     {"+1e3", 1000}, {"1.5E-2", 0.015},
+      {"2e+2", 200},    {"007", 7},        {"e5", 0},      {"0.0e99999", 0},
+      {"1e-400", 0},    {"-3.25", -3.25},  {"1.7976931348623157e308", 1.7976931348623157e308},
+      {"0." + std::string(300, '0') + "1e301", 1},
+      {std::string(100, '0') + "12.5", 12.5},  // one run longer than 64 characters
+  };
+  for (const auto& c : cases) {
+    const TDataSet d = ReadOk("1 1 2 0\r\n1 " + c.token + " ignored\r\n");
+    if (HasFailure()) break;
+    EXPECT_EQ(d.DataMatrix->Get(1, 1), c.value) << c.token;
+  }
+}
+
+TEST(DataReader, TitleAndLabelText) {
+  // The first comment's own quote character is removed, runs of spaces collapse, later comments
+  // are ignored.
+  const TDataSet a = ReadOk("'It''s a \"test\"   title'\r\n\"second\"\r\n1 1 1 0\r\n1\r\n");
+  EXPECT_EQ(a.DataTitle, "Its a \"test\" title");
+
+  // A later read without a title clears it.
+  TDataSet d;
+  FakeUserInterface ui;
+  ASSERT_TRUE(ReadDataBytes(d, "\"Old\"\r\n1 1 1 0\r\n1\r\n", ui));
+  ASSERT_TRUE(ReadDataBytes(d, "1 1 1 0\r\n2\r\n", ui));
+  EXPECT_EQ(d.DataTitle, "");
+
+  // Labels are UTF-8 when the whole file is valid UTF-8, else Windows-1252.
+  const TDataSet u = ReadOk("\"Gr\xc3\xb6\xc3\x9f\x65\"\r\n1 1 2L 0\r\nG \xe2\x82\xac\r\n1 0\r\n");
+  EXPECT_EQ(u.DataTitle, "Gr\xc3\xb6\xc3\x9f\x65");
+  EXPECT_EQ(u.VariableLabels[1], "\xe2\x82\xac");
+  const TDataSet w = ReadOk("\"Gr\xf6\xdf\x65\"\r\n1 1 2L 0\r\nG \x80\x81\r\n1 0\r\n");
+  EXPECT_EQ(w.DataTitle, "Gr\xc3\xb6\xc3\x9f\x65");
+  EXPECT_EQ(w.VariableLabels[1], "\xe2\x82\xac\xc2\x81");
+}
+
+TEST(DataReader, LargestDataSetReads) {
+  std::string bytes = "1 65535 2 0\r\n";
+  for (int r = 0; r < 65535; ++r) bytes += r < 30000 ? "1 0.5\r\n" : "2 1.5\r\n";
+  const TDataSet d = ReadOk(bytes);
+  EXPECT_EQ(d.ObservationCount, 65535);
+  EXPECT_EQ(d.ObjectLabels.back(), "OBJ65535");
+  EXPECT_EQ(d.DataMatrix->Get(65535, 1), 1.5);
+  EXPECT_EQ(d.GroupCodes->Get(30001), 2);
+}
+
+TEST(DataReader, EveryPrefixOfAFileEndsCleanly) {
+  // Cutting a good file anywhere must end in success, one message or the conversion error of a
+  // cut count field, never in anything else.
+  const std::string bytes = test::ReadBytes(std::string(TEVRA_EXAMPLES_DIR) + "/small.nts");
+  for (std::size_t n = 0; n <= bytes.size(); ++n) {
+    TDataSet d;
+    FakeUserInterface ui;
+    try {
+      const bool ok = ReadDataBytes(d, std::string_view(bytes).substr(0, n), ui);
+      EXPECT_EQ(ui.Messages("error").size(), ok ? 0u : 1u) << n;
+    } catch (const EConvertError&) {
+      EXPECT_TRUE(ui.events.empty()) << n;
+    }
+  }
+}
