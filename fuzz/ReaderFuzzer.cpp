@@ -1,0 +1,61 @@
+// libFuzzer target for the data file reader: any byte sequence must end in success, in one shown
+// message, or in the conversion error of a count field, and never in a crash, a hang or an
+// out-of-bounds access (AddressSanitizer and UndefinedBehaviorSanitizer watch the run).
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "data/DataReader.h"
+#include "data/DataSet.h"
+#include "data/Errors.h"
+#include "data/UserInterface.h"
+
+namespace {
+
+// Counts the error boxes; everything else is ignored.
+class CountingUserInterface : public tevra::UserInterface {
+ public:
+  int errors = 0;
+  void PlaySound(tevra::SystemSound) override {}
+  void SetCursor(tevra::CursorShape) override {}
+  void ShowError(const std::string&) override { ++errors; }
+  void ShowWarning(const std::string&) override { std::abort(); }
+  void ShowInformation(const std::string&) override { std::abort(); }
+  void ShowFault(const std::string&) override { std::abort(); }
+  std::string InputBox(const std::string&, const std::string&, const std::string& i) override {
+    return i;
+  }
+  void Progress(const std::string&) override {}
+  bool CancelRequested() override { return false; }
+  char DecimalSeparator() const override { return '.'; }
+  std::string CurrentDateText() const override { return {}; }
+  std::string CurrentTimeText() const override { return {}; }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  tevra::TDataSet set;
+  CountingUserInterface ui;
+  try {
+    const bool ok =
+        tevra::ReadDataBytes(set, std::string_view(reinterpret_cast<const char*>(data), size), ui);
+    if (ok != (ui.errors == 0) || ui.errors > 1) std::abort();
+    if (ok) {
+      // A successful read leaves a consistent data set behind.
+      if (set.ObjectLabels.size() != set.ObservationCount ||
+          set.VariableLabels.size() != set.VariableCount + 1u ||
+          set.DataMatrix->Rows() != set.ObservationCount ||
+          set.DataMatrix->Cols() != set.VariableCount ||
+          set.GroupCodes->Size() != set.ObservationCount ||
+          std::size_t{set.ObservationCount} * set.VariableCount > tevra::kMaxDataValues)
+        std::abort();
+      for (long r = 1; r <= set.ObservationCount; ++r) (void)set.GroupCodes->Get(r);
+    }
+  } catch (const tevra::EConvertError&) {
+    if (ui.errors != 0) std::abort();
+  }
+  return 0;
+}
