@@ -11,8 +11,8 @@
 
 #include "data/Errors.h"
 #include "data/Numeric.h"
-#include "data/TextLayout.h"
 #include "data/TextEncoding.h"
+#include "data/TextLayout.h"
 
 namespace tevra {
 
@@ -35,7 +35,9 @@ struct Refusal {
   const char* message;
 };
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Every run of spaces reduced to one space: what CollapseSeparators(" ", line) gives, in one pass,
 // so that a line of millions of spaces cannot stall the read.
@@ -222,9 +224,7 @@ class Reader {
 
   // Labels and the title as UTF-8: the file's own bytes when the whole file is valid UTF-8, else
   // read as Windows-1252, the 8-bit code page such files were written in.
-  std::string Text(std::string bytes) const {
-    return utf8_ ? bytes : Windows1252ToUtf8(bytes);
-  }
+  std::string Text(std::string bytes) const { return utf8_ ? bytes : Windows1252ToUtf8(bytes); }
 
   // The lines before the header: skips empty lines, keeps the first comment line as the title, and
   // returns the first other line. A line ends at CR, CR LF or LF. Without such a line the last line

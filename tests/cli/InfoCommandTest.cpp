@@ -56,7 +56,8 @@ TEST(InfoCommand, PrintsTitleCountsAndLabels) {
             "Group label: SPECIES\n"
             "Variable labels: SepalLen SepalWid PetalLen PetalWid\n");
 
-  const CliRun untitled = RunCli({"info", tevra::test::WriteTempFile("u.nts", "1 2 2 0\n1 3\n2 4\n")});
+  const CliRun untitled =
+      RunCli({"info", tevra::test::WriteTempFile("u.nts", "1 2 2 0\n1 3\n2 4\n")});
   EXPECT_EQ(untitled.exitCode, 0);
   EXPECT_EQ(untitled.out,
             "Title:\n2 objects, 1 descriptors\nGroup label: GROUP\nVariable labels: VAR2\n");
@@ -69,11 +70,13 @@ TEST(InfoCommand, RefusedFilesAndUsageErrors) {
     std::string err;  // the whole of stderr, or for usage errors its first line
   } cases[] = {
       // The reader's message, then the opening sequence's own.
-      {{"info", tevra::test::WriteTempFile("short.nts", "1 2 2 0\r\n1 5\r\n2\r\n")}, 1,
+      {{"info", tevra::test::WriteTempFile("short.nts", "1 2 2 0\r\n1 5\r\n2\r\n")},
+       1,
        "Not enough data in file!\nFile error\n"},
       {{"info", "/nonexistent/none.nts"}, 1, "File error!\nFile error\n"},
       // The conversion error goes to the default error handler alone.
-      {{"info", tevra::test::WriteTempFile("bad.nts", "1 4x 3 0\r\n")}, 1,
+      {{"info", tevra::test::WriteTempFile("bad.nts", "1 4x 3 0\r\n")},
+       1,
        "'4x' is not a valid integer value\n"},
       {{"info"}, 2, "tevra-cli: 'info' takes exactly one data file\n"},
       {{"info", "a.nts", "b.nts"}, 2, "tevra-cli: 'info' takes exactly one data file\n"},

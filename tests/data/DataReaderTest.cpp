@@ -81,6 +81,7 @@ TEST(DataReader, RefusedFilesShowTheirMessage) {
   } cases[] = {
       {"empty file", "", type},
       {"comments only", "\"title\"\r\n'more'\r\n\r\n", type},
+      {"line of spaces counts as the header", "\r\n   \r\n1 2 2 0\r\n1 1\r\n2 2\r\n", type},
       {"header after a space", " 1 2 2 0\r\n1 1\r\n2 2\r\n", type},
       {"header separated by tabs", "1\t2\t2\t0\r\n1 1\r\n2 2\r\n", type},
       {"matrix type 2", "2 2 2 0\r\n1 1\r\n2 2\r\n", type},
@@ -129,8 +130,8 @@ TEST(DataReader, MessageIsShownWithArrowCursorAndErrorSound) {
   d.LblInfo = "9 objects, 9 descriptors";
   FakeUserInterface ui;
   EXPECT_FALSE(ReadDataBytes(d, "1 0 5 0\r\n", ui));
-  EXPECT_EQ(ui.events,
-            (Strings{"cursor: arrow", "sound: error", "error: Invalid row specification in file!"}));
+  EXPECT_EQ(ui.events, (Strings{"cursor: arrow", "sound: error",
+                                "error: Invalid row specification in file!"}));
   EXPECT_EQ(d.LblInfo, "9 objects, 9 descriptors");  // only a successful read changes it
 }
 
@@ -157,7 +158,8 @@ TEST(DataReader, BadCountFieldThrowsTheConversionError) {
     } catch (const EConvertError& e) {
       EXPECT_EQ(e.what(), c.message) << c.header;
     }
-    EXPECT_TRUE(ui.events.empty()) << c.header;  // the default error handler shows it, not the reader
+    EXPECT_TRUE(ui.events.empty())
+        << c.header;  // the default error handler shows it, not the reader
   }
   // Through the file entry as well, and a count that the row test would refuse comes first.
   TDataSet d;
@@ -168,8 +170,8 @@ TEST(DataReader, BadCountFieldThrowsTheConversionError) {
 }
 
 TEST(DataReader, UnreadableFileIsAFileError) {
-  for (const std::string& path :
-       {std::string("/nonexistent/tevra/none.nts"), std::filesystem::temp_directory_path().string()}) {
+  for (const std::string& path : {std::string("/nonexistent/tevra/none.nts"),
+                                  std::filesystem::temp_directory_path().string()}) {
     TDataSet d;
     d.DataTitle = "old";
     FakeUserInterface ui;
@@ -227,8 +229,8 @@ TEST(DataReader, LayoutOfValuesAndLabels) {
 
 TEST(DataReader, GroupCodesAreTruncatedAndNotChecked) {
   const TDataSet d = ReadOk("1 6 2 0\r\n1.9 0\r\n2.0 0\r\n-0.5 0\r\n3 0\r\n2.999 0\r\n-7.2 0\r\n");
-  EXPECT_EQ(Rows(d), (std::vector<std::vector<double>>{
-                         {1, 0}, {2, 0}, {0, 0}, {3, 0}, {2, 0}, {-7, 0}}));
+  EXPECT_EQ(Rows(d),
+            (std::vector<std::vector<double>>{{1, 0}, {2, 0}, {0, 0}, {3, 0}, {2, 0}, {-7, 0}}));
   EXPECT_FALSE(std::signbit(d.GroupCodes->Get(3)));
   // A code far beyond any integer type saturates instead of invoking undefined behaviour.
   EXPECT_EQ(ReadOk("1 1 1 0\r\n1e300\r\n").GroupCodes->Get(1), 9223372036854775807.0);
@@ -239,10 +241,21 @@ TEST(DataReader, ValueGrammar) {
     std::string token;
     double value;
   } cases[] = {
-      {".", 0},         {"-", 0},          {"+.", 0},      {"5.", 5},
-      {".25", 0.25},    {"-.5", -0.5},     {"+1e3", 1000}, {"1.5E-2", 0.015},
-      {"2e+2", 200},    {"007", 7},        {"e5", 0},      {"0.0e99999", 0},
-      {"1e-400", 0},    {"-3.25", -3.25},  {"1.7976931348623157e308", 1.7976931348623157e308},
+      {".", 0},
+      {"-", 0},
+      {"+.", 0},
+      {"5.", 5},
+      {".25", 0.25},
+      {"-.5", -0.5},
+      {"+1e3", 1000},
+      {"1.5E-2", 0.015},
+      {"2e+2", 200},
+      {"007", 7},
+      {"e5", 0},
+      {"0.0e99999", 0},
+      {"1e-400", 0},
+      {"-3.25", -3.25},
+      {"1.7976931348623157e308", 1.7976931348623157e308},
       {"0." + std::string(300, '0') + "1e301", 1},
       {std::string(100, '0') + "12.5", 12.5},  // one run longer than 64 characters
   };
