@@ -1,0 +1,330 @@
+#include "analysis/FastRandomization.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "stats/BatchRandom.h"
+#include "stats/Random.h"
+#include "stats/RandomGenerator.h"
+#include "stats/TwoGroup.h"
+
+namespace tevra {
+
+namespace {
+
+// The reference's elimination counts a pivot below this as zero.
+constexpr double kPivotTolerance = 1e-10;
+// Slack for the rounding of the reference's own pivots, which it forms from the raw cross-products.
+constexpr double kPivotMargin = 4.0;
+// Below this Lambda = 1 - a has lost too many digits to a: such an arrangement (near-complete
+// separation) is computed the reference way.
+constexpr double kMinFastLambda = 1e-6;
+// An arrangement whose statistics lie this close (relatively) to the observed ones is a tie up to
+// rounding: the observed grouping itself, its mirror image when n1 = n2, or another grouping at the
+// same distance. Whether the reference counts it depends on the reference's own rounding, so the
+// reference computation decides. The band is far wider than the two computations ever differ.
+constexpr double kTieBand = 1e-6;
+
+bool NearlyEqual(double a, double b) {
+  return std::fabs(a - b) <= kTieBand * std::max(std::fabs(a), std::fabs(b));
+}
+
+// The centred data rows whitened by the Cholesky factor of their cross-products, in long double
+// so that the whitening adds no error of its own worth speaking of.
+class TWhitenedRows {
+ public:
+  TWhitenedRows(const TFloatMatrix& X, long N, long p)
+      : stride_((p + 3) / 4 * 4), z_(static_cast<std::size_t>(N * stride_), 0.0) {
+    if (N < 3 || p < 1) return;
+    const double* x = X.Data();
+    const long ld = X.Rows();
+    std::vector<long double> mean(p, 0.0L), y(static_cast<std::size_t>(N * p));
+    for (long v = 0; v < p; ++v) {
+      long double s = 0.0L;
+      for (long r = 0; r < N; ++r) s += x[r + v * ld];
+      mean[v] = s / N;
+      for (long r = 0; r < N; ++r) y[r * p + v] = x[r + v * ld] - mean[v];
+    }
+    std::vector<long double> T(p * p, 0.0L);
+    for (long r = 0; r < N; ++r)
+      for (long i = 0; i < p; ++i)
+        for (long j = 0; j <= i; ++j) T[i * p + j] += y[r * p + i] * y[r * p + j];
+    // T = L L' (Cholesky-Banachiewicz); the squared diagonal of L are the elimination pivots of T.
+    std::vector<long double> L(p * p, 0.0L);
+    minPivot_ = HUGE_VAL;
+    for (long k = 0; k < p; ++k) {
+      for (long i = k; i < p; ++i) {
+        long double s = T[i * p + k];
+        for (long j = 0; j < k; ++j) s -= L[i * p + j] * L[k * p + j];
+        if (i == k) {
+          if (!(s > 0.0L) || !std::isfinite(static_cast<double>(s))) return;
+          minPivot_ = std::min(minPivot_, static_cast<double>(s));
+          L[k * p + k] = std::sqrt(s);
+        } else {
+          L[i * p + k] = s / L[k * p + k];
+        }
+      }
+    }
+    for (long r = 0; r < N; ++r) {
+      for (long i = 0; i < p; ++i) {
+        long double s = y[r * p + i];
+        for (long j = 0; j < i; ++j) s -= L[i * p + j] * y[r * p + j];
+        y[r * p + i] = s / L[i * p + i];  // in place: y now holds z for columns < i + 1
+        z_[static_cast<std::size_t>(r * stride_ + i)] = static_cast<double>(y[r * p + i]);
+      }
+    }
+    usable_ = true;
+  }
+
+  bool Usable() const { return usable_; }
+  double MinPivot() const { return minPivot_; }
+  long Stride() const { return stride_; }
+  const double* Row(long r) const { return z_.data() + r * stride_; }
+
+ private:
+  long stride_;
+  std::vector<double> z_;  // N rows of `stride_` doubles, zero-padded
+  double minPivot_ = 0.0;
+  bool usable_ = false;
+};
+
+// |sum of the whitened rows listed in idx[0..k)|^2. Two accumulators (even and odd members) keep the
+// adds independent; the order is fixed, so one set of rows always gives the same bits.
+__attribute__((target_clones("avx2", "default"))) double SquaredSum(const TWhitenedRows& w,
+                                                                   const std::int32_t* idx, long k,
+                                                                   long p, double* acc0,
+                                                                   double* acc1) {
+  const long stride = w.Stride();
+  std::fill(acc0, acc0 + stride, 0.0);
+  std::fill(acc1, acc1 + stride, 0.0);
+  long m = 0;
+  for (; m + 1 < k; m += 2) {
+    const double* a = w.Row(idx[m]);
+    const double* b = w.Row(idx[m + 1]);
+    for (long j = 0; j < stride; ++j) {
+      acc0[j] += a[j];
+      acc1[j] += b[j];
+    }
+  }
+  if (m < k) {
+    const double* a = w.Row(idx[m]);
+    for (long j = 0; j < stride; ++j) acc0[j] += a[j];
+  }
+  double s = 0.0;
+  for (long j = 0; j < p; ++j) {
+    const double u = acc0[j] + acc1[j];
+    s += u * u;
+  }
+  return s;
+}
+
+// The statistics of one arrangement from the whitened rows, or false where the reference way must
+// decide (a pivot of the pooled covariance that may fall below the tolerance, or a Lambda too small
+// for 1 - a to carry enough digits).
+class TFastStatistics {
+ public:
+  TFastStatistics(const TFloatMatrix& X, long N, long p, long n1, long n2)
+      : w_(X, N, p), N_(N), p_(p), n1_(n1), n2_(n2), smallCode_(n1 <= n2 ? 1 : 2),
+        idx_(static_cast<std::size_t>(N)), acc0_(static_cast<std::size_t>(w_.Stride())),
+        acc1_(static_cast<std::size_t>(w_.Stride())) {}
+
+  bool Evaluate(const std::uint8_t* codes, double& T2, double& Lambda) {
+    if (!w_.Usable()) return false;
+    std::int32_t* idx = idx_.data();
+    long k = 0;
+    for (long r = 0; r < N_; ++r) {  // branch-free compaction of the smaller group's rows
+      idx[k] = static_cast<std::int32_t>(r);
+      k += codes[r] == smallCode_;
+    }
+    const double u2 = SquaredSum(w_, idx, k, p_, acc0_.data(), acc1_.data());
+    const double a = static_cast<double>(N_) * u2 / (static_cast<double>(n1_) * n2_);
+    const double lambda = 1.0 - a;
+    if (!(lambda >= kMinFastLambda)) return false;
+    if (lambda * w_.MinPivot() / static_cast<double>(N_ - 2) < kPivotTolerance * kPivotMargin)
+      return false;
+    Lambda = lambda;
+    T2 = static_cast<double>(N_ - 2) * a / lambda;
+    return true;
+  }
+
+ private:
+  TWhitenedRows w_;
+  long N_, p_, n1_, n2_;
+  std::uint8_t smallCode_;
+  std::vector<std::int32_t> idx_;
+  std::vector<double> acc0_, acc1_;
+};
+
+// Shuffles a code arrangement with draws from a generator, exactly as ShuffleVector does.
+class TShuffler {
+ public:
+  explicit TShuffler(long N) : draws_(static_cast<std::size_t>(std::max(N - 1, 1L))) {}
+
+  void Shuffle(TRan1Generator& g, std::uint8_t* codes, long N) {
+    if (N < 2) return;
+    FillUniform(g, draws_.data(), static_cast<std::int32_t>(N - 1));
+    for (long i = 1; i <= N - 1; ++i) {
+      const long c = N - i + 1;
+      long d = static_cast<long>(draws_[i - 1] * static_cast<double>(c)) + 1;  // 0 <= u < 1
+      if (d > c) d = c;
+      std::swap(codes[c - 1], codes[d - 1]);
+    }
+  }
+
+ private:
+  std::vector<double> draws_;
+};
+
+// One arrangement handed from the shuffling thread to the evaluating one, with the generator as it
+// stands after drawing it (so that a cancelled run leaves the program's stream where the reference
+// would).
+struct TSlot {
+  std::vector<std::uint8_t> codes;
+  TRan1Generator generator;
+};
+
+}  // namespace
+
+TRandomizationOutcome RunRandomizationsFast(TMainState& state, UserInterface& ui, std::uint16_t n1,
+                                            std::uint16_t n2, double T2, double Lambda,
+                                            int threads) {
+  TDataSet& data = state.Data;
+  const TFloatMatrix& X = *data.DataMatrix;
+  TFloatVector& codes = *data.GroupCodes;
+  const long N = data.ObservationCount;
+  const long p = data.VariableCount;
+  const long R = state.RandomizationCount;
+  TRandomizationOutcome outcome;
+  if (R < 2) return outcome;
+
+  // The whitened sums assume that every row belongs to group 1 or 2 and that the counts match.
+  std::vector<std::uint8_t> arrangement(static_cast<std::size_t>(N));
+  long count1 = 0, count2 = 0;
+  for (long r = 0; r < N; ++r) {
+    const double c = codes.Get(r + 1);
+    arrangement[r] = c == 1.0 ? 1 : c == 2.0 ? 2 : 0;
+    count1 += c == 1.0;
+    count2 += c == 2.0;
+  }
+  if (count1 != n1 || count2 != n2 || count1 + count2 != N || X.UsedRows() < N ||
+      X.UsedCols() < p)
+    return RunRandomizations(state, ui, n1, n2, T2, Lambda);
+
+  TFastStatistics fast(X, N, p, n1, n2);
+  // The observed values that the fast results are compared with come from the same computation;
+  // anything near them is decided by the reference computation against the reference's values.
+  double fastT2 = 0.0, fastLambda = 0.0;
+  const bool observedFast = fast.Evaluate(arrangement.data(), fastT2, fastLambda);
+
+  TFloatVector scratchCodes(static_cast<std::uint16_t>(N));
+  auto evaluate = [&](long i, const std::uint8_t* arr) {
+    double T2i = 0.0, Lambdai = 0.0;
+    if (observedFast && fast.Evaluate(arr, T2i, Lambdai) && !NearlyEqual(T2i, fastT2) &&
+        !NearlyEqual(Lambdai, fastLambda)) {
+      if (Lambdai <= fastLambda) outcome.cL += 1.0;
+      if (T2i >= fastT2) outcome.cT += 1.0;
+    } else {
+      double* sc = scratchCodes.Data();
+      for (long r = 0; r < N; ++r) sc[r] = arr[r];
+      double D2i = 0.0;
+      HotellingT2(X, scratchCodes, n1, n2, static_cast<std::uint16_t>(p), *state.MeanVector1,
+                  *state.MeanVector2, *state.MeanDifference, *state.DiscriminantCoefficients, T2i,
+                  D2i);
+      Lambdai = WilksLambda(ui, static_cast<std::uint16_t>(N), static_cast<std::uint16_t>(p), X,
+                            scratchCodes);
+      if (Lambdai <= Lambda) outcome.cL += 1.0;
+      if (T2i >= T2) outcome.cT += 1.0;
+    }
+    state.TSquaredSeries->Put(i, T2i);
+    state.LambdaSeries->Put(i, Lambdai);
+    ui.Progress("Randomization and statistics... " + std::to_string(i));
+  };
+  auto writeBack = [&](const std::vector<std::uint8_t>& arr) {
+    double* c = codes.Data();
+    for (long r = 0; r < N; ++r) c[r] = arr[r];
+  };
+
+  TRan1Generator& generator = ProgramRandomGenerator();
+  TShuffler shuffler(N);
+  if (threads <= 0) threads = std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+
+  if (threads == 1 || R < 64) {
+    for (long i = 2; i <= R; ++i) {
+      if (ui.CancelRequested()) {
+        outcome.cancelled = true;
+        break;
+      }
+      shuffler.Shuffle(generator, arrangement.data(), N);
+      evaluate(i, arrangement.data());
+    }
+    writeBack(arrangement);
+    return outcome;
+  }
+
+  // Two threads: this one evaluates (and talks to the user), the other shuffles ahead into a ring
+  // of slots. Slot of randomization i: ring[i % K]. `produced` is the last i shuffled, `released`
+  // the last i whose slot may be reused.
+  constexpr long K = 16;
+  std::vector<TSlot> ring(K);
+  for (auto& s : ring) s.codes.resize(static_cast<std::size_t>(N));
+  std::atomic<long> produced{1}, released{1};
+  std::atomic<bool> stop{false};
+  std::thread producer([&, arr = arrangement, g = generator]() mutable {
+    TShuffler own(N);
+    for (long i = 2; i <= R; ++i) {
+      for (long r = released.load(std::memory_order_acquire); i - r > K - 1;
+           r = released.load(std::memory_order_acquire)) {
+        if (stop.load(std::memory_order_relaxed)) return;
+        released.wait(r, std::memory_order_acquire);
+      }
+      if (stop.load(std::memory_order_relaxed)) return;
+      own.Shuffle(g, arr.data(), N);
+      TSlot& slot = ring[i % K];
+      std::copy(arr.begin(), arr.end(), slot.codes.begin());
+      slot.generator = g;
+      produced.store(i, std::memory_order_release);
+      produced.notify_one();
+    }
+  });
+  struct Joiner {
+    std::thread& t;
+    std::atomic<bool>& stop;
+    std::atomic<long>& released;
+    ~Joiner() {
+      stop.store(true);
+      released.fetch_add(0);  // wake a waiting producer
+      released.notify_all();
+      t.join();
+    }
+  };
+
+  long last = 1;  // the last randomization evaluated; its slot is kept until the next is done
+  {
+    Joiner joiner{producer, stop, released};
+    for (long i = 2; i <= R; ++i) {
+      if (ui.CancelRequested()) {
+        outcome.cancelled = true;
+        break;
+      }
+      for (long q = produced.load(std::memory_order_acquire); q < i;
+           q = produced.load(std::memory_order_acquire))
+        produced.wait(q, std::memory_order_acquire);
+      evaluate(i, ring[i % K].codes.data());
+      last = i;
+      released.store(i - 1, std::memory_order_release);  // keep slot i for the state at the end
+      released.notify_one();
+    }
+    // Bring the program's stream and the codes to where the last evaluated shuffle left them.
+    if (last >= 2) {
+      generator = ring[last % K].generator;
+      writeBack(ring[last % K].codes);
+    }
+  }
+  return outcome;
+}
+
+}  // namespace tevra
