@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "stats/BatchRandom.h"
 #include "stats/Random.h"
@@ -94,10 +99,8 @@ class TWhitenedRows {
 
 // |sum of the whitened rows listed in idx[0..k)|^2. Two accumulators (even and odd members) keep the
 // adds independent; the order is fixed, so one set of rows always gives the same bits.
-__attribute__((target_clones("avx2", "default"))) double SquaredSum(const TWhitenedRows& w,
-                                                                   const std::int32_t* idx, long k,
-                                                                   long p, double* acc0,
-                                                                   double* acc1) {
+double SquaredSumGeneric(const TWhitenedRows& w, const std::int32_t* idx, long k, long p,
+                         double* acc0, double* acc1) {
   const long stride = w.Stride();
   std::fill(acc0, acc0 + stride, 0.0);
   std::fill(acc1, acc1 + stride, 0.0);
@@ -120,6 +123,55 @@ __attribute__((target_clones("avx2", "default"))) double SquaredSum(const TWhite
     s += u * u;
   }
   return s;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same sums, in the same order, with the accumulators of up to 16 variables in AVX registers.
+template <int V>
+__attribute__((target("avx2"))) double SquaredSumAvx2(const TWhitenedRows& w,
+                                                      const std::int32_t* idx, long k, long p) {
+  __m256d acc0[V], acc1[V];
+  for (int v = 0; v < V; ++v) acc0[v] = acc1[v] = _mm256_setzero_pd();
+  long m = 0;
+  for (; m + 1 < k; m += 2) {
+    const double* a = w.Row(idx[m]);
+    const double* b = w.Row(idx[m + 1]);
+    for (int v = 0; v < V; ++v) {
+      acc0[v] = _mm256_add_pd(acc0[v], _mm256_loadu_pd(a + 4 * v));
+      acc1[v] = _mm256_add_pd(acc1[v], _mm256_loadu_pd(b + 4 * v));
+    }
+  }
+  if (m < k) {
+    const double* a = w.Row(idx[m]);
+    for (int v = 0; v < V; ++v) acc0[v] = _mm256_add_pd(acc0[v], _mm256_loadu_pd(a + 4 * v));
+  }
+  alignas(32) double u[4 * V];
+  for (int v = 0; v < V; ++v) _mm256_store_pd(u + 4 * v, _mm256_add_pd(acc0[v], acc1[v]));
+  double s = 0.0;
+  for (long j = 0; j < p; ++j) s += u[j] * u[j];
+  return s;
+}
+
+bool HaveAvx2() {
+  static const bool have = __builtin_cpu_supports("avx2");
+  return have;
+}
+#endif
+
+double SquaredSum(const TWhitenedRows& w, const std::int32_t* idx, long k, long p, double* acc0,
+                  double* acc1) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (HaveAvx2()) {
+    switch (w.Stride()) {
+      case 4: return SquaredSumAvx2<1>(w, idx, k, p);
+      case 8: return SquaredSumAvx2<2>(w, idx, k, p);
+      case 12: return SquaredSumAvx2<3>(w, idx, k, p);
+      case 16: return SquaredSumAvx2<4>(w, idx, k, p);
+      default: break;
+    }
+  }
+#endif
+  return SquaredSumGeneric(w, idx, k, p, acc0, acc1);
 }
 
 // The statistics of one arrangement from the whitened rows, or false where the reference way must
@@ -159,35 +211,56 @@ class TFastStatistics {
   std::vector<double> acc0_, acc1_;
 };
 
-// Shuffles a code arrangement with draws from a generator, exactly as ShuffleVector does.
-class TShuffler {
- public:
-  explicit TShuffler(long N) : draws_(static_cast<std::size_t>(std::max(N - 1, 1L))) {}
-
-  void Shuffle(TRan1Generator& g, std::uint8_t* codes, long N) {
-    if (N < 2) return;
-    FillUniform(g, draws_.data(), static_cast<std::int32_t>(N - 1));
-    for (long i = 1; i <= N - 1; ++i) {
-      const long c = N - i + 1;
-      long d = static_cast<long>(draws_[i - 1] * static_cast<double>(c)) + 1;  // 0 <= u < 1
-      if (d > c) d = c;
-      std::swap(codes[c - 1], codes[d - 1]);
-    }
-  }
-
- private:
-  std::vector<double> draws_;
-};
-
-// One arrangement handed from the shuffling thread to the evaluating one, with the generator as it
-// stands after drawing it (so that a cancelled run leaves the program's stream where the reference
-// would).
+// The exchanges of one shuffle, handed from the drawing thread to the evaluating one, with the
+// generator as it stands after drawing them (so that a cancelled run leaves the program's stream
+// where the reference would).
 struct TSlot {
-  std::vector<std::uint8_t> codes;
+  std::vector<std::int32_t> targets;
   TRan1Generator generator;
 };
 
+// Waits until `a` holds at least `target` or `stop` is set: spins a little first, since the other
+// thread usually delivers within microseconds and sleeping costs more than that.
+bool WaitAtLeast(const std::atomic<long>& a, long target, const std::atomic<bool>& stop) {
+  for (int spin = 0; spin < 4000; ++spin) {
+    if (a.load(std::memory_order_acquire) >= target) return true;
+    if (stop.load(std::memory_order_relaxed)) return false;
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#endif
+  }
+  for (long v = a.load(std::memory_order_acquire); v < target; v = a.load(std::memory_order_acquire)) {
+    if (stop.load(std::memory_order_relaxed)) return false;
+    a.wait(v, std::memory_order_acquire);
+  }
+  return true;
+}
+
 }  // namespace
+
+TCodeShuffler::TCodeShuffler(long N)
+    : draws_(static_cast<std::size_t>(std::max(N - 1, 1L))),
+      targets_(static_cast<std::size_t>(std::max(N - 1, 1L))) {}
+
+void TCodeShuffler::Draw(TRan1Generator& g, std::int32_t* targets, long N) {
+  if (N < 2) return;
+  FillUniform(g, draws_.data(), static_cast<std::int32_t>(N - 1));
+  for (long i = 1; i <= N - 1; ++i) {
+    const long c = N - i + 1;
+    long d = static_cast<long>(draws_[i - 1] * static_cast<double>(c)) + 1;  // 0 <= u < 1
+    if (d > c) d = c;
+    targets[i - 1] = static_cast<std::int32_t>(d - 1);
+  }
+}
+
+void TCodeShuffler::Apply(const std::int32_t* targets, std::uint8_t* codes, long N) {
+  for (long i = 1; i <= N - 1; ++i) std::swap(codes[N - i], codes[targets[i - 1]]);
+}
+
+void TCodeShuffler::Shuffle(TRan1Generator& g, std::uint8_t* codes, long N) {
+  Draw(g, targets_.data(), N);
+  Apply(targets_.data(), codes, N);
+}
 
 TRandomizationOutcome RunRandomizationsFast(TMainState& state, UserInterface& ui, std::uint16_t n1,
                                             std::uint16_t n2, double T2, double Lambda,
@@ -249,7 +322,7 @@ TRandomizationOutcome RunRandomizationsFast(TMainState& state, UserInterface& ui
   };
 
   TRan1Generator& generator = ProgramRandomGenerator();
-  TShuffler shuffler(N);
+  TCodeShuffler shuffler(N);
   if (threads <= 0) threads = std::thread::hardware_concurrency() >= 2 ? 2 : 1;
 
   if (threads == 1 || R < 64) {
@@ -265,26 +338,21 @@ TRandomizationOutcome RunRandomizationsFast(TMainState& state, UserInterface& ui
     return outcome;
   }
 
-  // Two threads: this one evaluates (and talks to the user), the other shuffles ahead into a ring
-  // of slots. Slot of randomization i: ring[i % K]. `produced` is the last i shuffled, `released`
-  // the last i whose slot may be reused.
+  // Two threads: the other one draws the shuffles ahead (the generator is the longest part of a
+  // randomization), this one applies their exchanges, evaluates and talks to the user. The draws
+  // of randomization i go to ring[i % K]; `produced` is the last i drawn, `released` the last i
+  // whose slot may be reused. Every number is computed as on one thread, in the same order.
   constexpr long K = 16;
   std::vector<TSlot> ring(K);
-  for (auto& s : ring) s.codes.resize(static_cast<std::size_t>(N));
+  for (auto& s : ring) s.targets.resize(static_cast<std::size_t>(std::max(N - 1, 1L)));
   std::atomic<long> produced{1}, released{1};
   std::atomic<bool> stop{false};
-  std::thread producer([&, arr = arrangement, g = generator]() mutable {
-    TShuffler own(N);
+  std::thread producer([&, g = generator]() mutable {
+    TCodeShuffler own(N);
     for (long i = 2; i <= R; ++i) {
-      for (long r = released.load(std::memory_order_acquire); i - r > K - 1;
-           r = released.load(std::memory_order_acquire)) {
-        if (stop.load(std::memory_order_relaxed)) return;
-        released.wait(r, std::memory_order_acquire);
-      }
-      if (stop.load(std::memory_order_relaxed)) return;
-      own.Shuffle(g, arr.data(), N);
+      if (!WaitAtLeast(released, i - K + 1, stop)) return;
       TSlot& slot = ring[i % K];
-      std::copy(arr.begin(), arr.end(), slot.codes.begin());
+      own.Draw(g, slot.targets.data(), N);
       slot.generator = g;
       produced.store(i, std::memory_order_release);
       produced.notify_one();
@@ -296,13 +364,13 @@ TRandomizationOutcome RunRandomizationsFast(TMainState& state, UserInterface& ui
     std::atomic<long>& released;
     ~Joiner() {
       stop.store(true);
-      released.fetch_add(0);  // wake a waiting producer
+      released.store(std::numeric_limits<long>::max(), std::memory_order_release);
       released.notify_all();
       t.join();
     }
   };
 
-  long last = 1;  // the last randomization evaluated; its slot is kept until the next is done
+  long last = 1;  // the last randomization evaluated; its slot is kept until the run ends
   {
     Joiner joiner{producer, stop, released};
     for (long i = 2; i <= R; ++i) {
@@ -310,20 +378,17 @@ TRandomizationOutcome RunRandomizationsFast(TMainState& state, UserInterface& ui
         outcome.cancelled = true;
         break;
       }
-      for (long q = produced.load(std::memory_order_acquire); q < i;
-           q = produced.load(std::memory_order_acquire))
-        produced.wait(q, std::memory_order_acquire);
-      evaluate(i, ring[i % K].codes.data());
+      WaitAtLeast(produced, i, stop);
+      TCodeShuffler::Apply(ring[i % K].targets.data(), arrangement.data(), N);
+      evaluate(i, arrangement.data());
       last = i;
-      released.store(i - 1, std::memory_order_release);  // keep slot i for the state at the end
+      released.store(i - 1, std::memory_order_release);
       released.notify_one();
     }
-    // Bring the program's stream and the codes to where the last evaluated shuffle left them.
-    if (last >= 2) {
-      generator = ring[last % K].generator;
-      writeBack(ring[last % K].codes);
-    }
+    // The program's stream stands where the last applied shuffle left it.
+    if (last >= 2) generator = ring[last % K].generator;
   }
+  writeBack(arrangement);
   return outcome;
 }
 

@@ -15,12 +15,30 @@
 // 1e-10 tolerance, this engine computes that arrangement the reference way: W >= Lambda T in the
 // Loewner order, so every elimination pivot of W is at least Lambda times the matching pivot of T.
 #include <cstdint>
+#include <vector>
 
 #include "analysis/Comparison.h"
 #include "analysis/MainState.h"
 #include "data/UserInterface.h"
+#include "stats/RandomGenerator.h"
 
 namespace tevra {
+
+// Shuffles codes[0..N) with draws from g exactly as ShuffleVector shuffles a vector of N codes, the
+// draws taken in batches.
+class TCodeShuffler {
+ public:
+  explicit TCodeShuffler(long N);
+  void Shuffle(TRan1Generator& g, std::uint8_t* codes, long N);
+  // The two halves of Shuffle: the draws, as the 0-based partner of each of the N - 1 exchanges,
+  // and the exchanges themselves.
+  void Draw(TRan1Generator& g, std::int32_t* targets, long N);
+  static void Apply(const std::int32_t* targets, std::uint8_t* codes, long N);
+
+ private:
+  std::vector<double> draws_;
+  std::vector<std::int32_t> targets_;
+};
 
 // Same contract as RunRandomizations. `threads` = 0 takes up to two threads when the machine has
 // them; the results never depend on the number of threads.
