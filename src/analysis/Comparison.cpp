@@ -6,6 +6,7 @@
 #include <exception>
 #include <limits>
 
+#include "analysis/FastRandomization.h"
 #include "data/TextLayout.h"
 #include "stats/Distributions.h"
 #include "stats/Random.h"
@@ -197,7 +198,7 @@ CommandResult Compare(TMainState& state, UserInterface& ui) {
     TRandomizationOutcome outcome;
     try {
       if (state.SeedFromClockBeforeRandomizations) SeedFromClock();
-      outcome = RunRandomizations(state, ui, n1, n2, T2, Lambda);
+      outcome = RunRandomizationsFast(state, ui, n1, n2, T2, Lambda);
     } catch (...) {
       ui.Progress("");
       restorer.Restore();
