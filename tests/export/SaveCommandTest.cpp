@@ -1,0 +1,142 @@
+// tevra-cli save, run as a process on the iris example (50 + 50 observations, 4 variables).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "XlsReadBack.h"
+
+using namespace tevra::test;
+
+namespace {
+
+const std::string kIris = std::string(TEVRA_EXAMPLES_DIR) + "/iris-versicolor-virginica.nts";
+
+struct CliRun {
+  int status = -1;
+  std::string output;  // stdout and stderr
+};
+
+CliRun Cli(const std::string& arguments) {
+  const char* cli = std::getenv("TEVRA_CLI");
+  CliRun r;
+  if (!cli) {
+    ADD_FAILURE() << "TEVRA_CLI is not set";
+    return r;
+  }
+  FILE* pipe = ::popen(("'" + std::string(cli) + "' " + arguments + " 2>&1").c_str(), "r");
+  if (!pipe) return r;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) r.output.append(buf, n);
+  const int status = ::pclose(pipe);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+const std::regex kNumberText(R"([ -]\d\.\d{14}E[+-]\d{4})");
+
+}  // namespace
+
+TEST(SaveCommand, UsageErrorsWriteNothing) {
+  const std::string dir = TempPath("usage");
+  std::filesystem::create_directories(dir);
+  struct Case {
+    std::string arguments;
+    std::string message;
+  } cases[] = {
+      {"scores '" + kIris + "' " + dir + "/out.txt", "must end in .sdf, .csv or .xls"},
+      {"scores '" + kIris + "' " + dir + "/out", "must end in .sdf, .csv or .xls"},
+      {"tsquared '" + kIris + "' " + dir + "/out.csv", "needs randomizations"},
+      {"lambda '" + kIris + "' " + dir + "/out.csv -r 0", "needs randomizations"},
+      {"means '" + kIris + "' " + dir + "/out.csv", "unknown series 'means'"},
+      {"scores '" + kIris + "'", "needs the series"},
+      {"tsquared '" + kIris + "' " + dir + "/out.csv -r many", "whole number from 0 to 65535"},
+      {"tsquared '" + kIris + "' " + dir + "/out.csv -r 5 --seed x", "seed must be"},
+      {"tsquared '" + kIris + "' " + dir + "/out.csv -r", "'-r' needs a value"},
+  };
+  for (const auto& c : cases) {
+    const CliRun r = Cli("save " + c.arguments);
+    EXPECT_EQ(r.status, 2) << c.arguments << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
+TEST(SaveCommand, ScoresAsTextAndWorksheetAgree) {
+  const std::string csv = TempPath("scores.CSV");
+  const std::string xls = TempPath("scores.xls");
+  CliRun r = Cli("save scores '" + kIris + "' '" + csv + "'");
+  ASSERT_EQ(r.status, 0) << r.output;
+  r = Cli("save scores '" + kIris + "' '" + xls + "'");
+  ASSERT_EQ(r.status, 0) << r.output;
+
+  const std::vector<std::string> lines = CrLfLines(ReadBytes(csv));
+  ASSERT_EQ(lines.size(), 101u);
+  EXPECT_EQ(lines[0], "Group,Score");
+  for (int u = 1; u <= 100; ++u) {
+    const std::string& line = lines[static_cast<std::size_t>(u)];
+    ASSERT_EQ(line.size(), 25u) << line;
+    EXPECT_EQ(line.substr(0, 2), u <= 50 ? "1," : "2,") << line;
+    EXPECT_TRUE(std::regex_match(line.substr(2), kNumberText)) << line;
+  }
+  // The worksheet holds the full doubles, the text 15 significant digits of them.
+  const ReadBack back = ReadXls(xls);
+  ASSERT_EQ(back.status, 0) << back.cells;
+  std::vector<std::string> cells;
+  for (std::size_t start = 0, end; (end = back.cells.find('\n', start)) != std::string::npos;
+       start = end + 1)
+    cells.push_back(back.cells.substr(start, end - start));
+  ASSERT_EQ(cells.size(), 202u);
+  EXPECT_EQ(cells[0], "1 1 text Group");
+  EXPECT_EQ(cells[1], "1 2 text Score");
+  for (int u = 1; u <= 100; ++u) {
+    EXPECT_EQ(cells[2 * u] + "\n", NumberCell(u + 1, 1, u <= 50 ? 1 : 2));
+    const std::string prefix = std::to_string(u + 1) + " 2 number ";
+    ASSERT_EQ(cells[2 * u + 1].rfind(prefix, 0), 0u) << cells[2 * u + 1];
+    const double fromSheet = std::strtod(cells[2 * u + 1].c_str() + prefix.size(), nullptr);
+    const double fromText = std::strtod(lines[static_cast<std::size_t>(u)].c_str() + 2, nullptr);
+    EXPECT_CLOSE(fromSheet, fromText, 1e-14, 1e-300);
+  }
+}
+
+TEST(SaveCommand, RandomizedSeriesWithSeedAreRepeatable) {
+  const std::string first = TempPath("t2-first.xls");
+  const std::string second = TempPath("t2-second.xls");
+  const std::string lambda = TempPath("lambda.sdf");
+  for (const std::string& out : {first, second}) {
+    const CliRun r = Cli("save tsquared '" + kIris + "' '" + out + "' -r 20 --seed 7");
+    ASSERT_EQ(r.status, 0) << r.output;
+  }
+  EXPECT_EQ(ReadBytes(first), ReadBytes(second));
+  const ReadBack back = ReadXls(first);
+  ASSERT_EQ(back.status, 0) << back.cells;
+  EXPECT_EQ(back.cells.rfind(TextCell(1, 1, "TSquared"), 0), 0u);
+  EXPECT_NE(back.cells.find("\n21 1 number "), std::string::npos);
+  EXPECT_EQ(back.cells.find("\n22 1 "), std::string::npos);
+  EXPECT_EQ(back.cells.find(" 2 "), std::string::npos) << "only column A";
+
+  const CliRun r = Cli("save lambda '" + kIris + "' '" + lambda + "' --randomizations 20 --seed 7");
+  ASSERT_EQ(r.status, 0) << r.output;
+  const std::vector<std::string> lines = CrLfLines(ReadBytes(lambda));
+  ASSERT_EQ(lines.size(), 21u);
+  EXPECT_EQ(lines[0], "Lambda");
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    EXPECT_TRUE(std::regex_match(lines[i], kNumberText)) << lines[i];
+    const double v = std::strtod(lines[i].c_str(), nullptr);
+    EXPECT_TRUE(v > 0 && v <= 1) << lines[i];
+  }
+}
+
+TEST(SaveCommand, WriteFailureEndsWithTheReason) {
+  const std::string out = TempPath("missing") + "/scores.sdf";
+  const CliRun r = Cli("save scores '" + kIris + "' '" + out + "'");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.output.find("Cannot create file \"" + out + "\". No such file or directory"),
+            std::string::npos)
+      << r.output;
+}
