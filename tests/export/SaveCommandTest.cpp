@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "XlsReadBack.h"
@@ -84,6 +85,11 @@ TEST(SaveCommand, ScoresAsTextAndWorksheetAgree) {
     EXPECT_EQ(line.substr(0, 2), u <= 50 ? "1," : "2,") << line;
     EXPECT_TRUE(std::regex_match(line.substr(2), kNumberText)) << line;
   }
+  // Observations 1, 50 and 100 as the golden report (an independent numpy computation, three
+  // decimals) gives them.
+  for (auto [u, score] : {std::pair{1, -7.354}, {50, -8.788}, {100, -20.124}})
+    EXPECT_CLOSE(std::strtod(lines[static_cast<std::size_t>(u)].c_str() + 2, nullptr), score, 0,
+                 5e-4);
   // The worksheet holds the full doubles, the text 15 significant digits of them.
   const ReadBack back = ReadXls(xls);
   ASSERT_EQ(back.status, 0) << back.cells;
@@ -125,6 +131,7 @@ TEST(SaveCommand, RandomizedSeriesWithSeedAreRepeatable) {
   const std::vector<std::string> lines = CrLfLines(ReadBytes(lambda));
   ASSERT_EQ(lines.size(), 21u);
   EXPECT_EQ(lines[0], "Lambda");
+  EXPECT_CLOSE(std::strtod(lines[1].c_str(), nullptr), 0.21611, 0, 5e-6);  // the observed Lambda
   for (std::size_t i = 1; i < lines.size(); ++i) {
     EXPECT_TRUE(std::regex_match(lines[i], kNumberText)) << lines[i];
     const double v = std::strtod(lines[i].c_str(), nullptr);
