@@ -1,0 +1,73 @@
+#pragma once
+// Data sets built in code for the analysis tests, and golden-file comparison.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "analysis/MainState.h"
+
+namespace tevra::test {
+
+// A loaded data set: one row per observation, codes first.
+inline void LoadRows(TMainState& s, const std::vector<std::vector<double>>& rows,
+                     const std::vector<std::string>& labels, const std::string& title = "Test data") {
+  const auto N = static_cast<std::uint16_t>(rows.size());
+  const auto p = static_cast<std::uint16_t>(rows.empty() ? 0 : rows[0].size() - 1);
+  s.BeginFileOpen();
+  TDataSet& d = s.Data;
+  d.DataTitle = title;
+  d.ObservationCount = N;
+  d.VariableCount = p;
+  d.VariableLabels = labels;
+  d.ObjectLabels.clear();
+  for (std::uint16_t r = 1; r <= N; ++r) d.ObjectLabels.push_back("o" + std::to_string(r));
+  d.DataMatrix = std::make_unique<TFloatMatrix>(N, p);
+  d.GroupCodes = std::make_unique<TFloatVector>(N);
+  for (long r = 1; r <= N; ++r) {
+    d.GroupCodes->Put(r, rows[r - 1][0]);
+    for (long v = 1; v <= p; ++v) d.DataMatrix->Put(r, v, rows[r - 1][v]);
+  }
+  s.FileName = "/data/test.nts";
+  s.DataLoaded = true;
+}
+
+// The one-variable example: group 1 values (1, 2, 3), group 2 values (4, 5, 6).
+inline void LoadOneVariable(TMainState& s) {
+  LoadRows(s, {{1, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}, {2, 6}}, {"GROUP", "X"},
+           "One variable: groups (1, 2, 3) and (4, 5, 6)");
+}
+
+// Compares report lines with a golden file in which "<date>", "<time>" and "<path>" stand for lines
+// that depend on the clock or the machine; such lines are compared by their fixed prefix only.
+inline void ExpectMatchesGolden(const std::vector<std::string>& lines, const std::string& golden) {
+  std::istringstream in(ReadBytes(golden));
+  ASSERT_TRUE(in.good()) << golden;
+  std::vector<std::string> expected;
+  for (std::string l; std::getline(in, l);) expected.push_back(l);
+  ASSERT_FALSE(expected.empty()) << "cannot read " << golden;
+  for (std::size_t i = 0; i < std::max(lines.size(), expected.size()); ++i) {
+    const std::string got = i < lines.size() ? lines[i] : "<missing>";
+    const std::string want = i < expected.size() ? expected[i] : "<missing>";
+    if (want == "<date>") {
+      EXPECT_EQ(got.rfind("Date of analysis - ", 0), 0u) << "line " << i + 1 << ": " << got;
+    } else if (want == "<time>") {
+      EXPECT_TRUE(got.rfind("Time of analysis - ", 0) == 0 ||
+                  got.rfind("Analysis finished at - ", 0) == 0)
+          << "line " << i + 1 << ": " << got;
+    } else if (want == "<path>") {
+      EXPECT_EQ(got.rfind("Input file name  - ", 0), 0u) << "line " << i + 1 << ": " << got;
+    } else {
+      EXPECT_EQ(got, want) << "line " << i + 1;
+    }
+  }
+}
+
+inline std::string GoldenDir() {
+  return (std::filesystem::path(__FILE__).parent_path() / "golden").string();
+}
+
+}  // namespace tevra::test

@@ -1,0 +1,281 @@
+#include "analysis/Comparison.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "AnalysisFixtures.h"
+#include "analysis/DiscriminantAnalysis.h"
+#include "data/TextLayout.h"
+#include "stats/Random.h"
+#include "stats/TwoGroup.h"
+
+namespace tevra {
+namespace {
+
+using test::FakeUserInterface;
+
+// Two variables, six observations per group (made up so that the groups overlap).
+const std::vector<std::vector<double>> kTwoVariables = {
+    {1, 2.1, 3.0}, {1, 2.5, 3.4}, {1, 1.9, 2.8}, {1, 3.0, 3.9}, {1, 2.2, 2.7}, {1, 2.8, 3.1},
+    {2, 3.1, 3.3}, {2, 3.5, 4.2}, {2, 2.9, 3.0}, {2, 4.0, 4.4}, {2, 3.6, 3.5}, {2, 3.3, 4.1}};
+
+std::vector<std::string> Lines(const TMainState& s) { return s.Report.Lines(); }
+
+bool HasLine(const TMainState& s, const std::string& line) {
+  const auto& l = s.Report.Lines();
+  return std::find(l.begin(), l.end(), line) != l.end();
+}
+
+std::string LineStarting(const TMainState& s, const std::string& prefix) {
+  for (const auto& l : s.Report.Lines())
+    if (l.rfind(prefix, 0) == 0) return l;
+  return "<none>";
+}
+
+TEST(Comparison, ParseRandomizationCount) {
+  // The input box's text as a 32-bit integer (anything else 0), stored in 16 bits.
+  const struct { const char* text; std::uint16_t R; } rows[] = {
+      {"0", 0}, {"", 0}, {"abc", 0}, {"12x", 0}, {"1.5", 0}, {"12", 12}, {"  7", 7}, {"+9", 9},
+      {"-1", 65535}, {"70000", 4464}, {"65536", 0}, {"2147483647", 65535},
+      {"2147483648", 0}, {"-2147483648", 0}, {"99999999999", 0}};
+  for (const auto& r : rows) EXPECT_EQ(ParseRandomizationCount(r.text), r.R) << r.text;
+}
+
+TEST(Comparison, CovarianceFormat) {
+  // "%9.4f" with the locale's separator, rounded half-up like every report number.
+  EXPECT_EQ(FormatCovariance(1.0 / 32, '.'), "   0.0313");
+  EXPECT_EQ(FormatCovariance(1.0 / 32, ','), "   0,0313");
+  EXPECT_EQ(FormatCovariance(-12.5, '.'), " -12.5000");
+  EXPECT_EQ(FormatCovariance(123456.0, '.'), "123456.0000");
+}
+
+TEST(Comparison, OneVariableExampleGolden) {
+  TMainState s;
+  test::LoadOneVariable(s);
+  FakeUserInterface ui;
+  ASSERT_EQ(RunComparison(s, ui), CommandResult::Completed);
+  EXPECT_TRUE(s.ComparisonDone);
+  EXPECT_EQ(s.RandomizationCount, 0);
+  const std::vector<std::string> expectedEvents = {
+      "input: Randomization Iterations / Number of Randomizations: / 0", "cursor: hourglass",
+      "cursor: arrow",
+      "information: Hotelling's T-Squared = 13.500\n which is significant at p = 0.02131\n\n"
+      "Wilks' Lambda = 0.229\n which is significant at p = 0.02304"};
+  EXPECT_EQ(ui.events, expectedEvents);
+  EXPECT_EQ(s.Report.Line(2), "Date of analysis - 15/12/2026");
+  EXPECT_EQ(s.Report.Line(6), "Input file name  - /data/test.nts");
+
+  ASSERT_EQ(RunDiscriminantAnalysis(s, ui), CommandResult::Completed);
+  EXPECT_TRUE(s.AnalysisDone);
+  EXPECT_EQ(s.Report.Lines().back(), "Analysis finished at - 04:05:06");
+  test::ExpectMatchesGolden(Lines(s), test::GoldenDir() + "/one-variable.txt");
+
+  // The result vectors of the observed grouping.
+  EXPECT_CLOSE(s.MeanVector1->Get(1), 2.0);
+  EXPECT_CLOSE(s.MeanVector2->Get(1), 5.0);
+  EXPECT_CLOSE(s.MeanDifference->Get(1), -3.0);
+  EXPECT_CLOSE(s.DiscriminantCoefficients->Get(1), -3.0);
+  // Scores and the chart's score distributions.
+  ASSERT_NE(s.DiscriminantScores, nullptr);
+  EXPECT_CLOSE(s.DiscriminantScores->Get(6), -18.0);
+  const TScoreChart& chart = s.ScoreChart;
+  EXPECT_EQ(chart.XAxisHeader, "Discriminant Axis");
+  EXPECT_EQ(chart.SeriesLegends, (std::vector<std::string>{"GROUP 1", "GROUP 2"}));
+  ASSERT_EQ(chart.Values.size(), 2u);
+  EXPECT_CLOSE(chart.Values[1][2], 100.0 / 3);
+  // Point legends are shared: group 2's marks overwrite group 1's.
+  EXPECT_EQ(chart.XLegends, (std::vector<std::string>{"-18.00  ", "-15.00  ", "-12.00  "}));
+}
+
+TEST(Comparison, DecimalSeparatorOfTheLocaleInCovarianceLinesOnly) {
+  TMainState s;
+  test::LoadOneVariable(s);
+  FakeUserInterface ui;
+  ui.decimalSeparator = ',';
+  ASSERT_EQ(RunComparison(s, ui), CommandResult::Completed);
+  EXPECT_TRUE(HasLine(s, "X    1,0000 "));
+  EXPECT_TRUE(HasLine(s, "Hotelling's T Squared  =  13.500"));
+}
+
+TEST(Comparison, RandomizationReplaysTheGeneratorAndShuffles) {
+  TMainState s;
+  test::LoadRows(s, kTwoVariables, {"G", "A", "B"});
+  const TFloatVector original = *s.Data.GroupCodes;
+  const TFloatMatrix& X = *s.Data.DataMatrix;
+  const std::uint16_t R = 40;
+  FakeUserInterface ui;
+  ui.inputAnswers = {std::to_string(R)};
+  s.SeedFromClockBeforeRandomizations = false;
+  SetRandomSeed(4321);
+  ResetRandomGenerator();
+  ASSERT_EQ(RunComparison(s, ui), CommandResult::Completed);
+
+  // The observed statistics, computed directly.
+  TFloatVector codes = original;
+  TFloatVector m1(2), m2(2), md(2), dc(2);
+  double T2 = 0, D2 = 0;
+  HotellingT2(X, codes, 6, 6, 2, m1, m2, md, dc, T2, D2);
+  FakeUserInterface quiet;
+  const double Lambda = WilksLambda(quiet, 12, 2, X, codes);
+  ASSERT_TRUE(s.RandomizedSeriesUsable());
+  ASSERT_EQ(s.TSquaredSeries->Count(), R);
+  EXPECT_EQ(s.TSquaredSeries->Get(1), T2);
+  EXPECT_EQ(s.LambdaSeries->Get(1), Lambda);
+
+  // A straightforward replay: same seed, cumulative shuffles, counters starting at 1.
+  SetRandomSeed(4321);
+  ResetRandomGenerator();
+  double cT = 1, cL = 1;
+  for (long i = 2; i <= R; ++i) {
+    ShuffleVector(codes, 12);
+    TFloatVector a(2), b(2), c(2), d(2);
+    double T2i = 0, D2i = 0;
+    HotellingT2(X, codes, 6, 6, 2, a, b, c, d, T2i, D2i);
+    const double Li = WilksLambda(quiet, 12, 2, X, codes);
+    EXPECT_EQ(s.TSquaredSeries->Get(i), T2i) << "randomization " << i;
+    EXPECT_EQ(s.LambdaSeries->Get(i), Li) << "randomization " << i;
+    if (T2i >= T2) cT += 1;
+    if (Li <= Lambda) cL += 1;
+  }
+  EXPECT_EQ(LineStarting(s, "Significance level for original Hotteling's T-Squared"),
+            "Significance level for original Hotteling's T-Squared =  " + FixedStr(5, cT / R));
+  EXPECT_EQ(LineStarting(s, "Significance level for original Wilks Lambda"),
+            "Significance level for original Wilks Lambda =  " + FixedStr(5, cL / R));
+  EXPECT_TRUE(HasLine(s, "Number of randomizations - 40"));
+
+  // Codes and the four result vectors are those of the observed grouping again.
+  for (long r = 1; r <= 12; ++r) EXPECT_EQ(s.Data.GroupCodes->Get(r), original.Get(r));
+  for (long v = 1; v <= 2; ++v) {
+    EXPECT_EQ(s.MeanVector1->Get(v), m1.Get(v));
+    EXPECT_EQ(s.MeanVector2->Get(v), m2.Get(v));
+    EXPECT_EQ(s.MeanDifference->Get(v), md.Get(v));
+    EXPECT_EQ(s.DiscriminantCoefficients->Get(v), dc.Get(v));
+  }
+  // One cancel check and one progress text per randomization, then the caption restored.
+  EXPECT_EQ(ui.cancelChecks, R - 1);
+  EXPECT_EQ(ui.progressCalls, R);
+  EXPECT_EQ(ui.lastProgress, "");
+}
+
+TEST(Comparison, OneRandomizationAndNone) {
+  TMainState s;
+  test::LoadRows(s, kTwoVariables, {"G", "A", "B"});
+  FakeUserInterface ui;
+  ui.inputAnswers = {"1", "0"};
+  ASSERT_EQ(RunComparison(s, ui), CommandResult::Completed);
+  // R = 1: only the observed values, no shuffle, both levels 1.
+  ASSERT_TRUE(s.RandomizedSeriesUsable());
+  EXPECT_EQ(s.TSquaredSeries->Count(), 1);
+  EXPECT_EQ(ui.cancelChecks, 0);
+  EXPECT_TRUE(HasLine(s, "Significance level for original Hotteling's T-Squared =  1.00000"));
+  EXPECT_TRUE(HasLine(s, "Significance level for original Wilks Lambda =  1.00000"));
+  const double observedT2 = s.TSquaredSeries->Get(1);
+
+  // R = 0 (also what Cancel in the input box gives): no randomization lines; the earlier series stay
+  // but are no longer offered, since the count is 0.
+  ASSERT_EQ(RunComparison(s, ui), CommandResult::Completed);
+  EXPECT_EQ(s.RandomizationCount, 0);
+  EXPECT_EQ(LineStarting(s, "Number of randomizations"), "<none>");
+  EXPECT_EQ(LineStarting(s, "Significance level"), "<none>");
+  ASSERT_NE(s.TSquaredSeries, nullptr);
+  EXPECT_EQ(s.TSquaredSeries->Get(1), observedT2);
+  EXPECT_FALSE(UpdateCommandState(s, false).RandomizedSeries);
+}
+
+TEST(Comparison, CancelEndsLikeAFailureWithCodesRestored) {
+  TMainState s;
+  test::LoadRows(s, kTwoVariables, {"G", "A", "B"});
+  const TFloatVector original = *s.Data.GroupCodes;
+  FakeUserInterface ui;
+  ui.inputAnswers = {"5", "10"};
+  ASSERT_EQ(RunComparison(s, ui), CommandResult::Completed);
+  const TFloatVector coefficients = *s.DiscriminantCoefficients;
+  s.ComparisonDone = false;  // as after opening the file again
+
+  ui.cancelChecks = 0;
+  ui.cancelAfterSteps = 3;
+  ASSERT_EQ(RunComparison(s, ui), CommandResult::Cancelled);
+  EXPECT_EQ(ui.cancelChecks, 4);
+  EXPECT_FALSE(s.ComparisonDone);
+  EXPECT_EQ(s.RandomizationCount, 10);
+  // No series of the new count: the plot and save commands stay disabled.
+  EXPECT_EQ(s.TSquaredSeries, nullptr);
+  EXPECT_FALSE(UpdateCommandState(s, false).RandomizedSeries);
+  // The report ends after the randomization heading.
+  const auto& l = s.Report.Lines();
+  ASSERT_GE(l.size(), 2u);
+  EXPECT_EQ(l[l.size() - 2], "Number of randomizations - 10");
+  EXPECT_EQ(l.back(), "");
+  for (long r = 1; r <= 12; ++r) EXPECT_EQ(s.Data.GroupCodes->Get(r), original.Get(r));
+  for (long v = 1; v <= 2; ++v)
+    EXPECT_EQ(s.DiscriminantCoefficients->Get(v), coefficients.Get(v));
+  EXPECT_EQ(ui.events.back(), "cursor: arrow");
+  EXPECT_EQ(ui.lastProgress, "");
+}
+
+TEST(Comparison, FailurePaths) {
+  const struct {
+    const char* name;
+    std::vector<std::vector<double>> rows;
+    std::vector<std::string> messages;  // error/warning/fault events, in order
+    CommandResult result;
+    const char* lastLine;  // last report line; empty: not checked
+  } rows[] = {
+      {"constant variable: singular pooled covariance",
+       {{1, 1, 5}, {1, 2, 5}, {1, 3, 5}, {2, 4, 5}, {2, 5, 5}, {2, 6, 5}},
+       {"error: Matrix singular! No test of equality of group means possible."},
+       CommandResult::Failed,
+       "B                              5.00        0.00      5.00       5.00"},
+      {"one group's covariance singular: warning, the run goes on",
+       {{1, 1, 5}, {1, 2, 5}, {1, 3, 5}, {2, 4, 1}, {2, 5, 3}, {2, 6, 2}},
+       {"warning: Zero determinant! No test of homogeneity of covariance matrices possible."},
+       CommandResult::Completed,
+       ""},
+      {"a group code other than 1 or 2",
+       {{1, 1, 5}, {1, 2, 4}, {1, 3, 7}, {2, 4, 1}, {2, 5, 3}, {3, 6, 2}},
+       {"fault: Array Reference Out of Bounds"},
+       CommandResult::Failed,
+       "-------------------------    ------   ---------   -------    -------"},
+      {"an empty group 2",
+       {{1, 1, 5}, {1, 2, 4}, {1, 3, 7}, {1, 4, 1}},
+       {"error: Matrix singular! No test of equality of group means possible."},
+       CommandResult::Failed,
+       ""},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    TMainState s;
+    test::LoadRows(s, r.rows, {"G", "A", "B"});
+    FakeUserInterface ui;
+    EXPECT_EQ(RunComparison(s, ui), r.result);
+    std::vector<std::string> messages;
+    for (const auto& e : ui.events)
+      if (e.rfind("error: ", 0) == 0 || e.rfind("warning: ", 0) == 0 || e.rfind("fault: ", 0) == 0)
+        messages.push_back(e);
+    EXPECT_EQ(messages, r.messages);
+    EXPECT_EQ(s.ComparisonDone, r.result == CommandResult::Completed);
+    if (*r.lastLine) EXPECT_EQ(s.Report.Lines().back(), r.lastLine);
+    // The cursor is the arrow whenever a message shows and at the end.
+    const auto box = std::find(ui.events.begin(), ui.events.end(), r.messages[0]);
+    ASSERT_NE(box, ui.events.begin());
+    EXPECT_TRUE(*(box - 1) == "cursor: arrow" || *(box - 2) == "cursor: arrow");
+    EXPECT_NE(std::find(ui.events.rbegin(), ui.events.rend(), "cursor: arrow"), ui.events.rend());
+    const auto lastCursor = std::find_if(ui.events.rbegin(), ui.events.rend(), [](const auto& e) {
+      return e.rfind("cursor: ", 0) == 0;
+    });
+    EXPECT_EQ(*lastCursor, "cursor: arrow");
+  }
+}
+
+TEST(Comparison, EqualGroupMeansGiveUndefinedContributions) {
+  TMainState s;
+  test::LoadRows(s, {{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}, {2, 3}}, {"G", "X"});
+  FakeUserInterface ui;
+  ASSERT_EQ(RunComparison(s, ui), CommandResult::Completed);
+  EXPECT_TRUE(HasLine(s, "Mahalanobis D Squared  =  0.000"));
+  EXPECT_TRUE(HasLine(s, "X" + std::string(32, ' ') + "Nan%"));
+}
+
+}  // namespace
+}  // namespace tevra
