@@ -1,0 +1,79 @@
+// The whole comparison (descriptive tables, tests, randomization test) on 2000 observations of 8
+// variables: 1000 per group, group 2 shifted by half a standard deviation on every variable.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+
+#include "analysis/Comparison.h"
+#include "analysis/MainState.h"
+#include "stats/Random.h"
+
+namespace {
+
+using namespace tevra;
+
+class QuietUserInterface : public UserInterface {
+ public:
+  explicit QuietUserInterface(std::string answer) : answer_(std::move(answer)) {}
+  void PlaySound(SystemSound) override {}
+  void SetCursor(CursorShape) override {}
+  void ShowError(const std::string&) override {}
+  void ShowWarning(const std::string&) override {}
+  void ShowInformation(const std::string&) override {}
+  void ShowFault(const std::string&) override {}
+  std::string InputBox(const std::string&, const std::string&, const std::string&) override {
+    return answer_;
+  }
+  void Progress(const std::string&) override {}
+  bool CancelRequested() override { return false; }
+  char DecimalSeparator() const override { return '.'; }
+  std::string CurrentDateText() const override { return "01/01/2026"; }
+  std::string CurrentTimeText() const override { return "00:00:00"; }
+
+ private:
+  std::string answer_;
+};
+
+void Load(TMainState& s, std::uint16_t N, std::uint16_t p) {
+  std::mt19937 gen(20260101);
+  std::normal_distribution<double> normal(0.0, 1.0);
+  s.BeginFileOpen();
+  s.Data.ObservationCount = N;
+  s.Data.VariableCount = p;
+  s.Data.DataTitle = "Benchmark data";
+  s.Data.VariableLabels.assign(1, "GROUP");
+  for (std::uint16_t v = 1; v <= p; ++v) s.Data.VariableLabels.push_back("V" + std::to_string(v));
+  for (std::uint16_t r = 1; r <= N; ++r) s.Data.ObjectLabels.push_back("O" + std::to_string(r));
+  s.Data.DataMatrix = std::make_unique<TFloatMatrix>(N, p);
+  s.Data.GroupCodes = std::make_unique<TFloatVector>(N);
+  for (long r = 1; r <= N; ++r) {
+    const bool second = r > N / 2;
+    s.Data.GroupCodes->Put(r, second ? 2.0 : 1.0);
+    for (long v = 1; v <= p; ++v) s.Data.DataMatrix->Put(r, v, normal(gen) + (second ? 0.5 : 0.0));
+  }
+  s.FileName = "benchmark.nts";
+  s.DataLoaded = true;
+}
+
+void BM_Comparison(benchmark::State& st) {
+  const auto R = static_cast<int>(st.range(0));
+  TMainState s;
+  Load(s, 2000, 8);
+  s.SeedFromClockBeforeRandomizations = false;
+  QuietUserInterface ui(std::to_string(R));
+  for (auto _ : st) {
+    SetRandomSeed(12345);
+    ResetRandomGenerator();
+    if (RunComparison(s, ui) != CommandResult::Completed) st.SkipWithError("comparison failed");
+    benchmark::DoNotOptimize(s.TSquaredSeries);
+  }
+  st.counters["randomizations"] = R;
+}
+
+}  // namespace
+
+// 9999 randomizations is the target case; 999 gives a quicker reading.
+BENCHMARK(BM_Comparison)->Arg(999)->Arg(9999)->Unit(benchmark::kSecond)->Iterations(1);
+
+BENCHMARK_MAIN();
