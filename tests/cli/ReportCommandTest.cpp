@@ -1,0 +1,129 @@
+// End to end: tevra-cli report on the example files, the whole report compared with golden files
+// computed independently (tests/cli/golden_report.py), date, time and path lines masked.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace {
+
+struct Run {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+Run RunCli(const std::string& arguments) {
+  const char* cli = std::getenv("TEVRA_CLI");
+  Run r;
+  if (!cli) {
+    ADD_FAILURE() << "TEVRA_CLI is not set";
+    return r;
+  }
+  const std::string errFile = tevra::test::WriteTempFile("stderr.txt", "");
+  const std::string command = std::string(cli) + " " + arguments + " 2>" + errFile;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  char buf[4096];
+  for (std::size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) r.out.append(buf, n);
+  const int status = pclose(pipe);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.err = tevra::test::ReadBytes(errFile);
+  return r;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+const std::string kExamples = TEVRA_EXAMPLES_DIR;
+const std::string kGolden = (std::filesystem::path(__FILE__).parent_path() / "golden").string();
+
+void ExpectMatchesGolden(const std::string& out, const std::string& golden) {
+  const auto got = SplitLines(out);
+  const auto want = SplitLines(tevra::test::ReadBytes(golden));
+  ASSERT_FALSE(want.empty()) << golden;
+  for (std::size_t i = 0; i < std::max(got.size(), want.size()); ++i) {
+    const std::string g = i < got.size() ? got[i] : "<missing>";
+    const std::string w = i < want.size() ? want[i] : "<missing>";
+    if (w == "<date>")
+      EXPECT_EQ(g.rfind("Date of analysis - ", 0), 0u) << "line " << i + 1;
+    else if (w == "<time>")
+      EXPECT_TRUE(g.rfind("Time of analysis - ", 0) == 0 ||
+                  g.rfind("Analysis finished at - ", 0) == 0)
+          << "line " << i + 1 << ": " << g;
+    else if (w == "<path>")
+      EXPECT_EQ(g.rfind("Input file name  - /", 0), 0u) << "line " << i + 1 << ": " << g;
+    else
+      EXPECT_EQ(g, w) << "line " << i + 1;
+  }
+}
+
+TEST(ReportCommand, IrisReportGolden) {
+  const Run r = RunCli("report " + kExamples + "/iris-versicolor-virginica.nts");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  ExpectMatchesGolden(r.out, kGolden + "/iris-versicolor-virginica.txt");
+  // The summary message goes to stderr, not into the report.
+  EXPECT_NE(r.err.find("Hotelling's T-Squared = 355.472\n which is significant at p = 0.00000"),
+            std::string::npos)
+      << r.err;
+}
+
+TEST(ReportCommand, OneVariableReportGolden) {
+  const Run r = RunCli("report " + kExamples + "/one-variable.nts");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  ExpectMatchesGolden(r.out, std::string(TEVRA_EXAMPLES_DIR) + "/../tests/analysis/golden/one-variable.txt");
+}
+
+TEST(ReportCommand, SeededRandomizationsRepeat) {
+  const std::string args = "report " + kExamples + "/iris-versicolor-virginica.nts -r 30 --seed 7";
+  const Run a = RunCli(args);
+  const Run b = RunCli(args);
+  ASSERT_EQ(a.exitCode, 0) << a.err;
+  EXPECT_EQ(a.out.substr(a.out.find("Input file")), b.out.substr(b.out.find("Input file")));
+  EXPECT_NE(a.out.find("Number of randomizations - 30\n"), std::string::npos);
+  // Separated groups: no randomized arrangement reaches the observed T squared.
+  EXPECT_NE(a.out.find("Significance level for original Hotteling's T-Squared =  0.03333\n"),
+            std::string::npos);
+  const Run c = RunCli("report " + kExamples + "/iris-versicolor-virginica.nts --randomizations 30");
+  EXPECT_EQ(c.exitCode, 0);
+  EXPECT_NE(c.out.find("Number of randomizations - 30\n"), std::string::npos);
+}
+
+TEST(ReportCommand, ExitCodes) {
+  const struct { std::string args; int code; } rows[] = {
+      {"report", 2},
+      {"report " + kExamples + "/one-variable.nts -r", 2},
+      {"report " + kExamples + "/one-variable.nts -r ten", 2},
+      {"report " + kExamples + "/one-variable.nts --seed 1.5", 2},
+      {"report " + kExamples + "/one-variable.nts --frobnicate", 2},
+      {"report a.nts b.nts", 2},
+      {"report /nonexistent/file.nts", 1},
+  };
+  for (const auto& row : rows) EXPECT_EQ(RunCli(row.args).exitCode, row.code) << row.args;
+}
+
+TEST(ReportCommand, FailedAnalysisPrintsTheReportSoFar) {
+  // A variable constant in both groups: the comparison stops at the singular matrix.
+  const std::string file = tevra::test::WriteTempFile(
+      "constant.nts", "\"Constant\r\n1 6 3 0\r\n1 1 5\r\n1 2 5\r\n1 3 5\r\n2 4 5\r\n2 5 5\r\n2 6 5\r\n");
+  const Run r = RunCli("report " + file);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("Matrix singular! No test of equality of group means possible."),
+            std::string::npos);
+  EXPECT_EQ(r.out.rfind("TEVRA - Quandrel\n", 0), 0u);
+  EXPECT_NE(r.out.find("Basic statistics for variables in GROUP 2 (N = 3)"), std::string::npos);
+  EXPECT_EQ(r.out.find("Pooled within-group"), std::string::npos);
+}
+
+}  // namespace
