@@ -82,7 +82,8 @@ TEST(ReportCommand, IrisReportGolden) {
 TEST(ReportCommand, OneVariableReportGolden) {
   const Run r = RunCli("report " + kExamples + "/one-variable.nts");
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  ExpectMatchesGolden(r.out, std::string(TEVRA_EXAMPLES_DIR) + "/../tests/analysis/golden/one-variable.txt");
+  ExpectMatchesGolden(r.out, (std::filesystem::path(__FILE__).parent_path().parent_path() /
+                                "analysis/golden/one-variable.txt").string());
 }
 
 TEST(ReportCommand, SeededRandomizationsRepeat) {
