@@ -20,6 +20,9 @@ const std::vector<std::vector<double>> kTwoVariables = {
     {1, 2.1, 3.0}, {1, 2.5, 3.4}, {1, 1.9, 2.8}, {1, 3.0, 3.9}, {1, 2.2, 2.7}, {1, 2.8, 3.1},
     {2, 3.1, 3.3}, {2, 3.5, 4.2}, {2, 2.9, 3.0}, {2, 4.0, 4.4}, {2, 3.6, 3.5}, {2, 3.3, 4.1}};
 
+// sqrt(1e-11): a within-group variance of 1e-11.
+const double kE = 3.1622776601683795e-6;
+
 std::vector<std::string> Lines(const TMainState& s) { return s.Report.Lines(); }
 
 bool HasLine(const TMainState& s, const std::string& line) {
@@ -85,7 +88,7 @@ TEST(Comparison, OneVariableExampleGolden) {
   ASSERT_EQ(chart.Values.size(), 2u);
   EXPECT_CLOSE(chart.Values[1][2], 100.0 / 3);
   // Point legends are shared: group 2's marks overwrite group 1's.
-  EXPECT_EQ(chart.XLegends, (std::vector<std::string>{"-18.00  ", "-15.00  ", "-12.00  "}));
+  EXPECT_EQ(chart.XLegends, (std::vector<std::string>{" -18.00 ", " -15.00 ", " -12.00 "}));
 }
 
 TEST(Comparison, DecimalSeparatorOfTheLocaleInCovarianceLinesOnly) {
@@ -237,6 +240,14 @@ TEST(Comparison, FailurePaths) {
        {"fault: Array Reference Out of Bounds"},
        CommandResult::Failed,
        "-------------------------    ------   ---------   -------    -------"},
+      // A within-group variance of A below the pivot tolerance of the determinant (1e-10) while
+      // the inversion, which may exchange rows, still succeeds: Lambda = 0, whose chi-square would
+      // be infinite.
+      {"Lambda = 0",
+       {{1, -kE, 5}, {1, 0, 3}, {1, kE, 7}, {2, 10 - kE, 5}, {2, 10, 3}, {2, 10 + kE, 7}},
+       {"error: Zero determinant! No test of equality of group means possible."},
+       CommandResult::Failed,
+       ""},
       {"an empty group 2",
        {{1, 1, 5}, {1, 2, 4}, {1, 3, 7}, {1, 4, 1}},
        {"error: Matrix singular! No test of equality of group means possible."},
@@ -255,7 +266,9 @@ TEST(Comparison, FailurePaths) {
         messages.push_back(e);
     EXPECT_EQ(messages, r.messages);
     EXPECT_EQ(s.ComparisonDone, r.result == CommandResult::Completed);
-    if (*r.lastLine) EXPECT_EQ(s.Report.Lines().back(), r.lastLine);
+    if (*r.lastLine) {
+      EXPECT_EQ(s.Report.Lines().back(), r.lastLine);
+    }
     // The cursor is the arrow whenever a message shows and at the end.
     const auto box = std::find(ui.events.begin(), ui.events.end(), r.messages[0]);
     ASSERT_NE(box, ui.events.begin());

@@ -15,14 +15,14 @@
 
 namespace {
 
-struct Run {
+struct CliRun {
   int exitCode = -1;
   std::string out, err;
 };
 
-Run RunCli(const std::string& arguments) {
+CliRun RunCli(const std::string& arguments) {
   const char* cli = std::getenv("TEVRA_CLI");
-  Run r;
+  CliRun r;
   if (!cli) {
     ADD_FAILURE() << "TEVRA_CLI is not set";
     return r;
@@ -70,7 +70,7 @@ void ExpectMatchesGolden(const std::string& out, const std::string& golden) {
 }
 
 TEST(ReportCommand, IrisReportGolden) {
-  const Run r = RunCli("report " + kExamples + "/iris-versicolor-virginica.nts");
+  const CliRun r = RunCli("report " + kExamples + "/iris-versicolor-virginica.nts");
   EXPECT_EQ(r.exitCode, 0) << r.err;
   ExpectMatchesGolden(r.out, kGolden + "/iris-versicolor-virginica.txt");
   // The summary message goes to stderr, not into the report.
@@ -80,7 +80,7 @@ TEST(ReportCommand, IrisReportGolden) {
 }
 
 TEST(ReportCommand, OneVariableReportGolden) {
-  const Run r = RunCli("report " + kExamples + "/one-variable.nts");
+  const CliRun r = RunCli("report " + kExamples + "/one-variable.nts");
   EXPECT_EQ(r.exitCode, 0) << r.err;
   ExpectMatchesGolden(r.out, (std::filesystem::path(__FILE__).parent_path().parent_path() /
                                 "analysis/golden/one-variable.txt").string());
@@ -88,15 +88,15 @@ TEST(ReportCommand, OneVariableReportGolden) {
 
 TEST(ReportCommand, SeededRandomizationsRepeat) {
   const std::string args = "report " + kExamples + "/iris-versicolor-virginica.nts -r 30 --seed 7";
-  const Run a = RunCli(args);
-  const Run b = RunCli(args);
+  const CliRun a = RunCli(args);
+  const CliRun b = RunCli(args);
   ASSERT_EQ(a.exitCode, 0) << a.err;
   EXPECT_EQ(a.out.substr(a.out.find("Input file")), b.out.substr(b.out.find("Input file")));
   EXPECT_NE(a.out.find("Number of randomizations - 30\n"), std::string::npos);
   // Separated groups: no randomized arrangement reaches the observed T squared.
   EXPECT_NE(a.out.find("Significance level for original Hotteling's T-Squared =  0.03333\n"),
             std::string::npos);
-  const Run c = RunCli("report " + kExamples + "/iris-versicolor-virginica.nts --randomizations 30");
+  const CliRun c = RunCli("report " + kExamples + "/iris-versicolor-virginica.nts --randomizations 30");
   EXPECT_EQ(c.exitCode, 0);
   EXPECT_NE(c.out.find("Number of randomizations - 30\n"), std::string::npos);
 }
@@ -118,7 +118,7 @@ TEST(ReportCommand, FailedAnalysisPrintsTheReportSoFar) {
   // A variable constant in both groups: the comparison stops at the singular matrix.
   const std::string file = tevra::test::WriteTempFile(
       "constant.nts", "\"Constant\r\n1 6 3 0\r\n1 1 5\r\n1 2 5\r\n1 3 5\r\n2 4 5\r\n2 5 5\r\n2 6 5\r\n");
-  const Run r = RunCli("report " + file);
+  const CliRun r = RunCli("report " + file);
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("Matrix singular! No test of equality of group means possible."),
             std::string::npos);
