@@ -136,8 +136,10 @@ TEST(Comparison, RandomizationReplaysTheGeneratorAndShuffles) {
     double T2i = 0, D2i = 0;
     HotellingT2(X, codes, 6, 6, 2, a, b, c, d, T2i, D2i);
     const double Li = WilksLambda(quiet, 12, 2, X, codes);
-    EXPECT_EQ(s.TSquaredSeries->Get(i), T2i) << "randomization " << i;
-    EXPECT_EQ(s.LambdaSeries->Get(i), Li) << "randomization " << i;
+    // The comparison may evaluate an arrangement by a faster route than the reference routines,
+    // so the values agree to rounding rather than bit for bit.
+    EXPECT_CLOSE(s.TSquaredSeries->Get(i), T2i, 1e-9) << "randomization " << i;
+    EXPECT_CLOSE(s.LambdaSeries->Get(i), Li, 1e-9) << "randomization " << i;
     if (T2i >= T2) cT += 1;
     if (Li <= Lambda) cL += 1;
   }
