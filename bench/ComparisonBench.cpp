@@ -71,9 +71,32 @@ void BM_Comparison(benchmark::State& st) {
   st.counters["randomizations"] = R;
 }
 
+// The straightforward randomization loop alone (HotellingT2 and WilksLambda from the data for every
+// arrangement), the reference that a faster route must agree with.
+void BM_ReferenceRandomizationLoop(benchmark::State& st) {
+  const auto R = static_cast<int>(st.range(0));
+  TMainState s;
+  Load(s, 2000, 8);
+  s.SeedFromClockBeforeRandomizations = false;
+  QuietUserInterface ui(std::to_string(R));
+  if (RunComparison(s, ui) != CommandResult::Completed) st.SkipWithError("comparison failed");
+  const double T2 = s.TSquaredSeries->Get(1), Lambda = s.LambdaSeries->Get(1);
+  for (auto _ : st) {
+    SetRandomSeed(12345);
+    ResetRandomGenerator();
+    benchmark::DoNotOptimize(RunRandomizations(s, ui, 1000, 1000, T2, Lambda));
+    st.PauseTiming();
+    for (long r = 1; r <= 2000; ++r) s.Data.GroupCodes->Put(r, r <= 1000 ? 1.0 : 2.0);
+    st.ResumeTiming();
+  }
+  st.counters["randomizations"] = R;
+}
+
 }  // namespace
 
 // 9999 randomizations is the target case; 999 gives a quicker reading.
 BENCHMARK(BM_Comparison)->Arg(999)->Arg(9999)->Unit(benchmark::kSecond)->Iterations(1);
+
+BENCHMARK(BM_ReferenceRandomizationLoop)->Arg(9999)->Unit(benchmark::kSecond)->Iterations(1);
 
 BENCHMARK_MAIN();
