@@ -12,13 +12,20 @@ namespace tevra {
 
 namespace {
 
-std::string Fix(double x, std::uint8_t decimals) { return FixedStr(decimals, x); }
-std::string Int(long n) { return std::to_string(n); }
-std::string Centre(const std::string& s, int w) { return CenterStr(s, ' ', w); }
+std::string Fix(double x, std::uint8_t decimals) {
+  return FixedStr(decimals, x);
+}
+std::string Int(long n) {
+  return std::to_string(n);
+}
+std::string Centre(const std::string& s, int w) {
+  return CenterStr(s, ' ', w);
+}
 
 std::string ObjectLabel(const TDataSet& data, long u) {
-  return u >= 1 && static_cast<std::size_t>(u) <= data.ObjectLabels.size() ? data.ObjectLabels[u - 1]
-                                                                           : std::string();
+  return u >= 1 && static_cast<std::size_t>(u) <= data.ObjectLabels.size()
+             ? data.ObjectLabels[u - 1]
+             : std::string();
 }
 
 // The frequency distribution of one group's scores: report rows with bars of stars, and the
@@ -45,10 +52,9 @@ void AppendDistribution(TReportText& report, TScoreChart& chart, const TFloatVec
     const double m = marks.Get(i);
     const double percent = static_cast<double>(c) / n * 100.0;
     const std::int32_t stars = RoundToInt(c * scale);  // halves to even
-    report.AddLine(Centre(Int(i), 5) + SpaceStr(8) +
-                   PadLeftStr(Fix(m, 3), ' ', 10) + SpaceStr(8) + Centre(Int(c), 9) + SpaceStr(8) +
-                   PadLeftStr(Fix(percent, 2), ' ', 6) + "%" + " |" +
-                   std::string(static_cast<std::size_t>(stars > 0 ? stars : 0), '*'));
+    report.AddLine(Centre(Int(i), 5) + SpaceStr(8) + PadLeftStr(Fix(m, 3), ' ', 10) + SpaceStr(8) +
+                   Centre(Int(c), 9) + SpaceStr(8) + PadLeftStr(Fix(percent, 2), ' ', 6) + "%" +
+                   " |" + std::string(static_cast<std::size_t>(stars > 0 ? stars : 0), '*'));
     chart.Values[series][i - 1] = percent;
     chart.XLegends[i - 1] = Centre(Fix(m, 2), 8);
   }
@@ -103,7 +109,10 @@ CommandResult Analyse(TMainState& state, UserInterface& ui) {
   report.AddLine("Centroid =  " + PadLeftStr(Fix(c1, 3), ' ', 7));
   for (long u = 1; u <= p; ++u) {
     const double s = score(u);
-    if (s > cut) ++g1as1; else ++g1as2;
+    if (s > cut)
+      ++g1as1;
+    else
+      ++g1as2;
     report.AddLine(PadRightStr(ObjectLabel(data, u), ' ', 8) + " =  " +
                    PadLeftStr(Fix(s, 3), ' ', 7));
     group1.Put(u, s);
@@ -126,7 +135,10 @@ CommandResult Analyse(TMainState& state, UserInterface& ui) {
   report.AddLine("Centroid =  " + PadLeftStr(Fix(c2, 3), ' ', 7));
   for (long u = long{p} + 1; u <= N; ++u) {
     const double s = score(u);
-    if (s >= cut) ++g2as1; else ++g2as2;
+    if (s >= cut)
+      ++g2as1;
+    else
+      ++g2as2;
     report.AddLine(PadRightStr(ObjectLabel(data, u), ' ', 8) + " =  " +
                    PadLeftStr(Fix(s, 3), ' ', 7));
     // More rows after the first p than codes 2 (a code other than 1 or 2) is refused here.

@@ -1,8 +1,8 @@
 #pragma once
 // The linear discriminant analysis ("Discriminant Analysis" / "LDA"): applies Fisher's linear
 // discriminant function left by the comparison, scores every observation, and appends coefficients,
-// scores, centroids, frequency distributions of the scores, the classification table and the cutting
-// point to the report.
+// scores, centroids, frequency distributions of the scores, the classification table and the
+// cutting point to the report.
 #include "analysis/Comparison.h"
 #include "analysis/MainState.h"
 #include "data/UserInterface.h"

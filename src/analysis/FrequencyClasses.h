@@ -13,10 +13,10 @@ double Log10OrZero(double x);
 // a class interval", JASA 21, 1926), rounded half to even and kept within 2..30.
 std::uint16_t ClassCount(std::uint16_t n);
 
-// Groups values[1..N] into K classes of equal width whose marks run from the smallest value (mark 1)
-// to the largest (mark K); class j holds [mark j - width/2, mark j + width/2). marks and counts need
-// K entries. Raises EOutOfBounds when N = 0 and EInvalidOp when all values are equal (width 0),
-// after marks and counts have been set.
+// Groups values[1..N] into K classes of equal width whose marks run from the smallest value (mark
+// 1) to the largest (mark K); class j holds [mark j - width/2, mark j + width/2). marks and counts
+// need K entries. Raises EOutOfBounds when N = 0 and EInvalidOp when all values are equal (width
+// 0), after marks and counts have been set.
 void FrequencyClasses(const TFloatVector& values, std::uint16_t N, std::uint16_t K, double& width,
                       TFloatVector& marks, TIntegerVector& counts);
 

@@ -14,7 +14,8 @@ namespace tevra::test {
 
 // A loaded data set: one row per observation, codes first.
 inline void LoadRows(TMainState& s, const std::vector<std::vector<double>>& rows,
-                     const std::vector<std::string>& labels, const std::string& title = "Test data") {
+                     const std::vector<std::string>& labels,
+                     const std::string& title = "Test data") {
   const auto N = static_cast<std::uint16_t>(rows.size());
   const auto p = static_cast<std::uint16_t>(rows.empty() ? 0 : rows[0].size() - 1);
   s.BeginFileOpen();

@@ -1,10 +1,9 @@
-#include "analysis/Comparison.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "AnalysisFixtures.h"
+#include "analysis/Comparison.h"
 #include "analysis/DiscriminantAnalysis.h"
 #include "data/TextLayout.h"
 #include "stats/Random.h"
@@ -23,7 +22,9 @@ const std::vector<std::vector<double>> kTwoVariables = {
 // sqrt(1e-11): a within-group variance of 1e-11.
 const double kE = 3.1622776601683795e-6;
 
-std::vector<std::string> Lines(const TMainState& s) { return s.Report.Lines(); }
+std::vector<std::string> Lines(const TMainState& s) {
+  return s.Report.Lines();
+}
 
 bool HasLine(const TMainState& s, const std::string& line) {
   const auto& l = s.Report.Lines();
@@ -38,10 +39,17 @@ std::string LineStarting(const TMainState& s, const std::string& prefix) {
 
 TEST(Comparison, ParseRandomizationCount) {
   // The input box's text as a 32-bit integer (anything else 0), stored in 16 bits.
-  const struct { const char* text; std::uint16_t R; } rows[] = {
-      {"0", 0}, {"", 0}, {"abc", 0}, {"12x", 0}, {"1.5", 0}, {"12", 12}, {"  7", 7}, {"+9", 9},
-      {"-1", 65535}, {"70000", 4464}, {"65536", 0}, {"2147483647", 65535},
-      {"2147483648", 0}, {"-2147483648", 0}, {"99999999999", 0}};
+  const struct {
+    const char* text;
+    std::uint16_t R;
+  } rows[] = {{"0", 0},          {"", 0},
+              {"abc", 0},        {"12x", 0},
+              {"1.5", 0},        {"12", 12},
+              {"  7", 7},        {"+9", 9},
+              {"-1", 65535},     {"70000", 4464},
+              {"65536", 0},      {"2147483647", 65535},
+              {"2147483648", 0}, {"-2147483648", 0},
+              {"99999999999", 0}};
   for (const auto& r : rows) EXPECT_EQ(ParseRandomizationCount(r.text), r.R) << r.text;
 }
 
@@ -177,8 +185,8 @@ TEST(Comparison, OneRandomizationAndNone) {
   EXPECT_TRUE(HasLine(s, "Significance level for original Wilks Lambda =  1.00000"));
   const double observedT2 = s.TSquaredSeries->Get(1);
 
-  // R = 0 (also what Cancel in the input box gives): no randomization lines; the earlier series stay
-  // but are no longer offered, since the count is 0.
+  // R = 0 (also what Cancel in the input box gives): no randomization lines; the earlier series
+  // stay but are no longer offered, since the count is 0.
   ASSERT_EQ(RunComparison(s, ui), CommandResult::Completed);
   EXPECT_EQ(s.RandomizationCount, 0);
   EXPECT_EQ(LineStarting(s, "Number of randomizations"), "<none>");
@@ -213,8 +221,7 @@ TEST(Comparison, CancelEndsLikeAFailureWithCodesRestored) {
   EXPECT_EQ(l[l.size() - 2], "Number of randomizations - 10");
   EXPECT_EQ(l.back(), "");
   for (long r = 1; r <= 12; ++r) EXPECT_EQ(s.Data.GroupCodes->Get(r), original.Get(r));
-  for (long v = 1; v <= 2; ++v)
-    EXPECT_EQ(s.DiscriminantCoefficients->Get(v), coefficients.Get(v));
+  for (long v = 1; v <= 2; ++v) EXPECT_EQ(s.DiscriminantCoefficients->Get(v), coefficients.Get(v));
   EXPECT_EQ(ui.events.back(), "cursor: arrow");
   EXPECT_EQ(ui.lastProgress, "");
 }
@@ -276,9 +283,8 @@ TEST(Comparison, FailurePaths) {
     ASSERT_NE(box, ui.events.begin());
     EXPECT_TRUE(*(box - 1) == "cursor: arrow" || *(box - 2) == "cursor: arrow");
     EXPECT_NE(std::find(ui.events.rbegin(), ui.events.rend(), "cursor: arrow"), ui.events.rend());
-    const auto lastCursor = std::find_if(ui.events.rbegin(), ui.events.rend(), [](const auto& e) {
-      return e.rfind("cursor: ", 0) == 0;
-    });
+    const auto lastCursor = std::find_if(ui.events.rbegin(), ui.events.rend(),
+                                         [](const auto& e) { return e.rfind("cursor: ", 0) == 0; });
     EXPECT_EQ(*lastCursor, "cursor: arrow");
   }
 }

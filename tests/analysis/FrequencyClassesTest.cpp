@@ -1,11 +1,10 @@
-#include "analysis/FrequencyClasses.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
 #include "TestSupport.h"
+#include "analysis/FrequencyClasses.h"
 #include "data/Errors.h"
 
 namespace tevra {
@@ -26,9 +25,10 @@ TEST(FrequencyClasses, Log10OrZero) {
 
 TEST(FrequencyClasses, ClassCountFollowsSturges) {
   // 1 + 3.3 log10 n rounded half to even, within 2..30 (values worked by hand).
-  const struct { std::uint16_t n, k; } rows[] = {
-      {0, 2}, {1, 2}, {2, 2}, {3, 3}, {4, 3}, {5, 3}, {6, 4}, {10, 4}, {11, 4}, {20, 5},
-      {25, 6}, {50, 7}, {100, 8}, {1000, 11}, {65535, 17}};
+  const struct {
+    std::uint16_t n, k;
+  } rows[] = {{0, 2},  {1, 2},  {2, 2},  {3, 3},  {4, 3},   {5, 3},     {6, 4},     {10, 4},
+              {11, 4}, {20, 5}, {25, 6}, {50, 7}, {100, 8}, {1000, 11}, {65535, 17}};
   for (const auto& r : rows) EXPECT_EQ(ClassCount(r.n), r.k) << "n = " << r.n;
 }
 

@@ -1,8 +1,7 @@
-#include "analysis/MainState.h"
-
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "analysis/MainState.h"
 
 namespace tevra {
 namespace {

@@ -1,7 +1,6 @@
 // End to end: tevra-cli report on the example files, the whole report compared with golden files
 // computed independently (tests/cli/golden_report.py), date, time and path lines masked.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -83,7 +82,8 @@ TEST(ReportCommand, OneVariableReportGolden) {
   const CliRun r = RunCli("report " + kExamples + "/one-variable.nts");
   EXPECT_EQ(r.exitCode, 0) << r.err;
   ExpectMatchesGolden(r.out, (std::filesystem::path(__FILE__).parent_path().parent_path() /
-                                "analysis/golden/one-variable.txt").string());
+                              "analysis/golden/one-variable.txt")
+                                 .string());
 }
 
 TEST(ReportCommand, SeededRandomizationsRepeat) {
@@ -96,13 +96,17 @@ TEST(ReportCommand, SeededRandomizationsRepeat) {
   // Separated groups: no randomized arrangement reaches the observed T squared.
   EXPECT_NE(a.out.find("Significance level for original Hotteling's T-Squared =  0.03333\n"),
             std::string::npos);
-  const CliRun c = RunCli("report " + kExamples + "/iris-versicolor-virginica.nts --randomizations 30");
+  const CliRun c =
+      RunCli("report " + kExamples + "/iris-versicolor-virginica.nts --randomizations 30");
   EXPECT_EQ(c.exitCode, 0);
   EXPECT_NE(c.out.find("Number of randomizations - 30\n"), std::string::npos);
 }
 
 TEST(ReportCommand, ExitCodes) {
-  const struct { std::string args; int code; } rows[] = {
+  const struct {
+    std::string args;
+    int code;
+  } rows[] = {
       {"report", 2},
       {"report " + kExamples + "/one-variable.nts -r", 2},
       {"report " + kExamples + "/one-variable.nts -r ten", 2},
@@ -117,7 +121,8 @@ TEST(ReportCommand, ExitCodes) {
 TEST(ReportCommand, FailedAnalysisPrintsTheReportSoFar) {
   // A variable constant in both groups: the comparison stops at the singular matrix.
   const std::string file = tevra::test::WriteTempFile(
-      "constant.nts", "\"Constant\r\n1 6 3 0\r\n1 1 5\r\n1 2 5\r\n1 3 5\r\n2 4 5\r\n2 5 5\r\n2 6 5\r\n");
+      "constant.nts",
+      "\"Constant\r\n1 6 3 0\r\n1 1 5\r\n1 2 5\r\n1 3 5\r\n2 4 5\r\n2 5 5\r\n2 6 5\r\n");
   const CliRun r = RunCli("report " + file);
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.err.find("Matrix singular! No test of equality of group means possible."),
