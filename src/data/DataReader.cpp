@@ -39,16 +39,6 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
-// Every run of spaces reduced to one space: what CollapseSeparators(" ", line) gives, in one pass,
-// so that a line of millions of spaces cannot stall the read.
-std::string CollapseSpaces(std::string_view line) {
-  std::string r;
-  r.reserve(line.size());
-  for (char c : line)
-    if (c != ' ' || r.empty() || r.back() != ' ') r += c;
-  return r;
-}
-
 // A header count field: an optionally signed decimal integer that fits in 32 bits, as the
 // platform's StrToInt accepts it (without its hexadecimal forms); anything else is the
 // conversion error that the default error handler shows.
@@ -235,7 +225,7 @@ class Reader {
     while (!AtEnd()) {
       const std::size_t begin = pos_;
       while (!AtEnd() && bytes_[pos_] != '\r' && bytes_[pos_] != '\n') ++pos_;
-      line = CollapseSpaces(bytes_.substr(begin, pos_ - begin));
+      line = CollapseSeparators(" ", std::string(bytes_.substr(begin, pos_ - begin)));
       if (!AtEnd()) {
         if (bytes_[pos_++] == '\r' && !AtEnd() && bytes_[pos_] == '\n') ++pos_;
       }

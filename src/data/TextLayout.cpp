@@ -119,6 +119,15 @@ std::string DeleteChar(char C, const std::string& S) {
 
 std::string CollapseSeparators(const std::string& Sep, const std::string& S) {
   if (Sep.empty()) return S;
+  if (Sep.size() == 1) {
+    // One character: deleting one of each doubled pair until none is left keeps exactly the first
+    // character of every run, which a single pass does.
+    std::string r;
+    r.reserve(S.size());
+    for (char ch : S)
+      if (ch != Sep[0] || r.empty() || r.back() != Sep[0]) r += ch;
+    return r;
+  }
   const std::string twice = Sep + Sep;
   std::string r = S;
   std::size_t from = 0;

@@ -77,3 +77,9 @@ TEST(TextLayout, Parsing) {
   EXPECT_EQ(ExtractField("a b ", ' ', 4), "");
   EXPECT_EQ(ExtractField(std::string(300, 'x') + " y", ' ', 2), "y");
 }
+
+TEST(TextLayout, CollapseSeparatorsIsLinearOnLongRuns) {
+  // A data file line of a million spaces must not stall the reader.
+  const std::string s = "a" + std::string(1000000, ' ') + "b";
+  EXPECT_EQ(CollapseSeparators(" ", s), "a b");
+}
