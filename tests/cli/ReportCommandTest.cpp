@@ -86,12 +86,20 @@ TEST(ReportCommand, OneVariableReportGolden) {
                                  .string());
 }
 
+// The report from "Input file" on, without its closing time stamp (the two runs may straddle a
+// second).
+std::string Untimed(const std::string& out) {
+  const std::size_t from = out.find("Input file");
+  const std::size_t to = out.rfind("Analysis finished at - ");
+  return from == std::string::npos ? out : out.substr(from, to == std::string::npos ? to : to - from);
+}
+
 TEST(ReportCommand, SeededRandomizationsRepeat) {
   const std::string args = "report " + kExamples + "/iris-versicolor-virginica.nts -r 30 --seed 7";
   const CliRun a = RunCli(args);
   const CliRun b = RunCli(args);
   ASSERT_EQ(a.exitCode, 0) << a.err;
-  EXPECT_EQ(a.out.substr(a.out.find("Input file")), b.out.substr(b.out.find("Input file")));
+  EXPECT_EQ(Untimed(a.out), Untimed(b.out));
   EXPECT_NE(a.out.find("Number of randomizations - 30\n"), std::string::npos);
   // Separated groups: no randomized arrangement reaches the observed T squared.
   EXPECT_NE(a.out.find("Significance level for original Hotteling's T-Squared =  0.03333\n"),
