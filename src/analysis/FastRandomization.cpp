@@ -215,7 +215,7 @@ class TFastStatistics {
 // generator as it stands after drawing them (so that a cancelled run leaves the program's stream
 // where the reference would).
 struct TSlot {
-  std::vector<std::int32_t> targets;
+  std::vector<std::uint16_t> targets;
   TRan1Generator generator;
 };
 
@@ -238,22 +238,13 @@ bool WaitAtLeast(const std::atomic<long>& a, long target, const std::atomic<bool
 
 }  // namespace
 
-TCodeShuffler::TCodeShuffler(long N)
-    : draws_(static_cast<std::size_t>(std::max(N - 1, 1L))),
-      targets_(static_cast<std::size_t>(std::max(N - 1, 1L))) {}
+TCodeShuffler::TCodeShuffler(long N) : targets_(static_cast<std::size_t>(std::max(N - 1, 1L))) {}
 
-void TCodeShuffler::Draw(TRan1Generator& g, std::int32_t* targets, long N) {
-  if (N < 2) return;
-  FillUniform(g, draws_.data(), static_cast<std::int32_t>(N - 1));
-  for (long i = 1; i <= N - 1; ++i) {
-    const long c = N - i + 1;
-    long d = static_cast<long>(draws_[i - 1] * static_cast<double>(c)) + 1;  // 0 <= u < 1
-    if (d > c) d = c;
-    targets[i - 1] = static_cast<std::int32_t>(d - 1);
-  }
+void TCodeShuffler::Draw(TRan1Generator& g, std::uint16_t* targets, long N) {
+  if (N >= 2) DrawShuffleTargets(g, targets, N);
 }
 
-void TCodeShuffler::Apply(const std::int32_t* targets, std::uint8_t* codes, long N) {
+void TCodeShuffler::Apply(const std::uint16_t* targets, std::uint8_t* codes, long N) {
   for (long i = 1; i <= N - 1; ++i) std::swap(codes[N - i], codes[targets[i - 1]]);
 }
 
@@ -345,8 +336,11 @@ TRandomizationOutcome RunRandomizationsFast(TMainState& state, UserInterface& ui
   constexpr long K = 16;
   std::vector<TSlot> ring(K);
   for (auto& s : ring) s.targets.resize(static_cast<std::size_t>(std::max(N - 1, 1L)));
-  std::atomic<long> produced{1}, released{1};
-  std::atomic<bool> stop{false};
+  // Each counter on a cache line of its own, so that one thread's stores do not keep evicting the
+  // line that the other one polls.
+  alignas(64) std::atomic<long> produced{1};
+  alignas(64) std::atomic<long> released{1};
+  alignas(64) std::atomic<bool> stop{false};
   std::thread producer([&, g = generator]() mutable {
     TCodeShuffler own(N);
     for (long i = 2; i <= R; ++i) {

@@ -32,12 +32,11 @@ class TCodeShuffler {
   void Shuffle(TRan1Generator& g, std::uint8_t* codes, long N);
   // The two halves of Shuffle: the draws, as the 0-based partner of each of the N - 1 exchanges,
   // and the exchanges themselves.
-  void Draw(TRan1Generator& g, std::int32_t* targets, long N);
-  static void Apply(const std::int32_t* targets, std::uint8_t* codes, long N);
+  void Draw(TRan1Generator& g, std::uint16_t* targets, long N);
+  static void Apply(const std::uint16_t* targets, std::uint8_t* codes, long N);
 
  private:
-  std::vector<double> draws_;
-  std::vector<std::int32_t> targets_;
+  std::vector<std::uint16_t> targets_;
 };
 
 // Same contract as RunRandomizations. `threads` = 0 takes up to two threads when the machine has

@@ -131,28 +131,47 @@ struct Scratch {
 }  // namespace
 #endif
 
-void FillUniform(TRan1Generator& s, double* out, std::int32_t n) {
-  std::int32_t done = 0;
+namespace {
+
+// Hands the next n numbers of s, in order, to sink(index, number).
+template <typename Sink>
+void ForEachUniform(TRan1Generator& s, long n, Sink&& sink) {
+  long done = 0;
 #ifdef TEVRA_HAVE_X86
   if (HaveAvx2()) {
     thread_local Scratch w;
     while (n - done >= kBlock) {
-      const int k = std::min(kChunk, (n - done) / kBlock * kBlock);
+      const int k = static_cast<int>(std::min<long>(kChunk, (n - done) / kBlock * kBlock));
       RunStates(kJump1, s.ix1, k, w.y1);
       RunStates(kJump2, s.ix2, k, w.y2);
       RunStates(kJump3, s.ix3, k, w.y3);
       SlotsAndValues(k, w.y1, w.y2, w.y3, w.slot, w.value);
-      double* o = out + done;
       for (int i = 0; i < k; ++i) {
         const std::int32_t j = w.slot[i];
-        o[i] = s.table[j];
+        sink(done + i, s.table[j]);
         s.table[j] = w.value[i];
       }
       done += k;
     }
   }
 #endif
-  for (; done < n; ++done) out[done] = s.Next();
+  for (; done < n; ++done) sink(done, s.Next());
+}
+
+}  // namespace
+
+void FillUniform(TRan1Generator& s, double* out, std::int32_t n) {
+  ForEachUniform(s, n, [out](long i, double u) { out[i] = u; });
+}
+
+void DrawShuffleTargets(TRan1Generator& g, std::uint16_t* targets, long n) {
+  // Exchange i (from 1) swaps element c = n - i + 1 with element d = trunc(u c) + 1, capped at c.
+  ForEachUniform(g, n - 1, [targets, n](long k, double u) {
+    const long c = n - k;
+    long d = static_cast<long>(u * static_cast<double>(c)) + 1;  // 0 <= u < 1, c <= 65535
+    if (d > c) d = c;
+    targets[k] = static_cast<std::uint16_t>(d - 1);
+  });
 }
 
 }  // namespace tevra

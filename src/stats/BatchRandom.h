@@ -16,4 +16,8 @@ namespace tevra {
 // where those calls would. g must be initialised.
 void FillUniform(TRan1Generator& g, double* out, std::int32_t n);
 
+// The draws of one Fisher-Yates shuffle of n elements from the top down, as ShuffleVector makes
+// them: targets[i - 1] is the 0-based partner of element n - i + 1 in exchange i = 1 .. n - 1.
+void DrawShuffleTargets(TRan1Generator& g, std::uint16_t* targets, long n);
+
 }  // namespace tevra
