@@ -6,4 +6,4 @@ bash scripts/install-deps.sh
 cmake -S . -B build -DTEVRA_BUILD_BENCH=ON
 cmake --build build -j"$(nproc)" --target tevra-cli
 file=${1:-examples/iris-versicolor-virginica.nts}
-./build/src/tevra-cli info "$file"
+./build/src/tevra-cli report "$file" -r 999
