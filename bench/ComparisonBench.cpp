@@ -7,33 +7,12 @@
 
 #include "analysis/Comparison.h"
 #include "analysis/MainState.h"
+#include "data/SilentUserInterface.h"
 #include "stats/Random.h"
 
 namespace {
 
 using namespace tevra;
-
-class QuietUserInterface : public UserInterface {
- public:
-  explicit QuietUserInterface(std::string answer) : answer_(std::move(answer)) {}
-  void PlaySound(SystemSound) override {}
-  void SetCursor(CursorShape) override {}
-  void ShowError(const std::string&) override {}
-  void ShowWarning(const std::string&) override {}
-  void ShowInformation(const std::string&) override {}
-  void ShowFault(const std::string&) override {}
-  std::string InputBox(const std::string&, const std::string&, const std::string&) override {
-    return answer_;
-  }
-  void Progress(const std::string&) override {}
-  bool CancelRequested() override { return false; }
-  char DecimalSeparator() const override { return '.'; }
-  std::string CurrentDateText() const override { return "01/01/2026"; }
-  std::string CurrentTimeText() const override { return "00:00:00"; }
-
- private:
-  std::string answer_;
-};
 
 void Load(TMainState& s, std::uint16_t N, std::uint16_t p) {
   std::mt19937 gen(20260101);
@@ -61,7 +40,7 @@ void BM_Comparison(benchmark::State& st) {
   TMainState s;
   Load(s, 2000, 8);
   s.SeedFromClockBeforeRandomizations = false;
-  QuietUserInterface ui(std::to_string(R));
+  SilentUserInterface ui(std::to_string(R));
   for (auto _ : st) {
     SetRandomSeed(12345);
     ResetRandomGenerator();
@@ -78,7 +57,7 @@ void BM_ReferenceRandomizationLoop(benchmark::State& st) {
   TMainState s;
   Load(s, 2000, 8);
   s.SeedFromClockBeforeRandomizations = false;
-  QuietUserInterface ui(std::to_string(R));
+  SilentUserInterface ui(std::to_string(R));
   if (RunComparison(s, ui) != CommandResult::Completed) st.SkipWithError("comparison failed");
   const double T2 = s.TSquaredSeries->Get(1), Lambda = s.LambdaSeries->Get(1);
   for (auto _ : st) {

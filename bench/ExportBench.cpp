@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "data/SilentUserInterface.h"
 #include "data/UserInterface.h"
 #include "export/SaveSeries.h"
 #include "export/XLSfile.h"
@@ -13,22 +14,10 @@ using namespace tevra;
 
 namespace {
 
-class SilentUserInterface : public UserInterface {
+// Prints a failed save, which the benchmark should never meet.
+class ReportingUserInterface : public tevra::SilentUserInterface {
  public:
-  void PlaySound(SystemSound) override {}
-  void SetCursor(CursorShape) override {}
   void ShowError(const std::string& t) override { std::fprintf(stderr, "%s\n", t.c_str()); }
-  void ShowWarning(const std::string&) override {}
-  void ShowInformation(const std::string&) override {}
-  void ShowFault(const std::string&) override {}
-  std::string InputBox(const std::string&, const std::string&, const std::string& i) override {
-    return i;
-  }
-  void Progress(const std::string&) override {}
-  bool CancelRequested() override { return false; }
-  char DecimalSeparator() const override { return '.'; }
-  std::string CurrentDateText() const override { return {}; }
-  std::string CurrentTimeText() const override { return {}; }
 };
 
 constexpr std::uint16_t kCount = 65535;
@@ -54,7 +43,7 @@ BENCHMARK(BM_SeriesNumberText);
 
 void BM_SaveScores(benchmark::State& state, const char* ext) {
   const TFloatVector scores = Series();
-  SilentUserInterface ui;
+  ReportingUserInterface ui;
   TXLSfile xls;
   const std::string path = OutPath(ext);
   for (auto _ : state) {

@@ -11,6 +11,7 @@
 #include "analysis/Comparison.h"
 #include "analysis/FastRandomization.h"
 #include "analysis/MainState.h"
+#include "data/SilentUserInterface.h"
 #include "stats/Random.h"
 #include "stats/RandomGenerator.h"
 #include "stats/TwoGroup.h"
@@ -18,24 +19,6 @@
 using namespace tevra;
 
 namespace {
-
-class NullUserInterface : public UserInterface {
- public:
-  void PlaySound(SystemSound) override {}
-  void SetCursor(CursorShape) override {}
-  void ShowError(const std::string&) override {}
-  void ShowWarning(const std::string&) override {}
-  void ShowInformation(const std::string&) override {}
-  void ShowFault(const std::string&) override {}
-  std::string InputBox(const std::string&, const std::string&, const std::string& i) override {
-    return i;
-  }
-  void Progress(const std::string&) override {}
-  bool CancelRequested() override { return false; }
-  char DecimalSeparator() const override { return '.'; }
-  std::string CurrentDateText() const override { return {}; }
-  std::string CurrentTimeText() const override { return {}; }
-};
 
 struct Prepared {
   TMainState state;
@@ -64,7 +47,7 @@ std::unique_ptr<Prepared> Prepare(int N, int p, int R) {
     *v = std::make_unique<TFloatVector>(p);
   HotellingT2(*s.Data.DataMatrix, *s.Data.GroupCodes, pr->n1, pr->n2, p, *s.MeanVector1,
               *s.MeanVector2, *s.MeanDifference, *s.DiscriminantCoefficients, pr->T2, pr->D2);
-  NullUserInterface ui;
+  SilentUserInterface ui;
   pr->Lambda = WilksLambda(ui, N, p, *s.Data.DataMatrix, *s.Data.GroupCodes);
   s.TSquaredSeries = std::make_unique<TFloatVector>(R);
   s.LambdaSeries = std::make_unique<TFloatVector>(R);
@@ -76,24 +59,30 @@ void RunLoop(benchmark::State& st, int engine) {
   const int N = static_cast<int>(st.range(0)), p = static_cast<int>(st.range(1));
   const int R = engine == 0 ? 50 : 2000;
   auto pr = Prepare(N, p, R);
-  NullUserInterface ui;
+  SilentUserInterface ui;
   SetRandomSeed(1);
   ResetRandomGenerator();
   for (auto _ : st) {
     TRandomizationOutcome o =
-        engine == 0 ? RunRandomizations(pr->state, ui, pr->n1, pr->n2, pr->T2, pr->Lambda)
-                    : RunRandomizationsFast(pr->state, ui, pr->n1, pr->n2, pr->T2, pr->Lambda,
-                                            engine);
+        engine == 0
+            ? RunRandomizations(pr->state, ui, pr->n1, pr->n2, pr->T2, pr->Lambda)
+            : RunRandomizationsFast(pr->state, ui, pr->n1, pr->n2, pr->T2, pr->Lambda, engine);
     benchmark::DoNotOptimize(o);
   }
-  st.counters["us_per_randomization"] = benchmark::Counter(
-      static_cast<double>(st.iterations()) * (R - 1) / 1e6,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  st.counters["us_per_randomization"] =
+      benchmark::Counter(static_cast<double>(st.iterations()) * (R - 1) / 1e6,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_ReferenceLoop(benchmark::State& st) { RunLoop(st, 0); }
-void BM_FastEngine1Thread(benchmark::State& st) { RunLoop(st, 1); }
-void BM_FastEngine2Threads(benchmark::State& st) { RunLoop(st, 2); }
+void BM_ReferenceLoop(benchmark::State& st) {
+  RunLoop(st, 0);
+}
+void BM_FastEngine1Thread(benchmark::State& st) {
+  RunLoop(st, 1);
+}
+void BM_FastEngine2Threads(benchmark::State& st) {
+  RunLoop(st, 2);
+}
 
 // The shuffle alone, one draw at a time through ShuffleVector on the codes vector.
 void BM_ShuffleVectorAlone(benchmark::State& st) {
@@ -106,8 +95,9 @@ void BM_ShuffleVectorAlone(benchmark::State& st) {
     ShuffleVector(codes, static_cast<std::uint16_t>(N));
     benchmark::DoNotOptimize(codes.Data());
   }
-  st.counters["us_per_randomization"] = benchmark::Counter(
-      static_cast<double>(st.iterations()) / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  st.counters["us_per_randomization"] =
+      benchmark::Counter(static_cast<double>(st.iterations()) / 1e6,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // The shuffle alone with batched draws on a byte arrangement: the floor of the fast engine.
@@ -122,15 +112,20 @@ void BM_BatchedShuffleAlone(benchmark::State& st) {
     shuffler.Shuffle(g, codes.data(), N);
     benchmark::DoNotOptimize(codes.data());
   }
-  st.counters["us_per_randomization"] = benchmark::Counter(
-      static_cast<double>(st.iterations()) / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  st.counters["us_per_randomization"] =
+      benchmark::Counter(static_cast<double>(st.iterations()) / 1e6,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace
 
 BENCHMARK(BM_ReferenceLoop)->Args({2000, 8})->Args({6000, 10})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FastEngine1Thread)->Args({2000, 8})->Args({6000, 10})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FastEngine2Threads)->Args({2000, 8})->Args({6000, 10})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FastEngine2Threads)
+    ->Args({2000, 8})
+    ->Args({6000, 10})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_ShuffleVectorAlone)->Args({2000, 8})->Args({6000, 10})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BatchedShuffleAlone)->Args({2000, 8})->Args({6000, 10})->Unit(benchmark::kMicrosecond);
 

@@ -9,26 +9,15 @@
 
 #include "data/DataReader.h"
 #include "data/DataSet.h"
+#include "data/SilentUserInterface.h"
 #include "data/UserInterface.h"
 
 namespace {
 
-class SilentUserInterface : public tevra::UserInterface {
+// Prints the reader's messages, which a benchmark file should never produce.
+class ReportingUserInterface : public tevra::SilentUserInterface {
  public:
-  void PlaySound(tevra::SystemSound) override {}
-  void SetCursor(tevra::CursorShape) override {}
   void ShowError(const std::string& t) override { std::fprintf(stderr, "error: %s\n", t.c_str()); }
-  void ShowWarning(const std::string&) override {}
-  void ShowInformation(const std::string&) override {}
-  void ShowFault(const std::string&) override {}
-  std::string InputBox(const std::string&, const std::string&, const std::string& i) override {
-    return i;
-  }
-  void Progress(const std::string&) override {}
-  bool CancelRequested() override { return false; }
-  char DecimalSeparator() const override { return '.'; }
-  std::string CurrentDateText() const override { return {}; }
-  std::string CurrentTimeText() const override { return {}; }
 };
 
 // 21845 labelled rows of a group code and 3 variables: 65535 data values, CR LF line ends.
@@ -54,7 +43,7 @@ std::string LargestFile() {
 
 void BM_ReadDataBytes(benchmark::State& state) {
   const std::string bytes = LargestFile();
-  SilentUserInterface ui;
+  ReportingUserInterface ui;
   for (auto _ : state) {
     tevra::TDataSet data;
     if (!tevra::ReadDataBytes(data, bytes, ui)) state.SkipWithError("read failed");
@@ -67,7 +56,7 @@ BENCHMARK(BM_ReadDataBytes)->Unit(benchmark::kMillisecond);
 void BM_ReadDataFile(benchmark::State& state) {
   const auto path = std::filesystem::temp_directory_path() / "tevra-reader-bench.nts";
   std::ofstream(path, std::ios::binary) << LargestFile();
-  SilentUserInterface ui;
+  ReportingUserInterface ui;
   for (auto _ : state) {
     tevra::TDataSet data;
     if (!tevra::ReadDataFile(data, path.string(), ui)) state.SkipWithError("read failed");

@@ -1,9 +1,10 @@
-// Hotelling's T squared and Wilks' Lambda on N = 2000 observations of p = 8 variables: the work of one
-// step of the randomization test.
+// Hotelling's T squared and Wilks' Lambda on N = 2000 observations of p = 8 variables: the work of
+// one step of the randomization test.
 #include <benchmark/benchmark.h>
 
 #include <random>
 
+#include "data/SilentUserInterface.h"
 #include "data/UserInterface.h"
 #include "stats/Random.h"
 #include "stats/TwoGroup.h"
@@ -11,24 +12,6 @@
 namespace {
 
 using namespace tevra;
-
-class SilentUserInterface : public UserInterface {
- public:
-  void PlaySound(SystemSound) override {}
-  void SetCursor(CursorShape) override {}
-  void ShowError(const std::string&) override {}
-  void ShowWarning(const std::string&) override {}
-  void ShowInformation(const std::string&) override {}
-  void ShowFault(const std::string&) override {}
-  std::string InputBox(const std::string&, const std::string&, const std::string& s) override {
-    return s;
-  }
-  void Progress(const std::string&) override {}
-  bool CancelRequested() override { return false; }
-  char DecimalSeparator() const override { return '.'; }
-  std::string CurrentDateText() const override { return {}; }
-  std::string CurrentTimeText() const override { return {}; }
-};
 
 struct Fixture {
   static constexpr std::uint16_t N = 2000, p = 8, n1 = 900, n2 = 1100;

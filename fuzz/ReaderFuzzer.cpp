@@ -10,28 +10,18 @@
 #include "data/DataReader.h"
 #include "data/DataSet.h"
 #include "data/Errors.h"
-#include "data/UserInterface.h"
+#include "data/SilentUserInterface.h"
 
 namespace {
 
-// Counts the error boxes; everything else is ignored.
-class CountingUserInterface : public tevra::UserInterface {
+// Counts the error boxes; the reader shows no other kind of box.
+class CountingUserInterface : public tevra::SilentUserInterface {
  public:
   int errors = 0;
-  void PlaySound(tevra::SystemSound) override {}
-  void SetCursor(tevra::CursorShape) override {}
   void ShowError(const std::string&) override { ++errors; }
   void ShowWarning(const std::string&) override { std::abort(); }
   void ShowInformation(const std::string&) override { std::abort(); }
   void ShowFault(const std::string&) override { std::abort(); }
-  std::string InputBox(const std::string&, const std::string&, const std::string& i) override {
-    return i;
-  }
-  void Progress(const std::string&) override {}
-  bool CancelRequested() override { return false; }
-  char DecimalSeparator() const override { return '.'; }
-  std::string CurrentDateText() const override { return {}; }
-  std::string CurrentTimeText() const override { return {}; }
 };
 
 }  // namespace

@@ -69,6 +69,22 @@ void EighteenDigits(double m, std::string& digits, int& intDigits) {
 
 }  // namespace
 
+void SignificantDigits(double m, int k, std::string& digits, int& exponent) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.17e", m);  // d.ddddddddddddddddde[+-]XXX
+  const std::string s(buf);
+  const std::size_t e = s.find('e');
+  const std::string all = s.substr(0, 1) + s.substr(2, e - 2);
+  exponent = std::atoi(s.c_str() + e + 1);
+  digits = all.substr(0, static_cast<std::size_t>(k));
+  if (static_cast<std::size_t>(k) < all.size() && all[static_cast<std::size_t>(k)] >= '5' &&
+      IncrementDigits(digits)) {
+    digits.insert(digits.begin(), '1');
+    digits.pop_back();
+    ++exponent;
+  }
+}
+
 std::string FixedStr(std::uint8_t Decimals, double X) {
   const int d = Decimals <= 7 ? Decimals : 7;
   if (std::isnan(X)) return "Nan";
@@ -77,15 +93,9 @@ std::string FixedStr(std::uint8_t Decimals, double X) {
   const double m = std::fabs(X);
   if (m >= 1e36) {
     // Sign or blank, one digit, ".", one digit, "E", exponent sign and four exponent digits.
-    std::string digits;
-    int intDigits = 0;
-    EighteenDigits(m, digits, intDigits);
-    std::string kept = digits.substr(0, 2);
-    int exponent = intDigits - 1;
-    if (digits[2] >= '5' && IncrementDigits(kept)) {
-      kept = "10";
-      ++exponent;
-    }
+    std::string kept;
+    int exponent = 0;
+    SignificantDigits(m, 2, kept, exponent);
     char exp[16];
     std::snprintf(exp, sizeof exp, "%04d", exponent);
     return std::string(negative ? "-" : " ") + kept[0] + "." + kept[1] + "E+" + exp;

@@ -13,19 +13,6 @@ namespace {
 
 const char* const kLineEnd = "\r\n";
 
-// Adds one unit in the last place of a string of decimal digits; true on a carry out of the first.
-bool IncrementDigits(std::string& digits) {
-  for (std::size_t i = digits.size(); i-- > 0;) {
-    if (digits[i] == '9') {
-      digits[i] = '0';
-    } else {
-      ++digits[i];
-      return false;
-    }
-  }
-  return true;
-}
-
 // Writes the lines of a text file; reports the first failure.
 SaveOutcome WriteLines(UserInterface& ui, const std::string& fileName,
                        const std::string& header, std::uint16_t count,
@@ -81,17 +68,7 @@ std::string SeriesNumberText(double x) {
   if (m != 0) {
     // 18 significant digits first (as the 80-bit conversion of the original platform keeps), then
     // half-up to 15, so 0.99999999999999995 becomes 1.00000000000000E+0000.
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.17e", m);  // d.ddddddddddddddddde[+-]XXX
-    const std::string s(buf);
-    const std::size_t e = s.find('e');
-    const std::string all = s.substr(0, 1) + s.substr(2, e - 2);
-    exponent = std::atoi(s.c_str() + e + 1);
-    digits = all.substr(0, 15);
-    if (all[15] >= '5' && IncrementDigits(digits)) {
-      digits = "100000000000000";
-      ++exponent;
-    }
+    SignificantDigits(m, 15, digits, exponent);
   }
   char exp[16];
   std::snprintf(exp, sizeof exp, "%c%04d", exponent < 0 ? '-' : '+', std::abs(exponent));
