@@ -8,31 +8,10 @@
 
 #include "TestSupport.h"
 
+using tevra::test::CliRun;
+using tevra::test::RunCli;
+
 namespace {
-
-struct CliRun {
-  int exitCode;
-  std::string out, err;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-CliRun RunCli(const std::vector<std::string>& args) {
-  const char* cli = std::getenv("TEVRA_CLI");
-  if (!cli) ADD_FAILURE() << "TEVRA_CLI is not set";
-  const std::string out = tevra::test::WriteTempFile("stdout.txt", "");
-  const std::string err = tevra::test::WriteTempFile("stderr.txt", "");
-  std::string command = Quote(cli ? cli : "tevra-cli");
-  for (const auto& a : args) command += " " + Quote(a);
-  command += " >" + Quote(out) + " 2>" + Quote(err);
-  const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, tevra::test::ReadBytes(out),
-          tevra::test::ReadBytes(err)};
-}
 
 const std::string kExamples = TEVRA_EXAMPLES_DIR;
 

@@ -12,31 +12,10 @@
 
 #include "TestSupport.h"
 
+using tevra::test::CliRun;
+using tevra::test::RunCli;
+
 namespace {
-
-struct CliRun {
-  int exitCode = -1;
-  std::string out, err;
-};
-
-CliRun RunCli(const std::string& arguments) {
-  const char* cli = std::getenv("TEVRA_CLI");
-  CliRun r;
-  if (!cli) {
-    ADD_FAILURE() << "TEVRA_CLI is not set";
-    return r;
-  }
-  const std::string errFile = tevra::test::WriteTempFile("stderr.txt", "");
-  const std::string command = std::string(cli) + " " + arguments + " 2>" + errFile;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  char buf[4096];
-  for (std::size_t n; (n = fread(buf, 1, sizeof buf, pipe)) > 0;) r.out.append(buf, n);
-  const int status = pclose(pipe);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.err = tevra::test::ReadBytes(errFile);
-  return r;
-}
 
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
@@ -91,7 +70,8 @@ TEST(ReportCommand, OneVariableReportGolden) {
 std::string Untimed(const std::string& out) {
   const std::size_t from = out.find("Input file");
   const std::size_t to = out.rfind("Analysis finished at - ");
-  return from == std::string::npos ? out : out.substr(from, to == std::string::npos ? to : to - from);
+  return from == std::string::npos ? out
+                                   : out.substr(from, to == std::string::npos ? to : to - from);
 }
 
 TEST(ReportCommand, SeededRandomizationsRepeat) {

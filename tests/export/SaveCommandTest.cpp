@@ -18,27 +18,6 @@ namespace {
 
 const std::string kIris = std::string(TEVRA_EXAMPLES_DIR) + "/iris-versicolor-virginica.nts";
 
-struct CliRun {
-  int status = -1;
-  std::string output;  // stdout and stderr
-};
-
-CliRun Cli(const std::string& arguments) {
-  const char* cli = std::getenv("TEVRA_CLI");
-  CliRun r;
-  if (!cli) {
-    ADD_FAILURE() << "TEVRA_CLI is not set";
-    return r;
-  }
-  FILE* pipe = ::popen(("'" + std::string(cli) + "' " + arguments + " 2>&1").c_str(), "r");
-  if (!pipe) return r;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) r.output.append(buf, n);
-  const int status = ::pclose(pipe);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
-
 const std::regex kNumberText(R"([ -]\d\.\d{14}E[+-]\d{4})");
 
 }  // namespace
@@ -61,9 +40,9 @@ TEST(SaveCommand, UsageErrorsWriteNothing) {
       {"tsquared '" + kIris + "' " + dir + "/out.csv -r", "'-r' needs a value"},
   };
   for (const auto& c : cases) {
-    const CliRun r = Cli("save " + c.arguments);
-    EXPECT_EQ(r.status, 2) << c.arguments << "\n" << r.output;
-    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    const CliRun r = RunCli("save " + c.arguments);
+    EXPECT_EQ(r.exitCode, 2) << c.arguments << "\n" << r.Output();
+    EXPECT_NE(r.Output().find(c.message), std::string::npos) << r.Output();
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir));
 }
@@ -71,10 +50,10 @@ TEST(SaveCommand, UsageErrorsWriteNothing) {
 TEST(SaveCommand, ScoresAsTextAndWorksheetAgree) {
   const std::string csv = TempPath("scores.CSV");
   const std::string xls = TempPath("scores.xls");
-  CliRun r = Cli("save scores '" + kIris + "' '" + csv + "'");
-  ASSERT_EQ(r.status, 0) << r.output;
-  r = Cli("save scores '" + kIris + "' '" + xls + "'");
-  ASSERT_EQ(r.status, 0) << r.output;
+  CliRun r = RunCli("save scores '" + kIris + "' '" + csv + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.Output();
+  r = RunCli("save scores '" + kIris + "' '" + xls + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.Output();
 
   const std::vector<std::string> lines = CrLfLines(ReadBytes(csv));
   ASSERT_EQ(lines.size(), 101u);
@@ -115,8 +94,8 @@ TEST(SaveCommand, RandomizedSeriesWithSeedAreRepeatable) {
   const std::string second = TempPath("t2-second.xls");
   const std::string lambda = TempPath("lambda.sdf");
   for (const std::string& out : {first, second}) {
-    const CliRun r = Cli("save tsquared '" + kIris + "' '" + out + "' -r 20 --seed 7");
-    ASSERT_EQ(r.status, 0) << r.output;
+    const CliRun r = RunCli("save tsquared '" + kIris + "' '" + out + "' -r 20 --seed 7");
+    ASSERT_EQ(r.exitCode, 0) << r.Output();
   }
   EXPECT_EQ(ReadBytes(first), ReadBytes(second));
   const ReadBack back = ReadXls(first);
@@ -126,8 +105,9 @@ TEST(SaveCommand, RandomizedSeriesWithSeedAreRepeatable) {
   EXPECT_EQ(back.cells.find("\n22 1 "), std::string::npos);
   EXPECT_EQ(back.cells.find(" 2 "), std::string::npos) << "only column A";
 
-  const CliRun r = Cli("save lambda '" + kIris + "' '" + lambda + "' --randomizations 20 --seed 7");
-  ASSERT_EQ(r.status, 0) << r.output;
+  const CliRun r =
+      RunCli("save lambda '" + kIris + "' '" + lambda + "' --randomizations 20 --seed 7");
+  ASSERT_EQ(r.exitCode, 0) << r.Output();
   const std::vector<std::string> lines = CrLfLines(ReadBytes(lambda));
   ASSERT_EQ(lines.size(), 21u);
   EXPECT_EQ(lines[0], "Lambda");
@@ -141,9 +121,9 @@ TEST(SaveCommand, RandomizedSeriesWithSeedAreRepeatable) {
 
 TEST(SaveCommand, WriteFailureEndsWithTheReason) {
   const std::string out = TempPath("missing") + "/scores.sdf";
-  const CliRun r = Cli("save scores '" + kIris + "' '" + out + "'");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.output.find("Cannot create file \"" + out + "\". No such file or directory"),
+  const CliRun r = RunCli("save scores '" + kIris + "' '" + out + "'");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.Output().find("Cannot create file \"" + out + "\". No such file or directory"),
             std::string::npos)
-      << r.output;
+      << r.Output();
 }

@@ -1,5 +1,8 @@
 #include "TestSupport.h"
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,6 +28,38 @@ std::vector<std::string> FakeUserInterface::Messages(const std::string& kind) co
   os << "actual " << actual << " vs expected " << expected << " (diff " << diff << ", rel tol "
      << relTol << ", abs tol " << absTol << ")";
   return ::testing::AssertionFailure() << os.str();
+}
+
+namespace {
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+}  // namespace
+
+CliRun RunCli(const std::string& arguments) {
+  const char* cli = std::getenv("TEVRA_CLI");
+  CliRun r;
+  if (!cli) {
+    ADD_FAILURE() << "TEVRA_CLI is not set";
+    return r;
+  }
+  const std::string out = WriteTempFile("stdout.txt", "");
+  const std::string err = WriteTempFile("stderr.txt", "");
+  const std::string command =
+      Quote(cli) + " " + arguments + " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
+  const int status = std::system(command.c_str());
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = ReadBytes(out);
+  r.err = ReadBytes(err);
+  return r;
+}
+
+CliRun RunCli(const std::vector<std::string>& args) {
+  std::string arguments;
+  for (const auto& a : args) arguments += (arguments.empty() ? "" : " ") + Quote(a);
+  return RunCli(arguments);
 }
 
 std::string ReadBytes(const std::string& path) {

@@ -14,7 +14,7 @@ namespace tevra::test {
 // Records everything the core asks of the user, in order, as "kind: text" events.
 class FakeUserInterface : public UserInterface {
  public:
-  std::vector<std::string> events;      // every call, in order
+  std::vector<std::string> events;       // every call, in order
   std::deque<std::string> inputAnswers;  // answers for InputBox; empty: the user cancels
   int cancelAfterSteps = -1;             // CancelRequested() turns true after this many calls
   int cancelChecks = 0;
@@ -40,7 +40,10 @@ class FakeUserInterface : public UserInterface {
     inputAnswers.pop_front();
     return a;
   }
-  void Progress(const std::string& t) override { lastProgress = t; ++progressCalls; }
+  void Progress(const std::string& t) override {
+    lastProgress = t;
+    ++progressCalls;
+  }
   bool CancelRequested() override {
     ++cancelChecks;
     return cancelAfterSteps >= 0 && cancelChecks > cancelAfterSteps;
@@ -59,6 +62,17 @@ class FakeUserInterface : public UserInterface {
 // Relative closeness (absolute near zero), NaN-aware; prints both values on failure.
 ::testing::AssertionResult IsClose(double actual, double expected, double relTol = 1e-9,
                                    double absTol = 1e-12);
+
+// One run of the built batch tool (its path is in the TEVRA_CLI environment variable).
+struct CliRun {
+  int exitCode = -1;
+  std::string out, err;
+  std::string Output() const { return out + err; }
+};
+// `arguments` as the shell reads them (quote paths yourself).
+CliRun RunCli(const std::string& arguments);
+// Each argument passed as it is.
+CliRun RunCli(const std::vector<std::string>& args);
 
 // Reads a whole file as bytes.
 std::string ReadBytes(const std::string& path);
