@@ -288,19 +288,9 @@ void PrintPooledCovariance(TReportText& report, const TFloatMatrix& X, const TFl
                            const TFloatVector& M1, const TFloatVector& M2, std::uint16_t n1,
                            std::uint16_t n2, std::uint16_t p, const std::vector<std::string>& labels,
                            char decimalSeparator) {
+  if (M1.Count() < p || M2.Count() < p) throw EOutOfBounds();
   TFloatMatrix S(p, p);
-  const double divisor = static_cast<double>(n1) + n2 - 2.0;
-  for (long i = 1; i <= p; ++i) {
-    for (long u = i; u <= p; ++u) {
-      double w = 0.0;
-      for (long r = 1; r <= n1; ++r)
-        if (codes.Get(r) == 1.0) w += (X.Get(r, i) - M1.Get(i)) * (X.Get(r, u) - M1.Get(u));
-      for (long r = long{n1} + 1; r <= long{n1} + n2; ++r)
-        if (codes.Get(r) == 2.0) w += (X.Get(r, i) - M2.Get(i)) * (X.Get(r, u) - M2.Get(u));
-      S.Put(i, u, w / divisor);
-      S.Put(u, i, w / divisor);
-    }
-  }
+  PooledBlockCovariance(X, codes, M1.Data(), M2.Data(), n1, n2, p, S);
   for (long i = 1; i <= p; ++i) {
     std::string line = Label(labels, i) + " ";
     for (long j = 1; j <= i; ++j) line += FormatCovariance(S.Get(i, j), decimalSeparator) + " ";

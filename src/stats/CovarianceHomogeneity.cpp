@@ -12,6 +12,29 @@ namespace tevra {
 // sum over groups of n_g ln(|S| / |S_g|), S the pooled covariance (Anderson, An Introduction to
 // Multivariate Statistical Analysis, 1958, sect. 10.2), referred to chi-square with p (p + 1) / 2
 // degrees of freedom.
+void PooledBlockCovariance(const TFloatMatrix& X, const TFloatVector& codes, const double* M1,
+                           const double* M2, std::uint16_t n1, std::uint16_t n2, std::uint16_t p,
+                           TFloatMatrix& S) {
+  const long rows = long{n1} + n2;
+  const long vars = p;
+  const detail::ColumnMajorView x(X, codes, rows, vars);
+  std::vector<double> dev(vars), w(vars * vars, 0.0);
+  for (long r = 1; r <= rows; ++r) {
+    const bool block1 = r <= n1;
+    if (x.Code(r) != (block1 ? 1.0 : 2.0)) continue;
+    const double* m = block1 ? M1 : M2;
+    for (long v = 0; v < vars; ++v) dev[v] = x(r, v + 1) - m[v];
+    for (long i = 0; i < vars; ++i)
+      for (long u = i; u < vars; ++u) w[i * vars + u] += dev[i] * dev[u];
+  }
+  const double dfW = static_cast<double>(rows) - 2.0;
+  for (long i = 0; i < vars; ++i)
+    for (long u = i; u < vars; ++u) {
+      S.Put(i + 1, u + 1, w[i * vars + u] / dfW);
+      S.Put(u + 1, i + 1, w[i * vars + u] / dfW);
+    }
+}
+
 void CovarianceHomogeneity(const TFloatMatrix& X, const TFloatVector& codes, std::uint16_t n1,
                            std::uint16_t n2, std::uint16_t p, double& X2, std::uint16_t& df) {
   X2 = FailureValue;
@@ -22,7 +45,7 @@ void CovarianceHomogeneity(const TFloatMatrix& X, const TFloatVector& codes, std
   if (vars == 0 || n1 < 2 || n2 < 2) return;
   const detail::ColumnMajorView x(X, codes, rows, vars);
 
-  std::vector<double> m1(vars, 0.0), m2(vars, 0.0), dev(vars), w(vars * vars, 0.0);
+  std::vector<double> m1(vars, 0.0), m2(vars, 0.0);
   for (long r = 1; r <= rows; ++r) {
     std::vector<double>& m = r <= n1 ? m1 : m2;
     for (long v = 0; v < vars; ++v) m[v] += x(r, v + 1);
@@ -31,21 +54,8 @@ void CovarianceHomogeneity(const TFloatMatrix& X, const TFloatVector& codes, std
     m1[v] /= n1;
     m2[v] /= n2;
   }
-  for (long r = 1; r <= rows; ++r) {
-    const bool block1 = r <= n1;
-    if (x.Code(r) != (block1 ? 1.0 : 2.0)) continue;
-    const std::vector<double>& m = block1 ? m1 : m2;
-    for (long v = 0; v < vars; ++v) dev[v] = x(r, v + 1) - m[v];
-    for (long i = 0; i < vars; ++i)
-      for (long u = i; u < vars; ++u) w[i * vars + u] += dev[i] * dev[u];
-  }
   TFloatMatrix S(p, p);
-  const double dfW = static_cast<double>(rows) - 2.0;
-  for (long i = 0; i < vars; ++i)
-    for (long u = i; u < vars; ++u) {
-      S.Put(i + 1, u + 1, w[i * vars + u] / dfW);
-      S.Put(u + 1, i + 1, w[i * vars + u] / dfW);
-    }
+  PooledBlockCovariance(X, codes, m1.data(), m2.data(), n1, n2, p, S);
   const double detS = Determinant(S, p);
 
   // Each group's rows are gathered at the top of one scratch matrix for CovarianceMatrix.

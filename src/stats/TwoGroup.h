@@ -28,6 +28,13 @@ void HotellingT2(const TFloatMatrix& X, const TFloatVector& codes, std::uint16_t
 double WilksLambda(UserInterface& ui, std::uint16_t N, std::uint16_t p, const TFloatMatrix& X,
                    const TFloatVector& codes);
 
+// The pooled within-group covariance matrix of the two blocks of rows: cross-products about M1 over
+// rows 1..n1 coded 1 and about M2 over rows n1+1..n1+n2 coded 2, one term per row in row order,
+// divided by n1 + n2 - 2 and mirrored into the p x p matrix S. M1 and M2 hold p centres each.
+void PooledBlockCovariance(const TFloatMatrix& X, const TFloatVector& codes, const double* M1,
+                           const double* M2, std::uint16_t n1, std::uint16_t n2, std::uint16_t p,
+                           TFloatMatrix& S);
+
 // Chi-square of the equality of the two blocks' covariance matrices; X2 = FailureValue, df = 0 when
 // it cannot be computed.
 void CovarianceHomogeneity(const TFloatMatrix& X, const TFloatVector& codes, std::uint16_t n1,
