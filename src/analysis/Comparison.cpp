@@ -331,14 +331,7 @@ CommandResult RunComparison(TMainState& state, UserInterface& ui) {
     ErrorMessage(ui, "No data file is open.");
     return CommandResult::Failed;
   }
-  try {
-    return Compare(state, ui);
-  } catch (const std::exception& e) {
-    // The default error handler of the front ends: show the fault's text, keep the state reached.
-    ui.SetCursor(CursorShape::Arrow);
-    ui.ShowFault(e.what());
-    return CommandResult::Failed;
-  }
+  return RunWithDefaultErrorHandler(ui, [&] { return Compare(state, ui); });
 }
 
 }  // namespace tevra

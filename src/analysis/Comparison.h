@@ -4,6 +4,7 @@
 // test, Wilks' Lambda with Bartlett's chi-square, the homogeneity test of the covariance matrices,
 // a randomization test of T squared and Lambda, and the contribution of each variable.
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,20 @@ namespace tevra {
 // written so far and the command's flag keeps its previous value. Cancelled: the user stopped the
 // randomizations; the state is left as for a failure (see RunComparison).
 enum class CommandResult { Completed, Failed, Cancelled };
+
+// Runs a command as the front ends' default error handler would: a fault it does not handle itself
+// (a container fault, a conversion error) is shown through ui.ShowFault with the arrow cursor, the
+// state it reached stays, and the command counts as failed.
+template <typename Command>
+CommandResult RunWithDefaultErrorHandler(UserInterface& ui, Command&& command) {
+  try {
+    return command();
+  } catch (const std::exception& e) {
+    ui.SetCursor(CursorShape::Arrow);
+    ui.ShowFault(e.what());
+    return CommandResult::Failed;
+  }
+}
 
 // The handler of "Multivariate Comparisons..." / "Tests...". Asks for the number of randomizations
 // and writes the report. Faults of the containers and other unhandled errors are caught here, at

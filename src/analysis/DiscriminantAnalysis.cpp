@@ -191,13 +191,7 @@ CommandResult RunDiscriminantAnalysis(TMainState& state, UserInterface& ui) {
     ErrorMessage(ui, "No comparison has been run on the open data file.");
     return CommandResult::Failed;
   }
-  try {
-    return Analyse(state, ui);
-  } catch (const std::exception& e) {
-    ui.SetCursor(CursorShape::Arrow);
-    ui.ShowFault(e.what());
-    return CommandResult::Failed;
-  }
+  return RunWithDefaultErrorHandler(ui, [&] { return Analyse(state, ui); });
 }
 
 }  // namespace tevra

@@ -81,7 +81,8 @@ void CovarianceHomogeneity(const TFloatMatrix& X, const TFloatVector& codes, std
   const double chi2 = n1 * std::log(ratio1) + n2 * std::log(ratio2);
   if (!std::isfinite(chi2)) return;
   X2 = chi2;
-  df = static_cast<std::uint16_t>(std::uint32_t{p} * (std::uint32_t{p} + 1) / 2);  // wraps as 16 bits
+  df = static_cast<std::uint16_t>(std::uint32_t{p} * (std::uint32_t{p} + 1) /
+                                  2);  // wraps as 16 bits
 }
 
 }  // namespace tevra
