@@ -1,0 +1,84 @@
+#include "chart/ChartFillings.h"
+
+#include "analysis/FrequencyClasses.h"
+#include "data/Errors.h"
+#include "data/TextLayout.h"
+
+namespace tevra {
+
+void ApplyReportWindowSettings(TVantrelGraph& Graph) {
+  Graph.DefaultYLegends = 8;
+  Graph.MouseEdit = false;
+  Graph.LegendWidth = 80;
+  Graph.ThickLineWidth = 0;
+  Graph.AxisLineWidth = 1;
+  Graph.HeaderFontSize = 0;
+  Graph.LegendFontSize = 8;
+  Graph.HeaderFontColor = kColorBlack;
+  Graph.LegendFontColor = kColorBlack;
+  Graph.AxisFontColor = kColorBlack;
+}
+
+TDrawStatus FillScoreChart(TVantrelGraph& Graph, const TScoreChart& Chart) {
+  TDrawStatus status;
+  Graph.ClearData();
+  status += Graph.SetXAxisHeader(Chart.XAxisHeader);
+  status += Graph.SwapSeriesAndPoints();
+  for (std::size_t s = 0; s < Chart.Values.size(); ++s) {
+    const int series = static_cast<int>(s) + 1;
+    for (std::size_t i = 0; i < Chart.Values[s].size(); ++i) {
+      const int point = static_cast<int>(i) + 1;
+      status += Graph.SetValue(series, point, Chart.Values[s][i]);
+      if (i < Chart.XLegends.size()) status += Graph.SetXLegend(point, Chart.XLegends[i]);
+    }
+    if (s < Chart.SeriesLegends.size())
+      status += Graph.SetSeriesLegend(series, Chart.SeriesLegends[s]);
+    status += Graph.UpdateGraph();
+  }
+  return status;
+}
+
+TDrawStatus PlotHistogram(TVantrelGraph& Graph, const TFloatVector& Values, std::uint16_t n,
+                          const std::string& Title) {
+  const std::uint16_t K = ClassCount(n);
+  TFloatVector marks(K);
+  TIntegerVector counts(K);
+  double width = 0.0;
+  FrequencyClasses(Values, n, K, width, marks, counts);  // raises before the chart changes
+
+  TDrawStatus status;
+  Graph.ClearData();
+  status += Graph.SetXAxisHeader(Title);
+  status += Graph.SwapSeriesAndPoints();
+  for (int k = 1; k <= K; ++k) {
+    status += Graph.SetValue(1, k, static_cast<double>(counts.Get(k)) / n * 100.0);
+    status += Graph.SetXLegend(k, CenterStr(FixedStr(2, marks.Get(k)), ' ', 8));
+  }
+  status += Graph.UpdateGraph();
+  Graph.ShowLegend = false;
+  return status;
+}
+
+TPlotResult PlotResult(TVantrelGraph& Graph, const TMainState& State, TPlotKind Kind) {
+  TPlotResult result;
+  switch (Kind) {
+    case TPlotKind::Scores:
+      if (!State.AnalysisDone) throw Exception("No discriminant scores to plot");
+      result.Caption = kScoresCaption;
+      result.Status = FillScoreChart(Graph, State.ScoreChart);
+      Graph.ShowLegend = true;
+      break;
+    case TPlotKind::TSquared:
+    case TPlotKind::Lambda: {
+      if (!State.RandomizedSeriesUsable()) throw Exception("No randomized values to plot");
+      const bool t2 = Kind == TPlotKind::TSquared;
+      result.Caption = t2 ? kTSquaredCaption : kLambdaCaption;
+      result.Status = PlotHistogram(Graph, t2 ? *State.TSquaredSeries : *State.LambdaSeries,
+                                    State.RandomizationCount, result.Caption);
+      break;
+    }
+  }
+  return result;
+}
+
+}  // namespace tevra

@@ -1,0 +1,50 @@
+#pragma once
+// Filling the chart with the program's results, the same way in the desktop program and the batch
+// tool: the discriminant scores' distributions, the histograms of the randomized statistics, and
+// the settings of the report window's chart.
+//
+// Use (what a "Display" command does before showing the report window):
+//   ApplyReportWindowSettings(graph);            // once, after constructing the report's chart
+//   TPlotResult r = PlotResult(graph, state, TPlotKind::TSquared);  // may raise (see below)
+//   window caption := r.Caption; then graph.ResizeGraph() and graph.ApplyDefaults() on show.
+#include <cstdint>
+#include <string>
+
+#include "analysis/MainState.h"
+#include "chart/VantrelGraph.h"
+#include "data/DynArray.h"
+
+namespace tevra {
+
+inline constexpr const char* kScoresCaption = "Discriminant Scores";
+inline constexpr const char* kTSquaredCaption = "Hotteling's T-Squared";
+inline constexpr const char* kLambdaCaption = "Wilks' Lambda";
+
+// The report window's chart: DefaultYLegends 8, MouseEdit false, LegendWidth 80, ThickLineWidth 0,
+// AxisLineWidth 1, HeaderFontSize 0, LegendFontSize 8, black font colours. Draws nothing.
+void ApplyReportWindowSettings(TVantrelGraph& Graph);
+
+// Replays the discriminant analysis's chart calls: ClearData, SetXAxisHeader, SwapSeriesAndPoints,
+// then per series its SetValue/SetXLegend per point, SetSeriesLegend and UpdateGraph.
+TDrawStatus FillScoreChart(TVantrelGraph& Graph, const TScoreChart& Chart);
+
+// The histogram of values[1..n]: K = ClassCount(n) classes, the value of class k its count / n x
+// 100, its label the class mark with 2 decimals centred in 8; Title is the x-axis caption (and the
+// window's caption); ShowLegend false. FrequencyClasses' error (all values equal, n = 1) is raised
+// before anything in the chart changes.
+TDrawStatus PlotHistogram(TVantrelGraph& Graph, const TFloatVector& Values, std::uint16_t n,
+                          const std::string& Title);
+
+enum class TPlotKind { Scores, TSquared, Lambda };
+
+struct TPlotResult {
+  std::string Caption;  // the report window's caption
+  TDrawStatus Status;   // the filling's drawings
+};
+
+// What the "Display" command of that kind puts into the chart (the scores refilled from
+// state.ScoreChart with the legend shown; the histograms of the randomized series with
+// RandomizationCount values). Raises Exception when the results are missing.
+TPlotResult PlotResult(TVantrelGraph& Graph, const TMainState& State, TPlotKind Kind);
+
+}  // namespace tevra

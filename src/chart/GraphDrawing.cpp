@@ -1,0 +1,9 @@
+#include "chart/VantrelGraph.h"
+
+namespace tevra {
+
+TDrawStatus TVantrelGraph::DrawGraph() {
+  return {};
+}
+
+}  // namespace tevra

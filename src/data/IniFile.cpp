@@ -1,0 +1,232 @@
+#include "data/IniFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+namespace tevra {
+
+namespace {
+
+char LowerAscii(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string Trim(const std::string& s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && IsBlank(s[b])) ++b;
+  while (e > b && IsBlank(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+std::string Unquote(const std::string& s) {
+  if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
+    return s.substr(1, s.size() - 2);
+  return s;
+}
+
+std::string SystemReason(int errorNumber) {
+  return std::strerror(errorNumber);
+}
+
+[[noreturn]] void FailSave(const std::string& file, int errorNumber) {
+  throw EIniFileError("Cannot save settings file \"" + file + "\". " + SystemReason(errorNumber));
+}
+
+// Creates the folders leading to path (mkdir -p of its parent). Returns 0 or an errno value.
+int MakeParentFolders(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos || slash == 0) return 0;
+  const std::string dir = path.substr(0, slash);
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+  if (const int e = MakeParentFolders(dir)) return e;
+  if (::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+  return 0;
+}
+
+}  // namespace
+
+bool SameIniName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  return true;
+}
+
+TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
+  std::ifstream in(fileName_, std::ios::binary);
+  if (!in) return;
+  std::ostringstream text;
+  text << in.rdbuf();
+  Parse(text.str());
+}
+
+void TIniFile::Parse(const std::string& text) {
+  sections_.clear();
+  sections_.push_back(TSection{"", false, {}});
+  std::size_t pos = 0;
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;  // a UTF-8 byte order mark
+  while (pos < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", pos);
+    if (end == std::string::npos) end = text.size();
+    const std::string raw = text.substr(pos, end - pos);
+    pos = end;
+    if (pos < text.size() && text[pos] == '\r') ++pos;
+    if (pos < text.size() && text[pos] == '\n') ++pos;
+
+    const std::string line = Trim(raw);
+    if (!line.empty() && line.front() == '[') {
+      const std::size_t close = line.find(']');
+      sections_.push_back(
+          TSection{Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1)),
+                   true,
+                   {}});
+      sections_.back().lines.push_back(TLine{raw, "", ""});  // the header itself, kept as read
+      continue;
+    }
+    TLine l{raw, "", ""};
+    const std::size_t eq = line.find('=');
+    if (eq != std::string::npos && line.front() != ';') {
+      l.key = Trim(line.substr(0, eq));
+      l.value = Unquote(Trim(line.substr(eq + 1)));
+    }
+    sections_.back().lines.push_back(std::move(l));
+  }
+}
+
+const TIniFile::TSection* TIniFile::Find(const std::string& Section) const {
+  for (const TSection& s : sections_)
+    if (s.hasHeader && SameIniName(s.name, Section)) return &s;
+  return nullptr;
+}
+
+TIniFile::TSection* TIniFile::Find(const std::string& Section) {
+  return const_cast<TSection*>(static_cast<const TIniFile*>(this)->Find(Section));
+}
+
+const TIniFile::TLine* TIniFile::FindKey(const TSection& section, const std::string& Key) {
+  for (const TLine& l : section.lines)
+    if (!l.key.empty() && SameIniName(l.key, Key)) return &l;
+  return nullptr;
+}
+
+std::string TIniFile::ReadString(const std::string& Section, const std::string& Key,
+                                 const std::string& Default) const {
+  const TSection* s = Find(Section);
+  const TLine* l = s ? FindKey(*s, Key) : nullptr;
+  return l ? l->value : Default;
+}
+
+bool TIniFile::SectionExists(const std::string& Section) const {
+  return Find(Section) != nullptr;
+}
+
+bool TIniFile::ValueExists(const std::string& Section, const std::string& Key) const {
+  const TSection* s = Find(Section);
+  return s && FindKey(*s, Key);
+}
+
+std::vector<std::string> TIniFile::ReadSections() const {
+  std::vector<std::string> names;
+  for (const TSection& s : sections_) {
+    if (!s.hasHeader) continue;
+    bool seen = false;
+    for (const std::string& n : names) seen = seen || SameIniName(n, s.name);
+    if (!seen) names.push_back(s.name);
+  }
+  return names;
+}
+
+std::vector<TIniFile::TKeyValue> TIniFile::ReadSectionValues(const std::string& Section) const {
+  std::vector<TKeyValue> values;
+  const TSection* s = Find(Section);
+  if (!s) return values;
+  for (const TLine& l : s->lines)
+    if (!l.key.empty() && FindKey(*s, l.key) == &l) values.emplace_back(l.key, l.value);
+  return values;
+}
+
+std::vector<std::string> TIniFile::ReadSection(const std::string& Section) const {
+  std::vector<std::string> keys;
+  for (auto& kv : ReadSectionValues(Section)) keys.push_back(std::move(kv.first));
+  return keys;
+}
+
+TIniFile::TLine TIniFile::MakeLine(const std::string& key, const std::string& value) {
+  return TLine{key + "=" + value, Trim(key), Unquote(Trim(value))};
+}
+
+void TIniFile::WriteString(const std::string& Section, const std::string& Key,
+                           const std::string& Value) {
+  TSection* s = Find(Section);
+  if (!s) {
+    sections_.push_back(TSection{Section, true, {TLine{"[" + Section + "]", "", ""}}});
+    s = &sections_.back();
+  }
+  if (const TLine* l = FindKey(*s, Key)) {
+    const_cast<TLine&>(*l) = MakeLine(l->key, Value);
+    return;
+  }
+  // After the last key line, so that trailing blank lines stay between the sections.
+  std::size_t at = s->lines.size();
+  while (at > 1 && Trim(s->lines[at - 1].raw).empty()) --at;
+  s->lines.insert(s->lines.begin() + static_cast<std::ptrdiff_t>(at), MakeLine(Key, Value));
+}
+
+void TIniFile::EraseSection(const std::string& Section) {
+  std::erase_if(sections_,
+                [&](const TSection& s) { return s.hasHeader && SameIniName(s.name, Section); });
+}
+
+void TIniFile::WriteSection(const std::string& Section, const std::vector<TKeyValue>& Values) {
+  EraseSection(Section);
+  TSection s{Section, true, {TLine{"[" + Section + "]", "", ""}}};
+  for (const auto& [key, value] : Values) s.lines.push_back(MakeLine(key, value));
+  sections_.push_back(std::move(s));
+}
+
+std::string TIniFile::Text() const {
+  std::string text;
+  for (const TSection& s : sections_)
+    for (const TLine& l : s.lines) text += l.raw + "\n";
+  return text;
+}
+
+void TIniFile::UpdateFile() const {
+  if (const int e = MakeParentFolders(fileName_)) FailSave(fileName_, e);
+  std::string temp = fileName_ + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) FailSave(fileName_, errno);
+  // Keep the permissions of the file being replaced; a new file gets rw-r--r--.
+  struct stat st {};
+  ::fchmod(fd, ::stat(fileName_.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+
+  const std::string text = Text();
+  std::size_t done = 0;
+  int error = 0;
+  while (done < text.size() && error == 0) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno != EINTR) error = errno;
+    if (n > 0) done += static_cast<std::size_t>(n);
+  }
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temp.c_str(), fileName_.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(temp.c_str());
+    FailSave(fileName_, error);
+  }
+}
+
+}  // namespace tevra

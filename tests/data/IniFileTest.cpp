@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "TestSupport.h"
+#include "data/IniFile.h"
+
+namespace tevra {
+namespace {
+
+using test::ReadBytes;
+using test::WriteTempFile;
+
+const char* const kSample =
+    "; colour schemes\r\n"
+    "[Scheme1]\r\n"
+    "  1 =  clRed  \r\n"
+    "-1=\"$0000FF00\"\r\n"
+    "2='clBlue'\r\n"
+    "3=a=b\r\n"
+    "no key line\r\n"
+    "1=second wins never\r\n"
+    "\r\n"
+    "[ scheme2 ]\n"
+    "1=clAqua\n"
+    "[SCHEME1]\n"
+    "4=ignored: a later section of the same name\n";
+
+TEST(IniFile, ReadsWithThePlatformRules) {
+  TIniFile ini(WriteTempFile("a.ini", kSample));
+  struct Row {
+    const char *section, *key, *expected;
+  } rows[] = {
+      {"Scheme1", "1", "clRed"},       // key and value trimmed
+      {"scheme1", "-1", "$0000FF00"},  // section case ignored, double quotes stripped
+      {"SCHEME1", "2", "clBlue"},      // single quotes stripped
+      {"Scheme1", "3", "a=b"},         // the value is what follows the first "="
+      {"Scheme2", "1", "clAqua"},      // blanks inside the brackets ignored
+      {"Scheme1", "4", "default"},     // only the first section of a name counts
+      {"Scheme3", "1", "default"},    {"Scheme1", "no key line", "default"},
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(ini.ReadString(r.section, r.key, "default"), r.expected) << r.section << " " << r.key;
+  EXPECT_TRUE(ini.SectionExists("SCHEME2"));
+  EXPECT_TRUE(ini.ValueExists("scheme1", "-1"));
+  EXPECT_FALSE(ini.ValueExists("scheme1", "9"));
+  EXPECT_EQ(ini.ReadSection("Scheme1"), (std::vector<std::string>{"1", "-1", "2", "3"}));
+  EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Scheme1", "scheme2"}));
+}
+
+TEST(IniFile, MissingFileReadsEmpty) {
+  TIniFile ini(WriteTempFile("x", "") + ".missing");
+  EXPECT_EQ(ini.ReadString("S", "K", "d"), "d");
+  EXPECT_TRUE(ini.ReadSections().empty());
+}
+
+TEST(IniFile, WritingASectionKeepsTheOthersAndOrdersItsKeys) {
+  const std::string path = WriteTempFile(
+      "mru.ini",
+      "; kept comment\n[Other]\nA = 1\n\n[FileHistory]\nF0=/old\nF1=/older\n[Last]\nZ=9\n");
+  {
+    TIniFile ini(path);
+    ini.WriteSection("filehistory", {{"F0", "/b c.nts"}, {"F1", "/a"}, {"F2", "/x=y"}});
+    ini.UpdateFile();
+  }
+  EXPECT_EQ(ReadBytes(path),
+            "; kept comment\n[Other]\nA = 1\n\n[Last]\nZ=9\n"
+            "[filehistory]\nF0=/b c.nts\nF1=/a\nF2=/x=y\n");
+  TIniFile again(path);
+  EXPECT_EQ(again.ReadSectionValues("FileHistory"),
+            (std::vector<TIniFile::TKeyValue>{{"F0", "/b c.nts"}, {"F1", "/a"}, {"F2", "/x=y"}}));
+  again.EraseSection("FILEHISTORY");
+  EXPECT_FALSE(again.SectionExists("FileHistory"));
+  EXPECT_EQ(again.ReadString("Other", "a", ""), "1");
+}
+
+TEST(IniFile, WriteStringReplacesInPlaceOrAppends) {
+  TIniFile ini(WriteTempFile("w.ini", "[S]\nk=1\n\n[T]\nx=2\n"));
+  ini.WriteString("s", "K", "3");
+  ini.WriteString("S", "new", "4");
+  ini.WriteString("U", "u", "5");
+  EXPECT_EQ(ini.Text(), "[S]\nk=3\nnew=4\n\n[T]\nx=2\n[U]\nu=5\n");
+}
+
+TEST(IniFile, SaveCreatesFoldersAndReportsFailuresWithFileAndReason) {
+  const std::string dir = std::filesystem::path(WriteTempFile("x", "")).parent_path().string();
+  TIniFile fresh(dir + "/new/sub/K.INI");
+  fresh.WriteString("FileHistory", "F0", "/a");
+  fresh.UpdateFile();
+  EXPECT_EQ(ReadBytes(dir + "/new/sub/K.INI"), "[FileHistory]\nF0=/a\n");
+
+  // A folder where the file should be: the rename fails, the folder stays, no temporary is left.
+  std::filesystem::create_directories(dir + "/blocked.ini");
+  TIniFile blocked(dir + "/blocked.ini");
+  blocked.WriteString("S", "k", "v");
+  try {
+    blocked.UpdateFile();
+    FAIL() << "no error";
+  } catch (const EIniFileError& e) {
+    const std::string text = e.what();
+    EXPECT_NE(text.find(dir + "/blocked.ini"), std::string::npos) << text;
+    EXPECT_NE(text.find("directory"), std::string::npos) << text;  // "Is a directory"
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().find("blocked.ini."), std::string::npos);
+
+  // A parent that is a file.
+  TIniFile underFile(WriteTempFile("plain", "") + "/K.INI");
+  EXPECT_THROW(underFile.UpdateFile(), EIniFileError);
+}
+
+}  // namespace
+}  // namespace tevra
