@@ -34,6 +34,8 @@ class ScopedEnv {
 
 TEST(ConfigFile, SearchOrderUserThenSystemThenExecutable) {
   const std::string base = std::filesystem::path(test::WriteTempFile("x", "")).parent_path();
+  for (const char* sub : {"/home", "/sys1", "/sys2", "/bin"})
+    std::filesystem::remove_all(base + sub);
   ScopedEnv home("XDG_CONFIG_HOME", (base + "/home").c_str());
   ScopedEnv dirs("XDG_CONFIG_DIRS", (base + "/sys1::relative:" + base + "/sys2").c_str());
   EXPECT_EQ(ConfigSearchDirs(base + "/bin"),
