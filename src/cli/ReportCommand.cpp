@@ -1,8 +1,6 @@
 // tevra-cli report: the comparison and the discriminant analysis of one data file, printing the
 // report text as the report window would hold it.
 #include <cstdint>
-#include <exception>
-#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <string>
@@ -10,9 +8,9 @@
 #include "analysis/Comparison.h"
 #include "analysis/DiscriminantAnalysis.h"
 #include "analysis/MainState.h"
+#include "analysis/OpenData.h"
 #include "cli/Commands.h"
 #include "cli/TerminalUserInterface.h"
-#include "data/DataReader.h"
 #include "stats/Random.h"
 
 namespace tevra::cli {
@@ -83,21 +81,10 @@ int RunReport(const Args& args) {
     state.SeedFromClockBeforeRandomizations = false;
   }
 
-  state.BeginFileOpen();
-  bool read = false;
-  try {
-    read = ReadDataFile(state.Data, file, ui);
-  } catch (const std::exception& e) {
-    ui.ShowFault(e.what());
-  }
-  if (!read) {
+  if (OpenDataFile(state, file, ui) != OpenResult::Opened) {
     PrintReport(state);
     return 1;
   }
-  state.DataLoaded = true;
-  std::error_code ec;
-  const auto absolute = std::filesystem::absolute(file, ec);
-  state.FileName = ec ? file : absolute.string();
 
   const CommandResult comparison = RunComparison(state, ui);
   if (comparison != CommandResult::Completed) {

@@ -12,9 +12,9 @@
 #include "analysis/Comparison.h"
 #include "analysis/DiscriminantAnalysis.h"
 #include "analysis/MainState.h"
+#include "analysis/OpenData.h"
 #include "cli/Commands.h"
 #include "cli/TerminalUserInterface.h"
-#include "data/DataReader.h"
 #include "export/SaveSeries.h"
 #include "export/XLSfile.h"
 #include "stats/Random.h"
@@ -51,8 +51,9 @@ int RunSave(const Args& args) {
     }
   }
   if (positional.size() != 3)
-    return UsageError("'save' needs the series (scores, tsquared or lambda), a data file and an "
-                      "output file");
+    return UsageError(
+        "'save' needs the series (scores, tsquared or lambda), a data file and an "
+        "output file");
   const std::string& kind = positional[0];
   const std::string& dataFile = positional[1];
   const std::string& outFile = positional[2];
@@ -80,10 +81,7 @@ int RunSave(const Args& args) {
     state.SeedFromClockBeforeRandomizations = false;
   }
 
-  state.BeginFileOpen();
-  state.FileName = dataFile;
-  if (!ReadDataFile(state.Data, dataFile, ui)) return 1;
-  state.DataLoaded = true;
+  if (OpenDataFile(state, dataFile, ui) != OpenResult::Opened) return 1;
 
   if (RunComparison(state, ui) != CommandResult::Completed) return 1;
 

@@ -13,7 +13,9 @@ namespace tevra::cli {
 
 namespace {
 std::atomic<bool> interrupted{false};
-extern "C" void OnInterrupt(int) { interrupted = true; }
+extern "C" void OnInterrupt(int) {
+  interrupted = true;
+}
 
 std::string FormatNow(const char* format) {
   const std::time_t now = std::time(nullptr);
@@ -36,10 +38,18 @@ TerminalUserInterface::TerminalUserInterface() : terminal_(isatty(STDERR_FILENO)
   lastProgressMs_ = NowMs();
 }
 
-void TerminalUserInterface::ShowError(const std::string& text) { std::cerr << text << "\n"; }
-void TerminalUserInterface::ShowWarning(const std::string& text) { std::cerr << text << "\n"; }
-void TerminalUserInterface::ShowInformation(const std::string& text) { std::cerr << text << "\n"; }
-void TerminalUserInterface::ShowFault(const std::string& text) { std::cerr << text << "\n"; }
+void TerminalUserInterface::ShowError(const std::string& text) {
+  std::cerr << text << "\n";
+}
+void TerminalUserInterface::ShowWarning(const std::string& text) {
+  std::cerr << text << "\n";
+}
+void TerminalUserInterface::ShowInformation(const std::string& text) {
+  std::cerr << text << "\n";
+}
+void TerminalUserInterface::ShowFault(const std::string& text) {
+  std::cerr << text << "\n";
+}
 
 std::string TerminalUserInterface::InputBox(const std::string&, const std::string&,
                                             const std::string& initial) {
@@ -61,14 +71,20 @@ void TerminalUserInterface::Progress(const std::string& text) {
   progressShown_ = true;
 }
 
-bool TerminalUserInterface::CancelRequested() { return interrupted.load(); }
+bool TerminalUserInterface::CancelRequested() {
+  return interrupted.load();
+}
 
 char TerminalUserInterface::DecimalSeparator() const {
   const std::lconv* lc = std::localeconv();
   return lc && lc->decimal_point && lc->decimal_point[0] ? lc->decimal_point[0] : '.';
 }
 
-std::string TerminalUserInterface::CurrentDateText() const { return FormatNow("%x"); }
-std::string TerminalUserInterface::CurrentTimeText() const { return FormatNow("%X"); }
+std::string TerminalUserInterface::CurrentDateText() const {
+  return FormatNow("%x");
+}
+std::string TerminalUserInterface::CurrentTimeText() const {
+  return FormatNow("%X");
+}
 
 }  // namespace tevra::cli

@@ -1,0 +1,46 @@
+#include "analysis/OpenData.h"
+
+#include <exception>
+#include <filesystem>
+
+#include "data/DataReader.h"
+
+namespace tevra {
+
+std::string AbsoluteDataPath(const std::string& path) {
+  if (path.empty()) return path;
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  if (ec) return path;
+  // "." components go; ".." stays, since resolving it by text alone could name another file when
+  // a folder on the way is a symbolic link.
+  std::filesystem::path clean;
+  for (const auto& part : absolute)
+    if (part != ".") clean /= part;
+  return clean.string();
+}
+
+OpenResult OpenDataFile(TMainState& state, const std::string& path, UserInterface& ui,
+                        const std::function<void()>& flagsCleared) {
+  state.BeginFileOpen();
+  if (flagsCleared) flagsCleared();
+  const std::string absolute = AbsoluteDataPath(path);
+  bool read = false;
+  try {
+    read = ReadDataFile(state.Data, absolute, ui);
+  } catch (const std::exception& e) {
+    // A count field that is not a whole number ends the sequence with that message alone.
+    ui.SetCursor(CursorShape::Arrow);
+    ui.ShowFault(e.what());
+    return OpenResult::Fault;
+  }
+  if (!read) {
+    ErrorMessage(ui, "File error");
+    return OpenResult::Refused;
+  }
+  state.FileName = absolute;
+  state.DataLoaded = true;
+  return OpenResult::Opened;
+}
+
+}  // namespace tevra

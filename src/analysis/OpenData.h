@@ -1,0 +1,31 @@
+#pragma once
+// The opening sequence of a data file, shared by every way of opening one (the desktop program's
+// dialog, dropped files and recent-files list, and the batch tool).
+#include <functional>
+#include <string>
+
+#include "analysis/MainState.h"
+#include "data/UserInterface.h"
+
+namespace tevra {
+
+enum class OpenResult {
+  Opened,   // read completely: the data set is replaced, FileName set, DataLoaded set
+  Refused,  // the reader's message and then "File error" were shown
+  Fault,    // a fault the reader raised (a count field that is not a whole number) was shown alone
+};
+
+// Clears the flags and the randomization count (state.BeginFileOpen) and calls `flagsCleared` so
+// that a front end can update its commands before the read; reads `path` made absolute
+// (AbsoluteDataPath) into state.Data. On success the absolute path becomes state.FileName
+// (reports name it) and DataLoaded is set; nothing else of the flags changes. On failure the flags
+// stay cleared; the data set may have been partly replaced but is unusable while DataLoaded is
+// false.
+OpenResult OpenDataFile(TMainState& state, const std::string& path, UserInterface& ui,
+                        const std::function<void()>& flagsCleared = {});
+
+// The absolute form of a path as the opening sequence uses it: relative to the working folder,
+// "." components dropped, ".." and symbolic links kept ("" stays "").
+std::string AbsoluteDataPath(const std::string& path);
+
+}  // namespace tevra
