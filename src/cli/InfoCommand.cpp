@@ -4,16 +4,20 @@
 #include "analysis/MainState.h"
 #include "analysis/OpenData.h"
 #include "cli/Commands.h"
+#include "cli/Options.h"
 #include "cli/TerminalUserInterface.h"
 #include "data/DataSet.h"
 
 namespace tevra::cli {
 
 int RunInfo(const Args& args) {
-  if (args.size() != 1) return UsageError("'info' takes exactly one data file");
+  Options options("info");
+  if (const auto error = options.Parse(args)) return UsageError(*error);
+  if (options.Positional().size() != 1) return UsageError("'info' takes exactly one data file");
+  const std::string& file = options.Positional()[0];
   TerminalUserInterface ui;
   TMainState state;
-  if (OpenDataFile(state, args[0], ui) != OpenResult::Opened) return 1;
+  if (OpenDataFile(state, file, ui) != OpenResult::Opened) return 1;
   const TDataSet& data = state.Data;
   std::cout << "Title:" << (data.DataTitle.empty() ? "" : " ") << data.DataTitle << "\n";
   std::cout << data.LblInfo << "\n";

@@ -4,9 +4,6 @@
 // writes it as the desktop's save commands do. A batch user gets no dialog in which to pick another
 // name, so an output name without one of the three extensions is a usage error here rather than a
 // silent no-op.
-#include <cerrno>
-#include <cstdlib>
-#include <optional>
 #include <string>
 
 #include "analysis/Comparison.h"
@@ -14,6 +11,7 @@
 #include "analysis/MainState.h"
 #include "analysis/OpenData.h"
 #include "cli/Commands.h"
+#include "cli/Options.h"
 #include "cli/TerminalUserInterface.h"
 #include "export/SaveSeries.h"
 #include "export/XLSfile.h"
@@ -21,35 +19,12 @@
 
 namespace tevra::cli {
 
-namespace {
-
-// A whole decimal number within [lo, hi], nothing else around it.
-std::optional<long long> ParseWhole(const std::string& text, long long lo, long long hi) {
-  if (text.empty()) return std::nullopt;
-  errno = 0;
-  char* end = nullptr;
-  const long long v = std::strtoll(text.c_str(), &end, 10);
-  if (errno != 0 || *end != '\0' || v < lo || v > hi) return std::nullopt;
-  return v;
-}
-
-}  // namespace
-
 int RunSave(const Args& args) {
-  std::vector<std::string> positional;
-  std::optional<std::string> randomizations;
-  std::optional<std::string> seedText;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "-r" || a == "--randomizations" || a == "--seed") {
-      if (i + 1 >= args.size()) return UsageError("'" + a + "' needs a value");
-      (a == "--seed" ? seedText : randomizations) = args[++i];
-    } else if (a.size() > 1 && a[0] == '-') {
-      return UsageError("unknown option '" + a + "' for 'save'");
-    } else {
-      positional.push_back(a);
-    }
-  }
+  Options options("save");
+  RandomizationOptions randomization;
+  AddRandomizationOptions(options, randomization);
+  if (const auto error = options.Parse(args)) return UsageError(*error);
+  const std::vector<std::string>& positional = options.Positional();
   if (positional.size() != 3)
     return UsageError(
         "'save' needs the series (scores, tsquared or lambda), a data file and an "
@@ -61,22 +36,15 @@ int RunSave(const Args& args) {
     return UsageError("unknown series '" + kind + "' (scores, tsquared or lambda)");
   if (SeriesFormatOf(outFile) == SeriesFormat::None)
     return UsageError("the output file '" + outFile + "' must end in .sdf, .csv or .xls");
-  std::optional<long long> count;
-  if (randomizations && !(count = ParseWhole(*randomizations, 0, 65535)))
-    return UsageError("the number of randomizations must be a whole number from 0 to 65535, not '" +
-                      *randomizations + "'");
-  std::optional<long long> seed;
-  if (seedText && !(seed = ParseWhole(*seedText, -2147483648LL, 2147483647LL)))
-    return UsageError("the seed must be a whole number of 32 bits, not '" + *seedText + "'");
-  if (kind != "scores" && count.value_or(0) == 0)
+  if (kind != "scores" && randomization.count.value_or(0) == 0)
     return UsageError("saving the " + std::string(kind == "tsquared" ? "T-squared" : "Lambda") +
                       " series needs randomizations: give -r N with N of at least 1");
 
   TerminalUserInterface ui;
   TMainState state;
-  if (randomizations) ui.SetInputAnswer(*randomizations);
-  if (seed) {
-    SetRandomSeed(static_cast<std::int32_t>(*seed));
+  ui.SetInputAnswer(std::to_string(randomization.count.value_or(0)));
+  if (randomization.seed) {
+    SetRandomSeed(*randomization.seed);
     ResetRandomGenerator();
     state.SeedFromClockBeforeRandomizations = false;
   }

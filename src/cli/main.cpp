@@ -9,7 +9,11 @@ namespace {
 const char* const kUsage =
     "usage: tevra-cli info FILE.nts\n"
     "       tevra-cli report FILE.nts [-r N | --randomizations N] [--seed S]\n"
-    "       tevra-cli save {scores|tsquared|lambda} FILE.nts OUT.{sdf|csv|xls} [-r N] [--seed S]\n";
+    "       tevra-cli save {scores|tsquared|lambda} FILE.nts OUT.{sdf|csv|xls} [-r N] [--seed S]\n"
+    "  -r N, --randomizations N  randomizations of the comparison, 0 to 65535 (default 0)\n"
+    "  --seed S                  the random generator's seed, a whole number of 32 bits other\n"
+    "                            than 0 (default: from the clock)\n"
+    "  --                        ends the options\n";
 }
 
 namespace tevra::cli {

@@ -1,0 +1,102 @@
+#include "cli/Options.h"
+
+#include <limits>
+#include <utility>
+
+namespace tevra::cli {
+
+Options& Options::Value(std::initializer_list<std::string> names, ValueHandler handler) {
+  options_.push_back(Option{names, std::move(handler), nullptr});
+  return *this;
+}
+
+Options& Options::Flag(std::initializer_list<std::string> names, std::function<void()> handler) {
+  options_.push_back(Option{names, nullptr, std::move(handler)});
+  return *this;
+}
+
+const Options::Option* Options::Find(const std::string& name) const {
+  for (const Option& option : options_)
+    for (const std::string& n : option.names)
+      if (n == name) return &option;
+  return nullptr;
+}
+
+std::optional<std::string> Options::Parse(const Args& args) {
+  positional_.clear();
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    if (optionsEnded || word.size() < 2 || word[0] != '-') {
+      positional_.push_back(word);
+      continue;
+    }
+    if (word == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    std::string name = word;
+    std::optional<std::string> inlineValue;
+    if (const std::size_t eq = word.find('=');
+        word.rfind("--", 0) == 0 && eq != std::string::npos) {
+      name = word.substr(0, eq);
+      inlineValue = word.substr(eq + 1);
+    }
+    const Option* option = Find(name);
+    if (!option) return "unknown option '" + name + "' for '" + command_ + "'";
+    if (option->flag) {
+      if (inlineValue) return "'" + name + "' takes no value";
+      option->flag();
+      continue;
+    }
+    if (!inlineValue) {
+      if (i + 1 >= args.size()) return "'" + name + "' needs a value";
+      inlineValue = args[++i];
+    }
+    if (auto error = option->value(*inlineValue)) return "'" + name + "': " + *error;
+  }
+  return std::nullopt;
+}
+
+std::optional<long long> ParseWholeNumber(const std::string& text, long long lo, long long hi) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) return std::nullopt;
+  long long value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    // Anything beyond 18 digits is far outside every range asked for here.
+    if (value > std::numeric_limits<long long>::max() / 10 - 10) return std::nullopt;
+    value = value * 10 + (text[i] - '0');
+  }
+  if (negative) value = -value;
+  if (value < lo || value > hi) return std::nullopt;
+  return value;
+}
+
+void AddRandomizationOptions(Options& options, RandomizationOptions& values) {
+  options.Value({"-r", "--randomizations"}, [&values](const std::string& text) {
+    const auto n = ParseWholeNumber(text, 0, std::numeric_limits<std::uint16_t>::max());
+    if (!n)
+      return std::optional<std::string>(
+          "the number of randomizations must be a whole number from "
+          "0 to 65535, not '" +
+          text + "'");
+    values.count = static_cast<std::uint16_t>(*n);
+    return std::optional<std::string>();
+  });
+  options.Value({"--seed"}, [&values](const std::string& text) {
+    const auto s = ParseWholeNumber(text, std::numeric_limits<std::int32_t>::min(),
+                                    std::numeric_limits<std::int32_t>::max());
+    if (!s || *s == 0)
+      return std::optional<std::string>(
+          "the seed must be a whole number of 32 bits other than 0 (0 means \"from the clock\"), "
+          "not '" +
+          text + "'");
+    values.seed = static_cast<std::int32_t>(*s);
+    return std::optional<std::string>();
+  });
+}
+
+}  // namespace tevra::cli

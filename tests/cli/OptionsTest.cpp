@@ -1,0 +1,75 @@
+// The options that several commands share are read by one parser: the same word is refused the
+// same way by every command, with exit code 2 and nothing written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+using tevra::test::CliRun;
+using tevra::test::RunCli;
+
+namespace {
+
+const std::string kData = std::string(TEVRA_EXAMPLES_DIR) + "/one-variable.nts";
+
+}  // namespace
+
+TEST(Options, EveryCommandRefusesTheSameBadCountsAndSeeds) {
+  const std::string out = tevra::test::WriteTempFile("placeholder", "");
+  std::filesystem::remove(out);
+  const std::string outCsv = out + ".csv";
+  // The commands that run the comparison, each ready to take the options below.
+  const std::vector<std::vector<std::string>> commands = {
+      {"report", kData},
+      {"save", "tsquared", kData, outCsv},
+      {"save", "scores", kData, outCsv},
+  };
+  struct Case {
+    std::vector<std::string> options;
+    std::string message;
+  } cases[] = {
+      // -1 and 70000 used to run 65535 and 4464 randomizations in the report.
+      {{"-r", "-1"}, "from 0 to 65535, not '-1'"},
+      {{"-r", "65536"}, "from 0 to 65535, not '65536'"},
+      {{"-r", "70000"}, "from 0 to 65535, not '70000'"},
+      {{"--randomizations", "99999999999999999999"}, "from 0 to 65535"},
+      {{"-r", "ten"}, "from 0 to 65535, not 'ten'"},
+      {{"-r", ""}, "from 0 to 65535, not ''"},
+      {{"-r", "1.5"}, "from 0 to 65535, not '1.5'"},
+      {{"--randomizations=3x"}, "from 0 to 65535, not '3x'"},
+      {{"-r"}, "'-r' needs a value"},
+      // Seed 0 means "from the clock": no run could be repeated with it.
+      {{"-r", "5", "--seed", "0"}, "other than 0"},
+      {{"-r", "5", "--seed", "-0"}, "other than 0"},
+      {{"-r", "5", "--seed", "2147483648"}, "32 bits"},
+      {{"-r", "5", "--seed", "x"}, "32 bits"},
+      {{"-r", "5", "--seed"}, "'--seed' needs a value"},
+      {{"-r", "5", "--frobnicate"}, "unknown option '--frobnicate'"},
+      {{"-r", "5", "--seed=7=8"}, "32 bits"},
+  };
+  for (const auto& command : commands) {
+    for (const auto& c : cases) {
+      std::vector<std::string> args = command;
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      const CliRun r = RunCli(args);
+      const std::string what = ::testing::PrintToString(args);
+      EXPECT_EQ(r.exitCode, 2) << what << "\n" << r.err;
+      EXPECT_NE(r.err.find(c.message), std::string::npos) << what << "\n" << r.err;
+      EXPECT_EQ(r.out, "") << what;
+      EXPECT_FALSE(std::filesystem::exists(outCsv)) << what;
+    }
+  }
+  // The limits themselves and every spelling are taken.
+  for (const auto& options : std::vector<std::vector<std::string>>{
+           {"-r", "0"}, {"--randomizations=1"}, {"-r", "+2", "--seed", "-2147483648"}}) {
+    std::vector<std::string> args{"report", kData};
+    args.insert(args.end(), options.begin(), options.end());
+    EXPECT_EQ(RunCli(args).exitCode, 0) << ::testing::PrintToString(args);
+  }
+  // "--" ends the options: a file may begin with "-".
+  EXPECT_EQ(RunCli({"info", "--", "-no-such-file.nts"}).exitCode, 1);
+  EXPECT_EQ(RunCli({"info", "--verbose", kData}).exitCode, 2);
+}
