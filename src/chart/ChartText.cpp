@@ -83,8 +83,11 @@ std::string FixedValueText(double Value, char Separator) {
     return d;
   };
 
-  if (intDigits > precision) {
-    std::string d = roundTo(precision);
+  // Rounded to 7 significant digits and 3 decimals; an integer part of more than 7 digits
+  // (before or after the rounding) is written in scientific notation.
+  std::string d =
+      roundTo(intDigits > precision ? precision : std::min(precision, intDigits + decimals));
+  if (exponent + 1 > precision) {
     while (d.size() > 1 && d.back() == '0') d.pop_back();
     std::string s = negative ? "-" : "";
     s += d[0];
@@ -93,8 +96,6 @@ std::string FixedValueText(double Value, char Separator) {
     std::snprintf(e, sizeof e, "E%c%03d", exponent < 0 ? '-' : '+', std::abs(exponent));
     return s + e;
   }
-  const int keep = std::min(precision, intDigits + decimals);
-  std::string d = roundTo(keep);
   const int newInt = exponent + 1;  // after a carry
   // Place the kept digits: d holds digits from 10^(newInt-1) downwards.
   std::string intPart, fracPart;

@@ -167,8 +167,10 @@ class TVantrelGraph {
  private:
   struct TTables;
 
-  // Drawing (GraphDrawing.cpp, GraphTypes.cpp).
-  void DrawGraphOn(TChartCanvas& canvas);
+  // Drawing (GraphDrawing.cpp, GraphTypes.cpp), on target_ during DrawGraph and ShowValueInfo.
+  TDrawStatus DrawGraphOn();
+  long long Height(double v, long long dy) const;  // h(v), the pixel height of a value
+  void DrawGroupedBars(long long dx, long long dy, long long y0, long long hx);
   void ClearCanvas();
   void DrawLegends(long long dx, long long dy);
   void DrawLegendSwatch(int c, long long w, long long h, long long x, long long y);
