@@ -2,6 +2,7 @@
 // variables: 1000 per group, group 2 shifted by half a standard deviation on every variable.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <random>
 #include <string>
 
@@ -39,11 +40,9 @@ void BM_Comparison(benchmark::State& st) {
   const auto R = static_cast<int>(st.range(0));
   TMainState s;
   Load(s, 2000, 8);
-  s.SeedFromClockBeforeRandomizations = false;
   SilentUserInterface ui(std::to_string(R));
   for (auto _ : st) {
-    SetRandomSeed(12345);
-    ResetRandomGenerator();
+    SeedGenerator(s.Generator, 12345);
     if (RunComparison(s, ui) != CommandResult::Completed) st.SkipWithError("comparison failed");
     benchmark::DoNotOptimize(s.TSquaredSeries);
   }
@@ -56,18 +55,14 @@ void BM_ReferenceRandomizationLoop(benchmark::State& st) {
   const auto R = static_cast<int>(st.range(0));
   TMainState s;
   Load(s, 2000, 8);
-  s.SeedFromClockBeforeRandomizations = false;
+  SeedGenerator(s.Generator, 12345);
   SilentUserInterface ui(std::to_string(R));
-  if (RunComparison(s, ui) != CommandResult::Completed) st.SkipWithError("comparison failed");
-  const double T2 = s.TSquaredSeries->Get(1), Lambda = s.LambdaSeries->Get(1);
-  for (auto _ : st) {
-    SetRandomSeed(12345);
-    ResetRandomGenerator();
-    benchmark::DoNotOptimize(RunRandomizations(s, ui, 1000, 1000, T2, Lambda));
-    st.PauseTiming();
-    for (long r = 1; r <= 2000; ++r) s.Data.GroupCodes->Put(r, r <= 1000 ? 1.0 : 2.0);
-    st.ResumeTiming();
-  }
+  const TComparisonStart start = BeginComparison(s, ui);
+  if (!start.Proceed) st.SkipWithError("comparison failed");
+  TRandomizationJob job = MakeRandomizationJob(s, start);
+  job.Reference = true;
+  const std::atomic<bool> cancel{false};
+  for (auto _ : st) benchmark::DoNotOptimize(RunRandomizationJob(job, cancel, {}));
   st.counters["randomizations"] = R;
 }
 

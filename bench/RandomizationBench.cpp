@@ -4,13 +4,12 @@
 // engine stands on). Sizes: N = 2000, p = 8 and N = 6000, p = 10.
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <atomic>
 #include <random>
 #include <vector>
 
-#include "analysis/Comparison.h"
 #include "analysis/FastRandomization.h"
-#include "analysis/MainState.h"
+#include "analysis/RandomizationJob.h"
 #include "data/SilentUserInterface.h"
 #include "stats/Random.h"
 #include "stats/RandomGenerator.h"
@@ -20,55 +19,37 @@ using namespace tevra;
 
 namespace {
 
-struct Prepared {
-  TMainState state;
-  double T2 = 0, D2 = 0, Lambda = 0;
-  std::uint16_t n1 = 0, n2 = 0;
-};
-
-std::unique_ptr<Prepared> Prepare(int N, int p, int R) {
-  auto pr = std::make_unique<Prepared>();
-  TMainState& s = pr->state;
-  pr->n1 = static_cast<std::uint16_t>(N / 2);
-  pr->n2 = static_cast<std::uint16_t>(N - N / 2);
-  s.Data.ObservationCount = static_cast<std::uint16_t>(N);
-  s.Data.VariableCount = static_cast<std::uint16_t>(p);
-  s.Data.DataMatrix = std::make_unique<TFloatMatrix>(N, p);
-  s.Data.GroupCodes = std::make_unique<TFloatVector>(N);
+// The job of N observations of p normal variables, the first half shifted a little.
+TRandomizationJob MakeJob(int N, int p, int R) {
+  const auto n1 = static_cast<std::uint16_t>(N / 2), n2 = static_cast<std::uint16_t>(N - N / 2);
+  TFloatMatrix X(static_cast<std::uint16_t>(N), static_cast<std::uint16_t>(p));
+  TFloatVector codes(static_cast<std::uint16_t>(N));
   std::mt19937 rng(42);
   std::normal_distribution<double> normal;
   for (int r = 1; r <= N; ++r) {
-    const int g = r <= pr->n1 ? 1 : 2;
-    s.Data.GroupCodes->Put(r, g);
-    for (int v = 1; v <= p; ++v) s.Data.DataMatrix->Put(r, v, normal(rng) + (g == 1 ? 0.1 * v : 0));
+    const int g = r <= n1 ? 1 : 2;
+    codes.Put(r, g);
+    for (int v = 1; v <= p; ++v) X.Put(r, v, normal(rng) + (g == 1 ? 0.1 * v : 0));
   }
-  s.RandomizationCount = static_cast<std::uint16_t>(R);
-  for (auto* v : {&s.MeanVector1, &s.MeanVector2, &s.MeanDifference, &s.DiscriminantCoefficients})
-    *v = std::make_unique<TFloatVector>(p);
-  HotellingT2(*s.Data.DataMatrix, *s.Data.GroupCodes, pr->n1, pr->n2, p, *s.MeanVector1,
-              *s.MeanVector2, *s.MeanDifference, *s.DiscriminantCoefficients, pr->T2, pr->D2);
+  TFloatVector m1(p), m2(p), md(p), dc(p);
+  double T2 = 0, D2 = 0;
+  HotellingT2(X, codes, n1, n2, p, m1, m2, md, dc, T2, D2);
   SilentUserInterface ui;
-  pr->Lambda = WilksLambda(ui, N, p, *s.Data.DataMatrix, *s.Data.GroupCodes);
-  s.TSquaredSeries = std::make_unique<TFloatVector>(R);
-  s.LambdaSeries = std::make_unique<TFloatVector>(R);
-  return pr;
+  const double Lambda = WilksLambda(ui, N, p, X, codes);
+  TRan1Generator g;
+  SeedGenerator(g, 1);
+  return TRandomizationJob(X, codes, g, static_cast<std::uint16_t>(R), N, p, n1, n2, T2, Lambda);
 }
 
 // One iteration = one run of R randomizations; the counter reports the time per randomization.
 void RunLoop(benchmark::State& st, int engine) {
   const int N = static_cast<int>(st.range(0)), p = static_cast<int>(st.range(1));
   const int R = engine == 0 ? 50 : 2000;
-  auto pr = Prepare(N, p, R);
-  SilentUserInterface ui;
-  SetRandomSeed(1);
-  ResetRandomGenerator();
-  for (auto _ : st) {
-    TRandomizationOutcome o =
-        engine == 0
-            ? RunRandomizations(pr->state, ui, pr->n1, pr->n2, pr->T2, pr->Lambda)
-            : RunRandomizationsFast(pr->state, ui, pr->n1, pr->n2, pr->T2, pr->Lambda, engine);
-    benchmark::DoNotOptimize(o);
-  }
+  TRandomizationJob job = MakeJob(N, p, R);
+  job.Reference = engine == 0;
+  job.Threads = engine;
+  const std::atomic<bool> cancel{false};
+  for (auto _ : st) benchmark::DoNotOptimize(RunRandomizationJob(job, cancel, {}));
   st.counters["us_per_randomization"] =
       benchmark::Counter(static_cast<double>(st.iterations()) * (R - 1) / 1e6,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

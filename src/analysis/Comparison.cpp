@@ -1,12 +1,16 @@
 #include "analysis/Comparison.h"
 
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <mutex>
+#include <thread>
 
-#include "analysis/FastRandomization.h"
 #include "data/TextLayout.h"
 #include "stats/Distributions.h"
 #include "stats/Random.h"
@@ -16,32 +20,19 @@ namespace tevra {
 
 namespace {
 
-std::string Fix(double x, std::uint8_t decimals) { return FixedStr(decimals, x); }
+std::string Fix(double x, std::uint8_t decimals) {
+  return FixedStr(decimals, x);
+}
 
 std::string Label(const std::vector<std::string>& labels, std::size_t i) {
   return i < labels.size() ? labels[i] : std::string();
 }
 
 // Puts the codes back in block order (1 for rows 1..n1, 2 for the rest), which equals the codes as
-// read under the data convention, when armed and left early or normally.
-class CodeRestorer {
- public:
-  CodeRestorer(TFloatVector& codes, std::uint16_t n1, std::uint16_t N)
-      : codes_(codes), n1_(n1), N_(N) {}
-  ~CodeRestorer() {
-    if (armed_) Restore();
-  }
-  void Arm() { armed_ = true; }
-  void Restore() {
-    armed_ = false;
-    for (long r = 1; r <= N_; ++r) codes_.Put(r, r <= n1_ ? 1.0 : 2.0);
-  }
-
- private:
-  TFloatVector& codes_;
-  std::uint16_t n1_, N_;
-  bool armed_ = false;
-};
+// read under the data convention.
+void RestoreCodes(TFloatVector& codes, std::uint16_t n1, std::uint16_t N) {
+  for (long r = 1; r <= N; ++r) codes.Put(r, r <= n1 ? 1.0 : 2.0);
+}
 
 void AppendDescriptiveTable(TReportText& report, const TDataSet& data, long firstRow, long lastRow,
                             std::uint16_t groupSize, int group) {
@@ -65,7 +56,8 @@ void AppendDescriptiveTable(TReportText& report, const TDataSet& data, long firs
   }
 }
 
-CommandResult Compare(TMainState& state, UserInterface& ui) {
+TComparisonStart Begin(TMainState& state, UserInterface& ui) {
+  TComparisonStart start;
   // 1. The number of randomizations.
   const std::string answer =
       ui.InputBox("Randomization Iterations", "Number of Randomizations:", "0");
@@ -80,6 +72,7 @@ CommandResult Compare(TMainState& state, UserInterface& ui) {
 
   // 2.
   ui.SetCursor(CursorShape::Hourglass);
+  start.R = R;
   TDataSet& data = state.Data;
   const TFloatMatrix& X = *data.DataMatrix;
   TFloatVector& codes = *data.GroupCodes;
@@ -120,7 +113,7 @@ CommandResult Compare(TMainState& state, UserInterface& ui) {
               *state.DiscriminantCoefficients, T2, D2);
   if (T2 < 0.0) {
     ErrorMessage(ui, "Matrix singular! No test of equality of group means possible.");
-    return CommandResult::Failed;
+    return start;
   }
 
   // 7. Pooled covariance matrix.
@@ -135,7 +128,7 @@ CommandResult Compare(TMainState& state, UserInterface& ui) {
   const double Lambda = WilksLambda(ui, N, p, X, codes);
   if (!(Lambda > 0.0)) {
     ErrorMessage(ui, "Zero determinant! No test of equality of group means possible.");
-    return CommandResult::Failed;
+    return start;
   }
 
   // 9. F test of T squared (two-sample Hotelling: F = (N - p - 1) T2 / ((N - 2) p) with p and
@@ -183,46 +176,69 @@ CommandResult Compare(TMainState& state, UserInterface& ui) {
     ui.ShowWarning("Zero determinant! No test of homogeneity of covariance matrices possible.");
   }
 
-  // 13. Randomization test.
+  // 13. The randomization test's heading; the randomizations themselves are phase (b).
   if (R != 0) {
-    state.TSquaredSeries = std::make_unique<TFloatVector>(R);
-    state.LambdaSeries = std::make_unique<TFloatVector>(R);
-    state.TSquaredSeries->Put(1, T2);
-    state.LambdaSeries->Put(1, Lambda);
     report.AddLine("");
     report.AddLine("Number of randomizations - " + std::to_string(R));
     report.AddLine("");
+  }
+  if (!state.Generator.initialised) SeedGenerator(state.Generator, ClockSeed());
 
-    CodeRestorer restorer(codes, n1, N);
-    restorer.Arm();
-    TRandomizationOutcome outcome;
-    try {
-      if (state.SeedFromClockBeforeRandomizations) SeedFromClock();
-      outcome = RunRandomizationsFast(state, ui, n1, n2, T2, Lambda);
-    } catch (...) {
-      ui.Progress("");
-      restorer.Restore();
-      state.TSquaredSeries.reset();
-      state.LambdaSeries.reset();
-      HotellingT2(X, codes, n1, n2, p, *state.MeanVector1, *state.MeanVector2,
-                  *state.MeanDifference, *state.DiscriminantCoefficients, T2, D2);
-      throw;
-    }
+  start.Proceed = true;
+  start.N = N;
+  start.p = p;
+  start.n1 = n1;
+  start.n2 = n2;
+  start.df2 = df2;
+  start.T2 = T2;
+  start.D2 = D2;
+  start.Lambda = Lambda;
+  start.F = F;
+  start.pF = pF;
+  start.X2 = X2;
+  start.pX2 = pX2;
+  return start;
+}
+
+CommandResult Finish(TMainState& state, UserInterface& ui, const TComparisonStart& start,
+                     TRandomizationResult outcome) {
+  TDataSet& data = state.Data;
+  const TFloatMatrix& X = *data.DataMatrix;
+  TFloatVector& codes = *data.GroupCodes;
+  TReportText& report = state.Report;
+  const std::uint16_t R = start.R, N = start.N, p = start.p, n1 = start.n1, n2 = start.n2;
+  double T2 = start.T2, D2 = start.D2;
+  const double Lambda = start.Lambda;
+
+  if (R != 0) {
     ui.Progress("");
-    restorer.Restore();
-    if (outcome.cancelled) {
+    // The stream goes on from where the last shuffle left it, also after a cancel.
+    state.Generator = outcome.Generator;
+    RestoreCodes(codes, n1, N);
+    const bool complete = outcome.Fault.empty() && !outcome.Cancelled && outcome.Completed == R &&
+                          outcome.TSquared.size() == R && outcome.Lambda.size() == R;
+    if (!complete) {
       state.TSquaredSeries.reset();
       state.LambdaSeries.reset();
-      HotellingT2(X, codes, n1, n2, p, *state.MeanVector1, *state.MeanVector2,
-                  *state.MeanDifference, *state.DiscriminantCoefficients, T2, D2);
       ui.SetCursor(CursorShape::Arrow);
+      if (!outcome.Fault.empty() || !outcome.Cancelled) {
+        ui.ShowFault(outcome.Fault.empty() ? "The randomizations ended early." : outcome.Fault);
+        return CommandResult::Failed;
+      }
       return CommandResult::Cancelled;
+    }
+    state.TSquaredSeries = std::make_unique<TFloatVector>(R);
+    state.LambdaSeries = std::make_unique<TFloatVector>(R);
+    for (long i = 1; i <= R; ++i) {
+      state.TSquaredSeries->Put(i, outcome.TSquared[i - 1]);
+      state.LambdaSeries->Put(i, outcome.Lambda[i - 1]);
     }
     const double pT = outcome.cT / R;
     const double pL = outcome.cL / R;
     report.AddLine("Significance level for original Hotteling's T-Squared =  " + Fix(pT, 5));
     report.AddLine("Significance level for original Wilks Lambda =  " + Fix(pL, 5));
-    // The observed grouping again, for the contributions, the summary and the discriminant analysis.
+    // The observed grouping again, for the contributions, the summary and the discriminant
+    // analysis.
     HotellingT2(X, codes, n1, n2, p, *state.MeanVector1, *state.MeanVector2, *state.MeanDifference,
                 *state.DiscriminantCoefficients, T2, D2);
   }
@@ -248,9 +264,9 @@ CommandResult Compare(TMainState& state, UserInterface& ui) {
   state.ComparisonDone = true;
   ui.SetCursor(CursorShape::Arrow);
   ui.ShowInformation("Hotelling's T-Squared = " + Fix(T2, 3) + "\n" +
-                     " which is significant at p = " + Fix(pF, 5) + "\n" + "\n" +
+                     " which is significant at p = " + Fix(start.pF, 5) + "\n" + "\n" +
                      "Wilks' Lambda = " + Fix(Lambda, 3) + "\n" +
-                     " which is significant at p = " + Fix(pX2, 5));
+                     " which is significant at p = " + Fix(start.pX2, 5));
   return CommandResult::Completed;
 }
 
@@ -286,8 +302,8 @@ std::string FormatCovariance(double x, char decimalSeparator) {
 
 void PrintPooledCovariance(TReportText& report, const TFloatMatrix& X, const TFloatVector& codes,
                            const TFloatVector& M1, const TFloatVector& M2, std::uint16_t n1,
-                           std::uint16_t n2, std::uint16_t p, const std::vector<std::string>& labels,
-                           char decimalSeparator) {
+                           std::uint16_t n2, std::uint16_t p,
+                           const std::vector<std::string>& labels, char decimalSeparator) {
   if (M1.Count() < p || M2.Count() < p) throw EOutOfBounds();
   TFloatMatrix S(p, p);
   PooledBlockCovariance(X, codes, M1.Data(), M2.Data(), n1, n2, p, S);
@@ -298,40 +314,76 @@ void PrintPooledCovariance(TReportText& report, const TFloatMatrix& X, const TFl
   }
 }
 
-TRandomizationOutcome RunRandomizations(TMainState& state, UserInterface& ui, std::uint16_t n1,
-                                        std::uint16_t n2, double T2, double Lambda) {
-  TDataSet& data = state.Data;
-  const TFloatMatrix& X = *data.DataMatrix;
-  TFloatVector& codes = *data.GroupCodes;
-  const std::uint16_t N = data.ObservationCount;
-  const std::uint16_t p = data.VariableCount;
-  const std::uint16_t R = state.RandomizationCount;
-  TRandomizationOutcome outcome;
-  for (long i = 2; i <= R; ++i) {
-    if (ui.CancelRequested()) {
-      outcome.cancelled = true;
-      return outcome;
-    }
-    ShuffleVector(codes, N);
-    double T2i = 0.0, D2i = 0.0;
-    HotellingT2(X, codes, n1, n2, p, *state.MeanVector1, *state.MeanVector2, *state.MeanDifference,
-                *state.DiscriminantCoefficients, T2i, D2i);
-    const double Lambdai = WilksLambda(ui, N, p, X, codes);
-    state.TSquaredSeries->Put(i, T2i);
-    state.LambdaSeries->Put(i, Lambdai);
-    ui.Progress("Randomization and statistics... " + std::to_string(i));
-    if (Lambdai <= Lambda) outcome.cL += 1.0;
-    if (T2i >= T2) outcome.cT += 1.0;
+TComparisonStart BeginComparison(TMainState& state, UserInterface& ui) {
+  TComparisonStart start;
+  if (!state.DataLoaded || !state.Data.DataMatrix || !state.Data.GroupCodes) {
+    ErrorMessage(ui, "No data file is open.");
+    return start;
   }
-  return outcome;
+  RunWithDefaultErrorHandler(ui, [&] {
+    start = Begin(state, ui);
+    return start.Proceed ? CommandResult::Completed : CommandResult::Failed;
+  });
+  return start;
+}
+
+TRandomizationJob MakeRandomizationJob(const TMainState& state, const TComparisonStart& start) {
+  return TRandomizationJob(*state.Data.DataMatrix, *state.Data.GroupCodes, state.Generator, start.R,
+                           start.N, start.p, start.n1, start.n2, start.T2, start.Lambda);
+}
+
+CommandResult FinishComparison(TMainState& state, UserInterface& ui, const TComparisonStart& start,
+                               TRandomizationResult result) {
+  if (!start.Proceed) return CommandResult::Failed;
+  return RunWithDefaultErrorHandler(ui,
+                                    [&] { return Finish(state, ui, start, std::move(result)); });
 }
 
 CommandResult RunComparison(TMainState& state, UserInterface& ui) {
-  if (!state.DataLoaded || !state.Data.DataMatrix || !state.Data.GroupCodes) {
-    ErrorMessage(ui, "No data file is open.");
-    return CommandResult::Failed;
+  const TComparisonStart start = BeginComparison(state, ui);
+  if (!start.Proceed) return CommandResult::Failed;
+  TRandomizationResult result;
+  const CommandResult made = RunWithDefaultErrorHandler(ui, [&] {
+    const TRandomizationJob job = MakeRandomizationJob(state, start);
+    std::atomic<bool> cancel{false};
+    if (job.R < 2) {  // no randomization to run
+      result = RunRandomizationJob(job, cancel, {});
+      return CommandResult::Completed;
+    }
+    cancel = ui.CancelRequested();
+    // The randomizations run on a thread of their own; this one asks the user interface every few
+    // milliseconds whether to stop and shows the progress that the job reports.
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool done = false;
+    std::atomic<unsigned> latest{0};
+    std::thread worker([&] {
+      TRandomizationResult r = RunRandomizationJob(
+          job, cancel, [&](unsigned i, unsigned) { latest.store(i, std::memory_order_relaxed); });
+      std::lock_guard<std::mutex> lock(mutex);
+      result = std::move(r);
+      done = true;
+      wake.notify_one();
+    });
+    std::unique_lock<std::mutex> lock(mutex);
+    while (!done) {
+      wake.wait_for(lock, std::chrono::milliseconds(2));
+      if (done) break;
+      if (!cancel.load(std::memory_order_relaxed) && ui.CancelRequested()) cancel.store(true);
+      if (const unsigned i = latest.exchange(0, std::memory_order_relaxed))
+        ui.Progress("Randomization and statistics... " + std::to_string(i));
+    }
+    lock.unlock();
+    worker.join();
+    return CommandResult::Completed;
+  });
+  if (made != CommandResult::Completed) {
+    // A fault outside the job (the snapshot could not be made): nothing was shuffled.
+    state.TSquaredSeries.reset();
+    state.LambdaSeries.reset();
+    return made;
   }
-  return RunWithDefaultErrorHandler(ui, [&] { return Compare(state, ui); });
+  return FinishComparison(state, ui, start, std::move(result));
 }
 
 }  // namespace tevra

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/MainState.h"
+#include "analysis/RandomizationJob.h"
 #include "data/UserInterface.h"
 
 namespace tevra {
@@ -32,14 +33,36 @@ CommandResult RunWithDefaultErrorHandler(UserInterface& ui, Command&& command) {
   }
 }
 
-// The handler of "Multivariate Comparisons..." / "Tests...". Asks for the number of randomizations
-// and writes the report. Faults of the containers and other unhandled errors are caught here, at
-// the command boundary, and shown through ui.ShowFault with the arrow cursor restored; the front
-// ends therefore need no handler of their own around this call. After a cancel or a fault during
-// the randomizations the group codes are restored by position, HotellingT2 is run again for the
-// observed grouping, the two randomized series are dropped, and the report ends with the "Number of
-// randomizations" lines.
+// The handler of "Multivariate Comparisons..." / "Tests...": asks for the number of randomizations
+// and writes the report; the composition of the three phases below, with the randomizations run on
+// a thread of their own while this thread forwards the user interface's cancel and shows progress.
+// Faults of the containers and other unhandled errors are shown through ui.ShowFault with the
+// arrow cursor restored; the front ends need no handler of their own around this call. After a
+// cancel or a fault during the randomizations the group codes are restored by position, the two
+// randomized series are dropped, and the report ends with the "Number of randomizations" lines.
 CommandResult RunComparison(TMainState& state, UserInterface& ui);
+
+// What the first phase of the comparison leaves for the other two.
+struct TComparisonStart {
+  bool Proceed = false;  // false: the command has ended (failed) and nothing more is to be done
+  std::uint16_t R = 0, N = 0, p = 0, n1 = 0, n2 = 0, df2 = 0;
+  double T2 = 0.0, D2 = 0.0, Lambda = 0.0;  // the observed statistics
+  double F = 0.0, pF = 0.0, X2 = 0.0, pX2 = 0.0;
+};
+
+// Phase (a), on the caller's thread: asks for R, writes the observed part of the report (up to and
+// including the "Number of randomizations" lines when R != 0) and seeds the state's generator from
+// the clock when the front end has not seeded it.
+TComparisonStart BeginComparison(TMainState& state, UserInterface& ui);
+
+// Phase (b)'s snapshot of the state after BeginComparison: the data, the codes, the generator, R
+// and the observed statistics. Run it with RunRandomizationJob, on any thread.
+TRandomizationJob MakeRandomizationJob(const TMainState& state, const TComparisonStart& start);
+
+// Phase (c), on the caller's thread: commits the series and the generator, restores the codes,
+// writes the significance and contribution lines and shows the summary.
+CommandResult FinishComparison(TMainState& state, UserInterface& ui, const TComparisonStart& start,
+                               TRandomizationResult result);
 
 // The text of the input box as an integer (leading blanks and a sign allowed; anything else, or a
 // number beyond 32 bits, gives 0), kept to its low 16 bits.
@@ -54,19 +77,5 @@ void PrintPooledCovariance(TReportText& report, const TFloatMatrix& X, const TFl
                            const TFloatVector& M1, const TFloatVector& M2, std::uint16_t n1,
                            std::uint16_t n2, std::uint16_t p,
                            const std::vector<std::string>& labels, char decimalSeparator);
-
-struct TRandomizationOutcome {
-  double cT = 1.0;  // arrangements whose T squared is not below the observed one (observed counts)
-  double cL = 1.0;  // arrangements whose Lambda is not above the observed one
-  bool cancelled = false;
-};
-
-// The randomization loop, the straightforward reference: for i = 2..R, shuffle all group codes
-// (each shuffle continuing from the previous arrangement), recompute HotellingT2 and WilksLambda
-// from the data and store them in element i of the series. Expects the series to exist with the
-// observed values in element 1. Asks ui.CancelRequested() once per randomization. Leaves the codes
-// shuffled and the result vectors of the last arrangement; the caller restores both.
-TRandomizationOutcome RunRandomizations(TMainState& state, UserInterface& ui, std::uint16_t n1,
-                                        std::uint16_t n2, double T2, double Lambda);
 
 }  // namespace tevra

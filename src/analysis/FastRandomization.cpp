@@ -12,6 +12,7 @@
 #include <immintrin.h>
 #endif
 
+#include "data/SilentUserInterface.h"
 #include "stats/BatchRandom.h"
 #include "stats/Random.h"
 #include "stats/RandomGenerator.h"
@@ -97,8 +98,8 @@ class TWhitenedRows {
   bool usable_ = false;
 };
 
-// |sum of the whitened rows listed in idx[0..k)|^2. Two accumulators (even and odd members) keep the
-// adds independent; the order is fixed, so one set of rows always gives the same bits.
+// |sum of the whitened rows listed in idx[0..k)|^2. Two accumulators (even and odd members) keep
+// the adds independent; the order is fixed, so one set of rows always gives the same bits.
 double SquaredSumGeneric(const TWhitenedRows& w, const std::int32_t* idx, long k, long p,
                          double* acc0, double* acc1) {
   const long stride = w.Stride();
@@ -163,11 +164,16 @@ double SquaredSum(const TWhitenedRows& w, const std::int32_t* idx, long k, long 
 #if defined(__x86_64__) || defined(__i386__)
   if (HaveAvx2()) {
     switch (w.Stride()) {
-      case 4: return SquaredSumAvx2<1>(w, idx, k, p);
-      case 8: return SquaredSumAvx2<2>(w, idx, k, p);
-      case 12: return SquaredSumAvx2<3>(w, idx, k, p);
-      case 16: return SquaredSumAvx2<4>(w, idx, k, p);
-      default: break;
+      case 4:
+        return SquaredSumAvx2<1>(w, idx, k, p);
+      case 8:
+        return SquaredSumAvx2<2>(w, idx, k, p);
+      case 12:
+        return SquaredSumAvx2<3>(w, idx, k, p);
+      case 16:
+        return SquaredSumAvx2<4>(w, idx, k, p);
+      default:
+        break;
     }
   }
 #endif
@@ -180,8 +186,14 @@ double SquaredSum(const TWhitenedRows& w, const std::int32_t* idx, long k, long 
 class TFastStatistics {
  public:
   TFastStatistics(const TFloatMatrix& X, long N, long p, long n1, long n2)
-      : w_(X, N, p), N_(N), p_(p), n1_(n1), n2_(n2), smallCode_(n1 <= n2 ? 1 : 2),
-        idx_(static_cast<std::size_t>(N)), acc0_(static_cast<std::size_t>(w_.Stride())),
+      : w_(X, N, p),
+        N_(N),
+        p_(p),
+        n1_(n1),
+        n2_(n2),
+        smallCode_(n1 <= n2 ? 1 : 2),
+        idx_(static_cast<std::size_t>(N)),
+        acc0_(static_cast<std::size_t>(w_.Stride())),
         acc1_(static_cast<std::size_t>(w_.Stride())) {}
 
   bool Evaluate(const std::uint8_t* codes, double& T2, double& Lambda) {
@@ -229,7 +241,8 @@ bool WaitAtLeast(const std::atomic<long>& a, long target, const std::atomic<bool
     _mm_pause();
 #endif
   }
-  for (long v = a.load(std::memory_order_acquire); v < target; v = a.load(std::memory_order_acquire)) {
+  for (long v = a.load(std::memory_order_acquire); v < target;
+       v = a.load(std::memory_order_acquire)) {
     if (stop.load(std::memory_order_relaxed)) return false;
     a.wait(v, std::memory_order_acquire);
   }
@@ -253,30 +266,28 @@ void TCodeShuffler::Shuffle(TRan1Generator& g, std::uint8_t* codes, long N) {
   Apply(targets_.data(), codes, N);
 }
 
-TRandomizationOutcome RunRandomizationsFast(TMainState& state, UserInterface& ui, std::uint16_t n1,
-                                            std::uint16_t n2, double T2, double Lambda,
-                                            int threads) {
-  TDataSet& data = state.Data;
-  const TFloatMatrix& X = *data.DataMatrix;
-  TFloatVector& codes = *data.GroupCodes;
-  const long N = data.ObservationCount;
-  const long p = data.VariableCount;
-  const long R = state.RandomizationCount;
-  TRandomizationOutcome outcome;
-  if (R < 2) return outcome;
+TRandomizationResult RunFastRandomizations(const TRandomizationJob& job,
+                                           const std::atomic<bool>& cancel,
+                                           const TProgressCallback& progress) {
+  const TFloatMatrix& X = job.X;
+  const long N = job.N;
+  const long p = job.p;
+  const long R = job.R;
+  const std::uint16_t n1 = job.n1, n2 = job.n2;
+  TRandomizationResult result = detail::StartResult(job);
+  if (R < 2) return result;
 
   // The whitened sums assume that every row belongs to group 1 or 2 and that the counts match.
   std::vector<std::uint8_t> arrangement(static_cast<std::size_t>(N));
   long count1 = 0, count2 = 0;
   for (long r = 0; r < N; ++r) {
-    const double c = codes.Get(r + 1);
+    const double c = job.Codes.Get(r + 1);
     arrangement[r] = c == 1.0 ? 1 : c == 2.0 ? 2 : 0;
     count1 += c == 1.0;
     count2 += c == 2.0;
   }
-  if (count1 != n1 || count2 != n2 || count1 + count2 != N || X.UsedRows() < N ||
-      X.UsedCols() < p)
-    return RunRandomizations(state, ui, n1, n2, T2, Lambda);
+  if (count1 != n1 || count2 != n2 || count1 + count2 != N || X.UsedRows() < N || X.UsedCols() < p)
+    return RunReferenceRandomizations(job, cancel, progress);
 
   TFastStatistics fast(X, N, p, n1, n2);
   // The observed values that the fast results are compared with come from the same computation;
@@ -284,55 +295,54 @@ TRandomizationOutcome RunRandomizationsFast(TMainState& state, UserInterface& ui
   double fastT2 = 0.0, fastLambda = 0.0;
   const bool observedFast = fast.Evaluate(arrangement.data(), fastT2, fastLambda);
 
+  SilentUserInterface silent;
   TFloatVector scratchCodes(static_cast<std::uint16_t>(N));
+  TFloatVector m1(job.p), m2(job.p), md(job.p), dc(job.p);
+  detail::ProgressThrottle report(progress, job.ProgressInterval);
   auto evaluate = [&](long i, const std::uint8_t* arr) {
     double T2i = 0.0, Lambdai = 0.0;
     if (observedFast && fast.Evaluate(arr, T2i, Lambdai) && !NearlyEqual(T2i, fastT2) &&
         !NearlyEqual(Lambdai, fastLambda)) {
-      if (Lambdai <= fastLambda) outcome.cL += 1.0;
-      if (T2i >= fastT2) outcome.cT += 1.0;
+      if (CountsForT2(T2i, fastT2)) result.cT += 1.0;
+      if (CountsForLambda(Lambdai, fastLambda)) result.cL += 1.0;
     } else {
       double* sc = scratchCodes.Data();
       for (long r = 0; r < N; ++r) sc[r] = arr[r];
       double D2i = 0.0;
-      HotellingT2(X, scratchCodes, n1, n2, static_cast<std::uint16_t>(p), *state.MeanVector1,
-                  *state.MeanVector2, *state.MeanDifference, *state.DiscriminantCoefficients, T2i,
-                  D2i);
-      Lambdai = WilksLambda(ui, static_cast<std::uint16_t>(N), static_cast<std::uint16_t>(p), X,
-                            scratchCodes);
-      if (Lambdai <= Lambda) outcome.cL += 1.0;
-      if (T2i >= T2) outcome.cT += 1.0;
+      HotellingT2(X, scratchCodes, n1, n2, job.p, m1, m2, md, dc, T2i, D2i);
+      Lambdai = WilksLambda(silent, job.N, job.p, X, scratchCodes);
+      if (CountsForT2(T2i, job.T2)) result.cT += 1.0;
+      if (CountsForLambda(Lambdai, job.Lambda)) result.cL += 1.0;
     }
-    state.TSquaredSeries->Put(i, T2i);
-    state.LambdaSeries->Put(i, Lambdai);
-    ui.Progress("Randomization and statistics... " + std::to_string(i));
-  };
-  auto writeBack = [&](const std::vector<std::uint8_t>& arr) {
-    double* c = codes.Data();
-    for (long r = 0; r < N; ++r) c[r] = arr[r];
+    if (T2i == FailureValue || Lambdai == FailureValue) ++result.Failures;
+    result.TSquared[i - 1] = T2i;
+    result.Lambda[i - 1] = Lambdai;
+    result.Completed = static_cast<std::uint16_t>(i);
+    report(static_cast<unsigned>(i), job.R);
   };
 
-  TRan1Generator& generator = ProgramRandomGenerator();
+  TRan1Generator& generator = result.Generator;
   TCodeShuffler shuffler(N);
+  int threads = job.Threads;
   if (threads <= 0) threads = std::thread::hardware_concurrency() >= 2 ? 2 : 1;
 
   if (threads == 1 || R < 64) {
     for (long i = 2; i <= R; ++i) {
-      if (ui.CancelRequested()) {
-        outcome.cancelled = true;
+      if (cancel.load(std::memory_order_relaxed)) {
+        result.Cancelled = true;
         break;
       }
       shuffler.Shuffle(generator, arrangement.data(), N);
+      ++result.ShufflesDrawn;
       evaluate(i, arrangement.data());
     }
-    writeBack(arrangement);
-    return outcome;
+    return result;
   }
 
   // Two threads: the other one draws the shuffles ahead (the generator is the longest part of a
-  // randomization), this one applies their exchanges, evaluates and talks to the user. The draws
-  // of randomization i go to ring[i % K]; `produced` is the last i drawn, `released` the last i
-  // whose slot may be reused. Every number is computed as on one thread, in the same order.
+  // randomization), this one applies their exchanges and evaluates. The draws of randomization i go
+  // to ring[i % K]; `produced` is the last i drawn, `released` the last i whose slot may be reused.
+  // Every number is computed as on one thread, in the same order.
   constexpr long K = 16;
   std::vector<TSlot> ring(K);
   for (auto& s : ring) s.targets.resize(static_cast<std::size_t>(std::max(N - 1, 1L)));
@@ -341,10 +351,18 @@ TRandomizationOutcome RunRandomizationsFast(TMainState& state, UserInterface& ui
   alignas(64) std::atomic<long> produced{1};
   alignas(64) std::atomic<long> released{1};
   alignas(64) std::atomic<bool> stop{false};
+  alignas(64) std::atomic<long> drawn{0};
   std::thread producer([&, g = generator]() mutable {
     TCodeShuffler own(N);
     for (long i = 2; i <= R; ++i) {
       if (!WaitAtLeast(released, i - K + 1, stop)) return;
+      if (cancel.load(std::memory_order_relaxed)) {
+        // Wakes the other thread if it waits for this randomization; it sees the cancel.
+        produced.store(-1, std::memory_order_release);
+        produced.notify_one();
+        return;
+      }
+      drawn.fetch_add(1, std::memory_order_relaxed);
       TSlot& slot = ring[i % K];
       own.Draw(g, slot.targets.data(), N);
       slot.generator = g;
@@ -368,22 +386,25 @@ TRandomizationOutcome RunRandomizationsFast(TMainState& state, UserInterface& ui
   {
     Joiner joiner{producer, stop, released};
     for (long i = 2; i <= R; ++i) {
-      if (ui.CancelRequested()) {
-        outcome.cancelled = true;
+      if (cancel.load(std::memory_order_relaxed)) {
+        result.Cancelled = true;
         break;
       }
-      WaitAtLeast(produced, i, stop);
+      if (!WaitAtLeast(produced, i, cancel)) {
+        result.Cancelled = true;
+        break;
+      }
       TCodeShuffler::Apply(ring[i % K].targets.data(), arrangement.data(), N);
       evaluate(i, arrangement.data());
       last = i;
       released.store(i - 1, std::memory_order_release);
       released.notify_one();
     }
-    // The program's stream stands where the last applied shuffle left it.
+    // The generator stands where the last applied shuffle left it.
     if (last >= 2) generator = ring[last % K].generator;
   }
-  writeBack(arrangement);
-  return outcome;
+  result.ShufflesDrawn = static_cast<std::uint32_t>(drawn.load());
+  return result;
 }
 
 }  // namespace tevra

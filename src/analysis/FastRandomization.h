@@ -10,16 +10,15 @@
 // N |u|^2 / (n1 n2), u being the sum of the z_r of group 1 (or minus that of group 2), so that each
 // arrangement costs a sum over the smaller group and a dot product.
 //
-// The straightforward loop (RunRandomizations) stays the reference: this engine gives its series,
-// counts and FailureValue positions. Where the reference's elimination could meet a pivot below its
-// 1e-10 tolerance, this engine computes that arrangement the reference way: W >= Lambda T in the
-// Loewner order, so every elimination pivot of W is at least Lambda times the matching pivot of T.
+// The straightforward loop (RunReferenceRandomizations) stays the reference: this engine gives its
+// counts and FailureValue positions, and its series to rounding. Where the reference's elimination
+// could meet a pivot below its 1e-10 tolerance, this engine computes that arrangement the reference
+// way: W >= Lambda T in the Loewner order, so every elimination pivot of W is at least Lambda times
+// the matching pivot of T.
 #include <cstdint>
 #include <vector>
 
-#include "analysis/Comparison.h"
-#include "analysis/MainState.h"
-#include "data/UserInterface.h"
+#include "analysis/RandomizationJob.h"
 #include "stats/RandomGenerator.h"
 
 namespace tevra {
@@ -39,10 +38,9 @@ class TCodeShuffler {
   std::vector<std::uint16_t> targets_;
 };
 
-// Same contract as RunRandomizations. `threads` = 0 takes up to two threads when the machine has
-// them; the results never depend on the number of threads.
-TRandomizationOutcome RunRandomizationsFast(TMainState& state, UserInterface& ui, std::uint16_t n1,
-                                            std::uint16_t n2, double T2, double Lambda,
-                                            int threads = 0);
+// Same contract as RunRandomizationJob, which calls it unless the job asks for the reference.
+TRandomizationResult RunFastRandomizations(const TRandomizationJob& job,
+                                           const std::atomic<bool>& cancel,
+                                           const TProgressCallback& progress);
 
 }  // namespace tevra

@@ -11,6 +11,7 @@
 #include "data/DataSet.h"
 #include "data/DynArray.h"
 #include "data/UserInterface.h"
+#include "stats/RandomGenerator.h"
 
 namespace tevra {
 
@@ -44,9 +45,10 @@ struct TMainState {
   TReportText Report;
   TScoreChart ScoreChart;
 
-  // The comparison seeds the generator from the clock before its randomizations. A front end that
-  // has set a seed of its own (the batch tool's --seed) clears this so that its seed is used.
-  bool SeedFromClockBeforeRandomizations = true;
+  // The generator of the randomization test, seeded by the front end (the batch tool's --seed, or
+  // the clock); a comparison that finds it unseeded seeds it from the clock. Each comparison goes
+  // on from where the previous one left it.
+  TRan1Generator Generator;
 
   // Before a file is opened (by any way): clears the flags and the count, and drops the result
   // series so that nothing of an earlier file can be plotted or saved.

@@ -38,11 +38,8 @@ int RunReport(const Args& args) {
   TMainState state;
   WriteReportHeader(state.Report, ui);  // what the report window holds from start-up
 
-  if (randomization.seed) {
-    SetRandomSeed(*randomization.seed);
-    ResetRandomGenerator();
-    state.SeedFromClockBeforeRandomizations = false;
-  }
+  // The randomization test's generator: the given seed, or the clock.
+  SeedGenerator(state.Generator, randomization.seed.value_or(ClockSeed()));
 
   if (OpenDataFile(state, file, ui) != OpenResult::Opened) {
     PrintReport(state);

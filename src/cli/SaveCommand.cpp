@@ -43,11 +43,8 @@ int RunSave(const Args& args) {
   TerminalUserInterface ui;
   TMainState state;
   ui.SetInputAnswer(std::to_string(randomization.count.value_or(0)));
-  if (randomization.seed) {
-    SetRandomSeed(*randomization.seed);
-    ResetRandomGenerator();
-    state.SeedFromClockBeforeRandomizations = false;
-  }
+  // The randomization test's generator: the given seed, or the clock.
+  SeedGenerator(state.Generator, randomization.seed.value_or(ClockSeed()));
 
   if (OpenDataFile(state, dataFile, ui) != OpenResult::Opened) return 1;
 

@@ -18,8 +18,8 @@ std::int32_t ClockMillisecondsSinceMidnight() {
   return static_cast<std::int32_t>(sinceMidnight.count());  // 0 .. 86 399 999
 }
 
-// The one generator of the program, with its seed. The seed is taken from the clock when the state is
-// first reached, which is at the latest the first draw.
+// The one generator of the program, with its seed. The seed is taken from the clock when the state
+// is first reached, which is at the latest the first draw.
 struct ProgramRandomState {
   std::int32_t seed = ClockMillisecondsSinceMidnight();
   TRan1Generator generator;
@@ -32,14 +32,7 @@ ProgramRandomState& State() {
 
 void EnsureInitialised(ProgramRandomState& s) {
   if (s.generator.initialised) return;
-  if (s.seed == 0) s.seed = ClockMillisecondsSinceMidnight();
-  // The absolute value in 64 bits: -2^31 has no 32-bit absolute value. The seed variable keeps the
-  // nearest representable value, the stream uses the true one.
-  const std::int64_t absSeed = std::llabs(static_cast<std::int64_t>(s.seed));
-  s.seed = absSeed > std::numeric_limits<std::int32_t>::max()
-               ? std::numeric_limits<std::int32_t>::max()
-               : static_cast<std::int32_t>(absSeed);
-  s.generator.Initialise(absSeed);
+  s.seed = SeedGenerator(s.generator, s.seed);
 }
 
 }  // namespace
@@ -50,19 +43,47 @@ TRan1Generator& ProgramRandomGenerator() {
   return s.generator;
 }
 
-std::int32_t RandomSeed() { return State().seed; }
+std::int32_t RandomSeed() {
+  return State().seed;
+}
 
-void SetRandomSeed(std::int32_t seed) { State().seed = seed; }
+void SetRandomSeed(std::int32_t seed) {
+  State().seed = seed;
+}
 
-void SeedFromClock() { State().seed = ClockMillisecondsSinceMidnight(); }
+void SeedFromClock() {
+  State().seed = ClockMillisecondsSinceMidnight();
+}
 
-void ResetRandomGenerator() { State().generator.initialised = false; }
+void ResetRandomGenerator() {
+  State().generator.initialised = false;
+}
 
-double UniformRandom() { return ProgramRandomGenerator().Next(); }
+double UniformRandom() {
+  return ProgramRandomGenerator().Next();
+}
+
+std::int32_t ClockSeed() {
+  return ClockMillisecondsSinceMidnight();
+}
+
+std::int32_t SeedGenerator(TRan1Generator& g, std::int32_t seed) {
+  if (seed == 0) seed = ClockMillisecondsSinceMidnight();
+  // The absolute value in 64 bits: -2^31 has no 32-bit absolute value. The seed variable keeps the
+  // nearest representable value, the stream uses the true one.
+  const std::int64_t absSeed = std::llabs(static_cast<std::int64_t>(seed));
+  g.Initialise(absSeed);
+  return absSeed > std::numeric_limits<std::int32_t>::max()
+             ? std::numeric_limits<std::int32_t>::max()
+             : static_cast<std::int32_t>(absSeed);
+}
 
 void ShuffleVector(TFloatVector& v, std::uint16_t n) {
   if (n < 2) return;  // nothing to exchange, and no number is drawn
-  TRan1Generator& g = ProgramRandomGenerator();
+  ShuffleVector(ProgramRandomGenerator(), v, n);
+}
+
+void ShuffleVector(TRan1Generator& g, TFloatVector& v, std::uint16_t n) {
   for (int i = 1; i <= static_cast<int>(n) - 1; ++i) {
     const int c = n - i + 1;  // n down to 2
     int d = TruncToInt(g.Next() * c) + 1;

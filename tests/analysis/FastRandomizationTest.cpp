@@ -1,5 +1,5 @@
-// The fast randomization engine against the straightforward loop: same seed, same series, counts,
-// failure positions, codes, result vectors and generator position afterwards.
+// The fast randomization engine against the straightforward loop: same counts, failures and
+// generator position afterwards, series equal to rounding (or closer to the exact values).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,9 +9,8 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "analysis/Comparison.h"
 #include "analysis/FastRandomization.h"
-#include "analysis/MainState.h"
+#include "analysis/RandomizationJob.h"
 #include "stats/BatchRandom.h"
 #include "stats/Random.h"
 #include "stats/RandomGenerator.h"
@@ -28,46 +27,42 @@ struct Case {
   std::function<double(std::mt19937&, int r, int v, int g)> value;
 };
 
-// A state with the data set and the observed statistics, as the comparison leaves it before its
-// randomizations.
-struct Prepared {
-  TMainState state;
-  double T2 = 0, D2 = 0, Lambda = 0;
-};
-
-std::unique_ptr<Prepared> Prepare(const Case& c, unsigned seed) {
-  auto pr = std::make_unique<Prepared>();
-  TMainState& s = pr->state;
+// The job of one case: the data set, its observed statistics and a generator seeded with `seed`.
+TRandomizationJob MakeJob(const Case& c, unsigned dataSeed, std::int32_t seed) {
   const int N = c.n1 + c.n2;
-  s.Data.ObservationCount = static_cast<std::uint16_t>(N);
-  s.Data.VariableCount = static_cast<std::uint16_t>(c.p);
-  s.Data.DataMatrix = std::make_unique<TFloatMatrix>(N, c.p);
-  s.Data.GroupCodes = std::make_unique<TFloatVector>(N);
-  std::mt19937 rng(seed);
+  TFloatMatrix X(N, c.p);
+  TFloatVector codes(N);
+  std::mt19937 rng(dataSeed);
   for (int r = 0; r < N; ++r) {
     const int g = r < c.n1 ? 1 : 2;
-    s.Data.GroupCodes->Put(r + 1, g);
-    for (int v = 0; v < c.p; ++v) s.Data.DataMatrix->Put(r + 1, v + 1, c.value(rng, r, v, g));
+    codes.Put(r + 1, g);
+    for (int v = 0; v < c.p; ++v) X.Put(r + 1, v + 1, c.value(rng, r, v, g));
   }
-  s.DataLoaded = true;
-  s.RandomizationCount = static_cast<std::uint16_t>(c.R);
-  for (auto* v : {&s.MeanVector1, &s.MeanVector2, &s.MeanDifference, &s.DiscriminantCoefficients})
-    *v = std::make_unique<TFloatVector>(c.p);
-  HotellingT2(*s.Data.DataMatrix, *s.Data.GroupCodes, c.n1, c.n2, c.p, *s.MeanVector1,
-              *s.MeanVector2, *s.MeanDifference, *s.DiscriminantCoefficients, pr->T2, pr->D2);
+  TFloatVector m1(c.p), m2(c.p), md(c.p), dc(c.p);
+  double T2 = 0, D2 = 0;
+  HotellingT2(X, codes, c.n1, c.n2, c.p, m1, m2, md, dc, T2, D2);
   test::FakeUserInterface ui;
-  pr->Lambda = WilksLambda(ui, N, c.p, *s.Data.DataMatrix, *s.Data.GroupCodes);
-  s.TSquaredSeries = std::make_unique<TFloatVector>(c.R);
-  s.LambdaSeries = std::make_unique<TFloatVector>(c.R);
-  s.TSquaredSeries->Put(1, pr->T2);
-  s.LambdaSeries->Put(1, pr->Lambda);
-  return pr;
+  const double Lambda = WilksLambda(ui, N, c.p, X, codes);
+  TRan1Generator g;
+  SeedGenerator(g, seed);
+  return TRandomizationJob(X, codes, g, c.R, N, c.p, c.n1, c.n2, T2, Lambda);
 }
+
+bool SameGenerator(const TRan1Generator& a, const TRan1Generator& b) {
+  if (a.ix1 != b.ix1 || a.ix2 != b.ix2 || a.ix3 != b.ix3) return false;
+  for (int j = 1; j <= 97; ++j)
+    if (a.table[j] != b.table[j]) return false;
+  return true;
+}
+
+const std::atomic<bool> kNoCancel{false};
 
 // Quadruple precision, so that the yardstick stays exact to far beyond double precision even for
 // data whose cross-products are ill-conditioned.
 using Quad = __float128;
-Quad Abs(Quad x) { return x < 0 ? -x : x; }
+Quad Abs(Quad x) {
+  return x < 0 ? -x : x;
+}
 
 // Determinant of a p x p matrix by elimination with partial pivoting.
 Quad Det(std::vector<Quad> a, int p) {
@@ -120,63 +115,56 @@ void Exact(const TFloatMatrix& X, const std::vector<double>& codes, int p, doubl
 
 // Element i of the fast series equals the reference's within 1e-9 relative, or, where the
 // reference is itself further than that from the exact value, is the closer of the two to it.
-void ExpectSameSeries(const TFloatVector& fast, const TFloatVector& ref,
+void ExpectSameSeries(const std::vector<double>& fast, const std::vector<double>& ref,
                       const std::vector<double>& exact, const std::string& what) {
-  ASSERT_EQ(fast.Count(), ref.Count());
-  for (long i = 1; i <= ref.Count(); ++i) {
-    const double e = ref.Get(i), a = fast.Get(i);
+  ASSERT_EQ(fast.size(), ref.size());
+  for (std::size_t i = 0; i < ref.size(); ++i) {
+    const double e = ref[i], a = fast[i];
     if (e == FailureValue || a == FailureValue) {
-      EXPECT_EQ(a, e) << what << " element " << i;
+      EXPECT_EQ(a, e) << what << " element " << i + 1;
     } else if (!test::IsClose(a, e, 1e-9, 1e-12)) {
-      const double x = exact[i - 1];
-      EXPECT_LT(std::fabs(a - x), std::fabs(e - x)) << what << " element " << i << ": fast " << a
-                                                   << ", reference " << e << ", exact " << x;
-      EXPECT_CLOSE(a, x, 1e-9, 1e-12) << what << " element " << i;
+      const double x = exact[i];
+      EXPECT_LT(std::fabs(a - x), std::fabs(e - x)) << what << " element " << i + 1 << ": fast "
+                                                    << a << ", reference " << e << ", exact " << x;
+      EXPECT_CLOSE(a, x, 1e-9, 1e-12) << what << " element " << i + 1;
     }
   }
 }
 
 void RunDifferential(const Case& c, unsigned dataSeed, int threads) {
   SCOPED_TRACE(c.name + " threads " + std::to_string(threads));
-  auto ref = Prepare(c, dataSeed);
-  auto fast = Prepare(c, dataSeed);
-  test::FakeUserInterface ui;
+  TRandomizationJob job = MakeJob(c, dataSeed, static_cast<std::int32_t>(dataSeed) + 17);
 
   // The exact statistics of every arrangement, replaying the same shuffles.
   std::vector<double> exactT2(c.R), exactLambda(c.R);
   {
-    SetRandomSeed(static_cast<std::int32_t>(dataSeed) + 17);
-    ResetRandomGenerator();
-    TFloatVector replay = *ref->state.Data.GroupCodes;
-    std::vector<double> arr(c.n1 + c.n2);
+    TRan1Generator g = job.Generator;
+    TFloatVector replay = job.Codes;
+    std::vector<double> arr(job.N);
     for (int i = 1; i <= c.R; ++i) {
-      if (i > 1) ShuffleVector(replay, static_cast<std::uint16_t>(arr.size()));
+      if (i > 1) ShuffleVector(g, replay, job.N);
       for (std::size_t r = 0; r < arr.size(); ++r) arr[r] = replay.Get(static_cast<long>(r) + 1);
-      Exact(*ref->state.Data.DataMatrix, arr, c.p, exactT2[i - 1], exactLambda[i - 1]);
+      Exact(job.X, arr, c.p, exactT2[i - 1], exactLambda[i - 1]);
     }
   }
 
-  SetRandomSeed(static_cast<std::int32_t>(dataSeed) + 17);
-  ResetRandomGenerator();
-  const TRandomizationOutcome r = RunRandomizations(ref->state, ui, c.n1, c.n2, ref->T2, ref->Lambda);
-  const double nextAfterRef = UniformRandom();
-
-  SetRandomSeed(static_cast<std::int32_t>(dataSeed) + 17);
-  ResetRandomGenerator();
-  const TRandomizationOutcome f =
-      RunRandomizationsFast(fast->state, ui, c.n1, c.n2, fast->T2, fast->Lambda, threads);
-  EXPECT_EQ(UniformRandom(), nextAfterRef) << "generator left at another place";
-
+  const TRandomizationResult r = RunReferenceRandomizations(job, kNoCancel, {});
+  job.Threads = threads;
+  const TRandomizationResult f = RunRandomizationJob(job, kNoCancel, {});
+  EXPECT_TRUE(f.Fault.empty()) << f.Fault;
+  EXPECT_TRUE(SameGenerator(f.Generator, r.Generator)) << "generator left at another place";
   EXPECT_EQ(f.cT, r.cT);
   EXPECT_EQ(f.cL, r.cL);
-  EXPECT_EQ(f.cancelled, r.cancelled);
-  ExpectSameSeries(*fast->state.TSquaredSeries, *ref->state.TSquaredSeries, exactT2, "T2");
-  ExpectSameSeries(*fast->state.LambdaSeries, *ref->state.LambdaSeries, exactLambda, "Lambda");
-  for (long i = 1; i <= c.n1 + c.n2; ++i)
-    ASSERT_EQ(fast->state.Data.GroupCodes->Get(i), ref->state.Data.GroupCodes->Get(i)) << "code " << i;
+  EXPECT_EQ(f.Failures, r.Failures);
+  EXPECT_EQ(f.Completed, c.R);
+  EXPECT_FALSE(f.Cancelled);
+  ExpectSameSeries(f.TSquared, r.TSquared, exactT2, "T2");
+  ExpectSameSeries(f.Lambda, r.Lambda, exactLambda, "Lambda");
 }
 
-double Normal(std::mt19937& rng) { return std::normal_distribution<double>(0.0, 1.0)(rng); }
+double Normal(std::mt19937& rng) {
+  return std::normal_distribution<double>(0.0, 1.0)(rng);
+}
 
 }  // namespace
 
@@ -219,39 +207,37 @@ TEST(FastRandomization, SameResultsAsTheReference) {
        [](std::mt19937& rng, int, int, int g) { return 1e-6 * (Normal(rng) + g); }},
   };
   for (const auto& c : cases)
-    for (int threads : {1, 2}) RunDifferential(c, 7 + static_cast<unsigned>(c.n1 * 31 + c.p), threads);
+    for (int threads : {1, 2})
+      RunDifferential(c, 7 + static_cast<unsigned>(c.n1 * 31 + c.p), threads);
 }
 
 TEST(FastRandomization, SameResultsAtTheSizeLimit) {
   // 6553 rows of 10 variables: 65530 values.
-  const Case big{"limit", 3000, 3553, 10, 12,
-                 [](std::mt19937& rng, int, int v, int g) { return Normal(rng) + (g == 1 ? 0.05 * v : 0); }};
+  const Case big{"limit", 3000, 3553, 10, 12, [](std::mt19937& rng, int, int v, int g) {
+                   return Normal(rng) + (g == 1 ? 0.05 * v : 0);
+                 }};
   RunDifferential(big, 99, 2);
 }
 
 TEST(FastRandomization, CancelLeavesTheReferenceState) {
   const auto gaussian = [](std::mt19937& rng, int, int, int g) { return Normal(rng) + g; };
   const Case c{"cancel", 50, 50, 2, 500, gaussian};
-  for (int threads : {1, 2}) {
-    auto ref = Prepare(c, 5);
-    auto fast = Prepare(c, 5);
-    test::FakeUserInterface uiRef, uiFast;
-    uiRef.cancelAfterSteps = 123;
-    uiFast.cancelAfterSteps = 123;
-    SetRandomSeed(4711);
-    ResetRandomGenerator();
-    const auto r = RunRandomizations(ref->state, uiRef, c.n1, c.n2, ref->T2, ref->Lambda);
-    const double next = UniformRandom();
-    SetRandomSeed(4711);
-    ResetRandomGenerator();
-    const auto f =
-        RunRandomizationsFast(fast->state, uiFast, c.n1, c.n2, fast->T2, fast->Lambda, threads);
-    EXPECT_TRUE(r.cancelled);
-    EXPECT_TRUE(f.cancelled);
-    EXPECT_EQ(f.cT, r.cT);
-    EXPECT_EQ(f.cL, r.cL);
-    EXPECT_EQ(UniformRandom(), next);
-    for (long i = 1; i <= 100; ++i)
-      ASSERT_EQ(fast->state.Data.GroupCodes->Get(i), ref->state.Data.GroupCodes->Get(i));
+  TRandomizationJob job = MakeJob(c, 5, 4711);
+  job.ProgressInterval = std::chrono::milliseconds(0);
+  for (int threads : {0, 1, 2}) {
+    job.Reference = threads == 0;
+    job.Threads = threads;
+    std::atomic<bool> cancel{false};
+    const TRandomizationResult r = RunRandomizationJob(job, cancel, [&](unsigned i, unsigned R) {
+      EXPECT_EQ(R, 500u);
+      if (i == 123) cancel = true;
+    });
+    EXPECT_TRUE(r.Cancelled);
+    EXPECT_EQ(r.Completed, 123);
+    // The generator where 122 shuffles leave it.
+    TRan1Generator g = job.Generator;
+    TFloatVector codes = job.Codes;
+    for (int i = 0; i < 122; ++i) ShuffleVector(g, codes, job.N);
+    EXPECT_TRUE(SameGenerator(r.Generator, g)) << "threads " << threads;
   }
 }
