@@ -3,6 +3,11 @@
 #include <QFile>
 #include <QHash>
 
+// The pictures live in a static library: its resource object is linked only when referenced.
+static void InitIconResources() {
+  Q_INIT_RESOURCE(icons);
+}
+
 namespace tevra::shell {
 
 namespace {
@@ -24,6 +29,8 @@ const QHash<QString, QString>& ThemeNames() {
 
 // Our own pictures, drawn at 16 and 32 pixels, in the resource file icons.qrc.
 QIcon BundledIcon(const QString& name) {
+  static const bool initialised = (InitIconResources(), true);
+  Q_UNUSED(initialised);
   QIcon icon;
   for (const int size : {16, 32}) {
     const QString path = QString(":/tevra/icons/%1-%2.png").arg(name).arg(size);
