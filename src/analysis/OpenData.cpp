@@ -26,14 +26,16 @@ OpenResult OpenDataFile(TMainState& state, const std::string& path, UserInterfac
   if (flagsCleared) flagsCleared();
   const std::string absolute = AbsoluteDataPath(path);
   bool read = false;
+  TReadStatus status;
   try {
-    read = ReadDataFile(state.Data, absolute, ui);
+    read = ReadDataFile(state.Data, absolute, ui, &status);
   } catch (const std::exception& e) {
     // A count field that is not a whole number ends the sequence with that message alone.
     ui.SetCursor(CursorShape::Arrow);
     ui.ShowFault(e.what());
     return OpenResult::Fault;
   }
+  if (status.Cancelled) return OpenResult::Cancelled;
   if (!read) {
     ErrorMessage(ui, "File error");
     return OpenResult::Refused;

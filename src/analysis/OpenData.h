@@ -13,6 +13,7 @@ enum class OpenResult {
   Opened,   // read completely: the data set is replaced, FileName set, DataLoaded set
   Refused,  // the reader's message and then "File error" were shown
   Fault,    // a fault the reader raised (a count field that is not a whole number) was shown alone
+  Cancelled,  // the user cancelled the read (UserInterface::CancelRequested); nothing was shown
 };
 
 // Clears the flags and the randomization count (state.BeginFileOpen) and calls `flagsCleared` so

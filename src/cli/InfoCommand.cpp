@@ -2,7 +2,7 @@
 #include <iostream>
 
 #include "analysis/MainState.h"
-#include "analysis/OpenData.h"
+#include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/Options.h"
 #include "cli/TerminalUserInterface.h"
@@ -17,7 +17,7 @@ int RunInfo(const Args& args) {
   const std::string& file = options.Positional()[0];
   TerminalUserInterface ui;
   TMainState state;
-  if (OpenDataFile(state, file, ui) != OpenResult::Opened) return 1;
+  if (!OpenForCommand(state, file, ui)) return 1;
   const TDataSet& data = state.Data;
   std::cout << "Title:" << (data.DataTitle.empty() ? "" : " ") << data.DataTitle << "\n";
   std::cout << data.LblInfo << "\n";

@@ -6,11 +6,10 @@
 #include "analysis/Comparison.h"
 #include "analysis/DiscriminantAnalysis.h"
 #include "analysis/MainState.h"
-#include "analysis/OpenData.h"
+#include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/Options.h"
 #include "cli/TerminalUserInterface.h"
-#include "stats/Random.h"
 
 namespace tevra::cli {
 
@@ -33,26 +32,22 @@ int RunReport(const Args& args) {
   const std::string& file = positional[0];
 
   TerminalUserInterface ui;
-  // The count is answered as if typed into the input box.
-  ui.SetInputAnswer(std::to_string(randomization.count.value_or(0)));
   TMainState state;
   WriteReportHeader(state.Report, ui);  // what the report window holds from start-up
+  ApplyRandomizationOptions(randomization, state, ui);
 
-  // The randomization test's generator: the given seed, or the clock.
-  SeedGenerator(state.Generator, randomization.seed.value_or(ClockSeed()));
-
-  if (OpenDataFile(state, file, ui) != OpenResult::Opened) {
+  // What the report holds so far is printed also when a step fails or the user stops it.
+  const auto stop = [&](const char* cancelledStep) {
+    if (cancelledStep) SayCancelled(cancelledStep);
     PrintReport(state);
     return 1;
-  }
-
+  };
+  if (!OpenForCommand(state, file, ui)) return stop(nullptr);
   const CommandResult comparison = RunComparison(state, ui);
-  if (comparison != CommandResult::Completed) {
-    if (comparison == CommandResult::Cancelled) std::cerr << "Comparison cancelled.\n";
-    PrintReport(state);
-    return 1;
-  }
+  if (comparison == CommandResult::Cancelled || ui.CancelRequested()) return stop("Comparison");
+  if (comparison != CommandResult::Completed) return stop(nullptr);
   const CommandResult analysis = RunDiscriminantAnalysis(state, ui);
+  if (ui.CancelRequested()) return stop("Discriminant analysis");
   PrintReport(state);
   return analysis == CommandResult::Completed ? 0 : 1;
 }

@@ -4,18 +4,18 @@
 // writes it as the desktop's save commands do. A batch user gets no dialog in which to pick another
 // name, so an output name without one of the three extensions is a usage error here rather than a
 // silent no-op.
+#include <iostream>
 #include <string>
 
 #include "analysis/Comparison.h"
 #include "analysis/DiscriminantAnalysis.h"
 #include "analysis/MainState.h"
-#include "analysis/OpenData.h"
+#include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/Options.h"
 #include "cli/TerminalUserInterface.h"
 #include "export/SaveSeries.h"
 #include "export/XLSfile.h"
-#include "stats/Random.h"
 
 namespace tevra::cli {
 
@@ -42,20 +42,26 @@ int RunSave(const Args& args) {
 
   TerminalUserInterface ui;
   TMainState state;
-  ui.SetInputAnswer(std::to_string(randomization.count.value_or(0)));
-  // The randomization test's generator: the given seed, or the clock.
-  SeedGenerator(state.Generator, randomization.seed.value_or(ClockSeed()));
+  ApplyRandomizationOptions(randomization, state, ui);
 
-  if (OpenDataFile(state, dataFile, ui) != OpenResult::Opened) return 1;
-
-  if (RunComparison(state, ui) != CommandResult::Completed) return 1;
+  // Ctrl+C stops the command at its next step, before anything is written.
+  const auto cancelled = [&](const char* step) {
+    if (step) SayCancelled(step);  // the reading says so itself
+    std::cerr << "Nothing saved to " << outFile << ".\n";
+    return 1;
+  };
+  if (!OpenForCommand(state, dataFile, ui)) return ui.CancelRequested() ? cancelled(nullptr) : 1;
+  const CommandResult comparison = RunComparison(state, ui);
+  if (comparison == CommandResult::Cancelled || ui.CancelRequested())
+    return cancelled("Comparison");
+  if (comparison != CommandResult::Completed) return 1;
 
   TXLSfile xls;
   SaveOutcome outcome;
   if (kind == "scores") {
-    if (RunDiscriminantAnalysis(state, ui) != CommandResult::Completed ||
-        !UpdateCommandState(state, false).Scores)
-      return 1;
+    const CommandResult analysis = RunDiscriminantAnalysis(state, ui);
+    if (ui.CancelRequested()) return cancelled("Discriminant analysis");
+    if (analysis != CommandResult::Completed || !UpdateCommandState(state, false).Scores) return 1;
     const std::uint16_t n = state.Data.ObservationCount;
     outcome = SaveDiscriminantScores(ui, xls, outFile, *state.DiscriminantScores,
                                      CountGroupOne(*state.Data.GroupCodes, n), n);

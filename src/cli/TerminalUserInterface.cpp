@@ -1,5 +1,6 @@
 #include "cli/TerminalUserInterface.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -13,8 +14,15 @@ namespace tevra::cli {
 
 namespace {
 std::atomic<bool> interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
+
+// The first Ctrl+C asks the command to stop at its next step; a second one ends the program at once
+// (the default action), wherever it is waiting.
 extern "C" void OnInterrupt(int) {
-  interrupted = true;
+  if (interrupted.exchange(true)) {
+    std::signal(SIGINT, SIG_DFL);
+    std::raise(SIGINT);
+  }
 }
 
 std::string FormatNow(const char* format) {
@@ -34,7 +42,13 @@ long long NowMs() {
 
 TerminalUserInterface::TerminalUserInterface() : terminal_(isatty(STDERR_FILENO) != 0) {
   std::setlocale(LC_ALL, "");
-  std::signal(SIGINT, OnInterrupt);
+  // Without SA_RESTART, so that a read waiting on a pipe or a terminal returns and the reader can
+  // ask whether to stop.
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  sigaction(SIGINT, &action, nullptr);
   lastProgressMs_ = NowMs();
 }
 
@@ -49,6 +63,9 @@ void TerminalUserInterface::ShowInformation(const std::string& text) {
 }
 void TerminalUserInterface::ShowFault(const std::string& text) {
   std::cerr << text << "\n";
+}
+void TerminalUserInterface::LogDetail(const std::string& text) {
+  std::cerr << "tevra-cli: " << text << "\n";
 }
 
 std::string TerminalUserInterface::InputBox(const std::string&, const std::string&,

@@ -1,6 +1,8 @@
 #pragma once
 // The batch tool's user interface: messages go to stderr, the input box answers with a preset text,
-// progress shows on stderr when it is a terminal, and Ctrl+C asks a long command to stop.
+// progress shows on stderr when it is a terminal, and Ctrl+C asks the command to stop (a second
+// Ctrl+C ends the program at once). The command asks CancelRequested() between its steps; the
+// reader and the randomizations also ask it while they run.
 #include <string>
 
 #include "data/UserInterface.h"
@@ -23,6 +25,7 @@ class TerminalUserInterface : public UserInterface {
   void ShowWarning(const std::string& text) override;
   void ShowInformation(const std::string& text) override;
   void ShowFault(const std::string& text) override;
+  void LogDetail(const std::string& text) override;
   std::string InputBox(const std::string& caption, const std::string& prompt,
                        const std::string& initial) override;
   void Progress(const std::string& text) override;

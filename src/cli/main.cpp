@@ -3,6 +3,7 @@
 #include <iostream>
 #include <string>
 
+#include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 
 namespace {
@@ -25,21 +26,29 @@ int UsageError(const std::string& message) {
 
 int main(int argc, char** argv) {
   using namespace tevra::cli;
+  CheckedStandardOutput output;
   if (argc < 2) return UsageError("no command given");
   const std::string command = argv[1];
   const Args args(argv + 2, argv + argc);
+  int code = 0;
   try {
-    if (command == "info") return RunInfo(args);
-    if (command == "report") return RunReport(args);
-    if (command == "save") return RunSave(args);
-    if (command == "--help" || command == "-h") {
+    if (command == "info") {
+      code = RunInfo(args);
+    } else if (command == "report") {
+      code = RunReport(args);
+    } else if (command == "save") {
+      code = RunSave(args);
+    } else if (command == "--help" || command == "-h") {
       std::cout << kUsage;
-      return 0;
+    } else {
+      code = UsageError("unknown command '" + command + "'");
     }
   } catch (const std::exception& e) {
     // The default error handler: a fault no command handled.
     std::cerr << e.what() << "\n";
-    return 1;
+    code = 1;
   }
-  return UsageError("unknown command '" + command + "'");
+  // Output that never reached its file is no success.
+  if (!output.Close() && code == 0) code = 1;
+  return code;
 }

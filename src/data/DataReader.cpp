@@ -1,8 +1,12 @@
 #include "data/DataReader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -26,11 +30,24 @@ const char* const kInvalidColumns = "Invalid column specification in file!";
 const char* const kMissingData = "Missing data not allowed!";
 const char* const kTooManyValues =
     "Data matrix too large! Rows times descriptors must not exceed 65535 values.";
+const char* const kLineTooLong = "Line too long in file! A line may hold at most 65536 characters.";
+const char* const kLabelTooLong =
+    "Label too long in file! A label may hold at most 65536 characters.";
+
+// What one line before the header, one label and one value token may hold: far more than any
+// sensible file needs, and a bound on the memory that a file without line ends (a device full of
+// zero bytes) can take.
+constexpr std::size_t kMaxLineBytes = 65536;
+constexpr std::size_t kMaxLabelBytes = 65536;
+constexpr std::size_t kMaxTokenBytes = 65536;
+// The unit in which the bytes are read; the user can cancel between two blocks.
+constexpr std::size_t kBlockBytes = 64 * 1024;
 
 // The largest count that the 16-bit counts can hold.
 constexpr std::int32_t kMaxCount = std::numeric_limits<std::uint16_t>::max();
 
-// A refusal of the file: unwinds the read to the one place that shows the message.
+// A refusal of the file: unwinds the read to the one place that shows the message (none when the
+// user cancelled).
 struct Refusal {
   const char* message;
 };
@@ -139,13 +156,152 @@ bool ParseReal(std::string_view token, double& value) {
   return true;
 }
 
+// Bytes of the data, block by block, so that memory stays bounded whatever the size of the input.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // The next block; empty at the end. Throws Refusal when the bytes cannot be read.
+  virtual std::string_view NextBlock() = 0;
+};
+
+// Bytes already in memory, handed out in blocks like a file's.
+class MemorySource : public ByteSource {
+ public:
+  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+  std::string_view NextBlock() override {
+    const std::string_view block = bytes_.substr(0, kBlockBytes);
+    bytes_.remove_prefix(block.size());
+    return block;
+  }
+
+ private:
+  std::string_view bytes_;
+};
+
+// A file, opened at construction and read block by block. A failure to open or read it is logged
+// with the file's name and the system's reason (ui.LogDetail); the message stays "File error!".
+class FileSource : public ByteSource {
+ public:
+  FileSource(const std::string& path, UserInterface& ui)
+      : path_(path), ui_(ui), buffer_(new char[kBlockBytes]) {
+    for (;;) {
+      fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd_ >= 0) return;
+      // Opening a pipe waits for its writer; Ctrl+C in the batch tool interrupts it.
+      if (errno != EINTR) break;
+      if (ui_.CancelRequested()) {
+        interrupted_ = true;
+        return;
+      }
+    }
+    Log("open", errno);
+  }
+  ~FileSource() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+  bool Interrupted() const { return interrupted_; }
+
+  std::string_view NextBlock() override {
+    for (;;) {
+      const ssize_t n = ::read(fd_, buffer_.get(), kBlockBytes);
+      if (n >= 0) return std::string_view(buffer_.get(), static_cast<std::size_t>(n));
+      // An interrupted read goes back to the reader, which asks whether the user cancels.
+      if (errno == EINTR) {
+        if (ui_.CancelRequested()) return {};
+        continue;
+      }
+      Log("read", errno);
+      throw Refusal{kFileError};
+    }
+  }
+
+ private:
+  void Log(const char* action, int error) {
+    ui_.LogDetail(std::string("Cannot ") + action + " file \"" + path_ + "\". " +
+                  std::strerror(error));
+  }
+
+  std::string path_;
+  UserInterface& ui_;
+  std::unique_ptr<char[]> buffer_;
+  int fd_ = -1;
+  bool interrupted_ = false;
+};
+
+// The reader's position in the bytes: the current block and the offset in it. The first byte 26 is
+// the end of the data. Between blocks the user may cancel.
+class Cursor {
+ public:
+  Cursor(ByteSource& source, UserInterface& ui) : source_(source), ui_(ui) {}
+
+  // True when no byte is left; fetches the next block when the current one is used up.
+  bool AtEnd() { return pos_ >= block_.size() && !Refill(); }
+  // The current byte; only after AtEnd() has been false.
+  unsigned char Peek() const { return static_cast<unsigned char>(block_[pos_]); }
+  unsigned char Take() { return static_cast<unsigned char>(block_[pos_++]); }
+  // Appends to `out` the run of bytes from here for which `keep` holds, up to the end of the block;
+  // returns the number appended.
+  template <typename Keep>
+  std::size_t TakeRun(std::string* out, Keep keep) {
+    const std::size_t begin = pos_;
+    while (pos_ < block_.size() && keep(static_cast<unsigned char>(block_[pos_]))) ++pos_;
+    if (out) out->append(block_.substr(begin, pos_ - begin));
+    return pos_ - begin;
+  }
+  // True when every byte taken so far is well-formed UTF-8.
+  bool TakenIsUtf8() {
+    utf8_.Feed(block_.substr(0, pos_));
+    block_.remove_prefix(pos_);
+    pos_ = 0;
+    return utf8_.Valid();
+  }
+  bool Cancelled() const { return cancelled_; }
+
+ private:
+  bool Refill() {
+    if (ended_) return false;
+    utf8_.Feed(block_);
+    if (ui_.CancelRequested()) {
+      cancelled_ = true;
+      throw Refusal{nullptr};
+    }
+    block_ = source_.NextBlock();
+    pos_ = 0;
+    if (const std::size_t eof = block_.find('\x1a'); eof != std::string_view::npos) {
+      block_ = block_.substr(0, eof);
+      ended_ = true;
+    }
+    if (block_.empty()) {
+      if (ui_.CancelRequested()) {
+        cancelled_ = true;
+        throw Refusal{nullptr};
+      }
+      ended_ = true;
+      return false;
+    }
+    return true;
+  }
+
+  ByteSource& source_;
+  UserInterface& ui_;
+  std::string_view block_;
+  std::size_t pos_ = 0;
+  bool ended_ = false;
+  bool cancelled_ = false;
+  Utf8Validator utf8_;
+};
+
 class Reader {
  public:
-  Reader(TDataSet& data, std::string_view bytes)
-      : data_(data), bytes_(bytes.substr(0, bytes.find('\x1a'))), utf8_(IsValidUtf8(bytes_)) {}
+  Reader(TDataSet& data, ByteSource& source, UserInterface& ui) : data_(data), in_(source, ui) {}
 
   void Read() {
     data_.DataTitle.clear();
+    rawTitle_.clear();
     const std::string header = ScanToHeader();
 
     if (ExtractField(header, ' ', 1) != "1") throw Refusal{kInvalidMatrixType};
@@ -201,37 +357,55 @@ class Reader {
                     std::to_string(data_.VariableCount) + " descriptors";
   }
 
- private:
-  bool AtEnd() const { return pos_ >= bytes_.size(); }
+  // Labels and the title as UTF-8: the file's own bytes when every byte read is valid UTF-8, else
+  // read as Windows-1252, the 8-bit code page such files were written in. Done once the read has
+  // ended, successfully or not, since the last byte read may change the answer.
+  void DecodeTexts() {
+    if (in_.TakenIsUtf8()) {
+      data_.DataTitle = rawTitle_;
+      return;
+    }
+    data_.DataTitle = Windows1252ToUtf8(rawTitle_);
+    for (std::string& label : data_.ObjectLabels) label = Windows1252ToUtf8(label);
+    for (std::string& label : data_.VariableLabels) label = Windows1252ToUtf8(label);
+  }
 
-  void CheckEndOfData() const {
-    if (AtEnd()) throw Refusal{kNotEnoughData};
+  bool Cancelled() const { return in_.Cancelled(); }
+
+ private:
+  void CheckEndOfData() {
+    if (in_.AtEnd()) throw Refusal{kNotEnoughData};
   }
 
   static bool HasLabelMark(const std::string& field) {
     return field.find_first_of("Ll") != std::string::npos;
   }
 
-  // Labels and the title as UTF-8: the file's own bytes when the whole file is valid UTF-8, else
-  // read as Windows-1252, the 8-bit code page such files were written in.
-  std::string Text(std::string bytes) const { return utf8_ ? bytes : Windows1252ToUtf8(bytes); }
-
   // The lines before the header: skips empty lines, keeps the first comment line as the title, and
-  // returns the first other line. A line ends at CR, CR LF or LF. Without such a line the last line
-  // read (or an empty one) stands as the header, which then fails the matrix-type test.
+  // returns the first other line. A line ends at CR, CR LF or LF and may hold kMaxLineBytes bytes.
+  // Without such a line the last line read (or an empty one) stands as the header, which then fails
+  // the matrix-type test.
   std::string ScanToHeader() {
     bool haveTitle = false;
-    std::string line;
-    while (!AtEnd()) {
-      const std::size_t begin = pos_;
-      while (!AtEnd() && bytes_[pos_] != '\r' && bytes_[pos_] != '\n') ++pos_;
-      line = CollapseSeparators(" ", std::string(bytes_.substr(begin, pos_ - begin)));
-      if (!AtEnd()) {
-        if (bytes_[pos_++] == '\r' && !AtEnd() && bytes_[pos_] == '\n') ++pos_;
+    std::string raw, line;
+    while (!in_.AtEnd()) {
+      raw.clear();
+      while (!in_.AtEnd()) {
+        if (in_.TakeRun(&raw, [](unsigned char c) { return c != '\r' && c != '\n'; }) == 0) break;
+        if (raw.size() > kMaxLineBytes) throw Refusal{kLineTooLong};
       }
+      if (raw.size() > kMaxLineBytes) throw Refusal{kLineTooLong};
+      if (!in_.AtEnd() && in_.Take() == '\r' && !in_.AtEnd() && in_.Peek() == '\n') in_.Take();
+      line = CollapseSeparators(" ", raw);
       if (line.empty()) continue;
       if (line[0] == '"' || line[0] == '\'') {
-        if (!haveTitle) data_.DataTitle = Text(DeleteChar(line[0], line));
+        // Control characters (a tab, an escape sequence for the terminal) are dropped, as in
+        // labels.
+        if (!haveTitle) {
+          rawTitle_.clear();
+          for (const char ch : DeleteChar(line[0], line))
+            if (static_cast<unsigned char>(ch) >= 32) rawTitle_ += ch;
+        }
         haveTitle = true;
         continue;
       }
@@ -245,63 +419,80 @@ class Reader {
   std::string ReadLabel() {
     std::string label;
     for (;;) {
-      const auto c = static_cast<unsigned char>(bytes_[pos_++]);
+      const unsigned char c = in_.Take();
       CheckEndOfData();
       if (c >= 33) {
         label += static_cast<char>(c);
+        if (label.size() > kMaxLabelBytes) throw Refusal{kLabelTooLong};
       } else if ((c == ' ' || c == '\r' || c == '\n') && !label.empty()) {
-        return Text(std::move(label));
+        return label;
       }
     }
   }
 
   // One value token: blanks (codes 32 and below) are skipped, then the whole run of characters
-  // above 32 is the token, however long. Running out of data before the token is a short file.
+  // above 32 is the token. Running out of data before the token is a short file; a token longer
+  // than any number needs is no number.
   double ReadValue() {
     CheckEndOfData();
-    while (!AtEnd() && static_cast<unsigned char>(bytes_[pos_]) <= 32) ++pos_;
+    while (!in_.AtEnd() && in_.TakeRun(nullptr, [](unsigned char c) { return c <= 32; }) > 0) {
+    }
     CheckEndOfData();
-    const std::size_t begin = pos_;
-    while (!AtEnd() && static_cast<unsigned char>(bytes_[pos_]) > 32) ++pos_;
+    token_.clear();
+    while (!in_.AtEnd() && in_.TakeRun(&token_, [](unsigned char c) { return c > 32; }) > 0)
+      if (token_.size() > kMaxTokenBytes) throw Refusal{kFileError};
     double value = 0.0;
-    if (!ParseReal(bytes_.substr(begin, pos_ - begin), value)) throw Refusal{kFileError};
+    if (!ParseReal(token_, value)) throw Refusal{kFileError};
     return value;
   }
 
   TDataSet& data_;
-  std::string_view bytes_;  // up to the first end-of-file character (26)
-  bool utf8_;
-  std::size_t pos_ = 0;
+  Cursor in_;
+  std::string rawTitle_;  // the title's bytes before decoding
+  std::string token_;
 };
+
+bool Read(TDataSet& Data, ByteSource& source, UserInterface& ui, TReadStatus* status) {
+  Reader reader(Data, source, ui);
+  bool ok = true;
+  const char* refusal = nullptr;
+  try {
+    reader.Read();
+  } catch (const Refusal& r) {
+    ok = false;
+    refusal = r.message;
+  } catch (...) {
+    reader.DecodeTexts();
+    throw;
+  }
+  reader.DecodeTexts();
+  if (status) status->Cancelled = reader.Cancelled();
+  if (refusal && !reader.Cancelled()) ErrorMessage(ui, refusal);
+  return ok;
+}
 
 }  // namespace
 
-bool ReadDataBytes(TDataSet& Data, std::string_view Bytes, UserInterface& ui) {
-  try {
-    Reader(Data, Bytes).Read();
-    return true;
-  } catch (const Refusal& refusal) {
-    ErrorMessage(ui, refusal.message);
-    return false;
-  }
+bool ReadDataBytes(TDataSet& Data, std::string_view Bytes, UserInterface& ui, TReadStatus* status) {
+  if (status) *status = TReadStatus();
+  MemorySource source(Bytes);
+  return Read(Data, source, ui, status);
 }
 
-bool ReadDataFile(TDataSet& Data, const std::string& FileName, UserInterface& ui) {
+bool ReadDataFile(TDataSet& Data, const std::string& FileName, UserInterface& ui,
+                  TReadStatus* status) {
+  if (status) *status = TReadStatus();
   Data.DataTitle.clear();
-  std::string bytes;
-  bool ok = false;
-  if (std::FILE* f = std::fopen(FileName.c_str(), "rb")) {
-    char buffer[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-    ok = std::ferror(f) == 0;
-    ok = std::fclose(f) == 0 && ok;
+  FileSource source(FileName, ui);
+  if (source.Interrupted()) {
+    if (status) status->Cancelled = true;
+    return false;
   }
-  if (!ok) {
+  if (!source.IsOpen()) {
     ErrorMessage(ui, kFileError);
     return false;
   }
-  return ReadDataBytes(Data, bytes, ui);
+  return Read(Data, source, ui, status);
 }
 
 }  // namespace tevra

@@ -10,12 +10,26 @@
 
 namespace tevra {
 
+// How a read that returned false ended, beyond the message it showed.
+struct TReadStatus {
+  // The user cancelled (ui.CancelRequested() was true between two blocks of bytes); no message was
+  // shown.
+  bool Cancelled = false;
+};
+
 // Reads the file FileName into Data.
 //
 // Returns true when the file was read completely: the data matrix, group codes, labels, title,
 // counts and LblInfo are set. Returns false when the file was refused or could not be read; its
 // message ("File error!", "Not enough data in file!", ...) has already been shown through
 // ErrorMessage(ui, ...). The caller shows its own follow-up message and decides what to enable.
+// When the file cannot be opened or read, ui.LogDetail also gets the file's name and the system's
+// reason.
+//
+// The bytes are read in blocks and nothing grows without bound: a line before the header, a label
+// and a value may each hold 65536 bytes, beyond which the file is refused. Between two blocks the
+// reader asks ui.CancelRequested(); when the user cancels it returns false without a message and
+// sets status->Cancelled.
 //
 // Throws EConvertError ("'%s' is not a valid integer value") when a count field of the header is
 // not a whole number. No message has been shown then: the caller's default error handler catches
@@ -23,10 +37,12 @@ namespace tevra {
 //
 // A read that ends early (false or thrown) may have replaced the title, counts, labels, matrix and
 // group codes already; LblInfo changes only when the read succeeds.
-bool ReadDataFile(TDataSet& Data, const std::string& FileName, UserInterface& ui);
+bool ReadDataFile(TDataSet& Data, const std::string& FileName, UserInterface& ui,
+                  TReadStatus* status = nullptr);
 
 // The same reader on the bytes of a file already in memory, with the same contract.
-bool ReadDataBytes(TDataSet& Data, std::string_view Bytes, UserInterface& ui);
+bool ReadDataBytes(TDataSet& Data, std::string_view Bytes, UserInterface& ui,
+                   TReadStatus* status = nullptr);
 
 // Largest number of values (rows times variables) that a data set may hold: the 16-bit element
 // positions of TFloatMatrix.

@@ -30,39 +30,43 @@ constexpr std::uint16_t kHighControls[32] = {
 }  // namespace
 
 bool IsValidUtf8(std::string_view Bytes) {
-  const std::size_t n = Bytes.size();
-  std::size_t i = 0;
-  while (i < n) {
-    const auto b = static_cast<unsigned char>(Bytes[i]);
-    if (b < 0x80) {
-      ++i;
+  Utf8Validator v;
+  v.Feed(Bytes);
+  return v.Valid();
+}
+
+void Utf8Validator::Feed(std::string_view Bytes) {
+  for (const char ch : Bytes) {
+    if (bad_) return;
+    const auto b = static_cast<unsigned char>(ch);
+    if (need_ > 0) {
+      if ((b & 0xC0) != 0x80) {
+        bad_ = true;
+        return;
+      }
+      point_ = (point_ << 6) | (b & 0x3F);
+      if (--need_ == 0 && ((length_ == 3 && point_ < 0x800) ||
+                           (length_ == 4 && (point_ < 0x10000 || point_ > 0x10FFFF)) ||
+                           (point_ >= 0xD800 && point_ <= 0xDFFF)))
+        bad_ = true;  // overlong, beyond U+10FFFF, or a surrogate
       continue;
     }
-    std::size_t len;
-    std::uint32_t cp;
+    if (b < 0x80) continue;
     if (b >= 0xC2 && b <= 0xDF) {
-      len = 2;
-      cp = b & 0x1F;
+      length_ = 2;
+      point_ = b & 0x1F;
     } else if (b >= 0xE0 && b <= 0xEF) {
-      len = 3;
-      cp = b & 0x0F;
+      length_ = 3;
+      point_ = b & 0x0F;
     } else if (b >= 0xF0 && b <= 0xF4) {
-      len = 4;
-      cp = b & 0x07;
+      length_ = 4;
+      point_ = b & 0x07;
     } else {
-      return false;  // continuation byte, overlong lead (C0, C1) or beyond U+10FFFF (F5..FF)
+      bad_ = true;  // continuation byte, overlong lead (C0, C1) or beyond U+10FFFF (F5..FF)
+      return;
     }
-    if (n - i < len) return false;
-    for (std::size_t k = 1; k < len; ++k) {
-      const auto c = static_cast<unsigned char>(Bytes[i + k]);
-      if ((c & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))) return false;
-    if (cp >= 0xD800 && cp <= 0xDFFF) return false;
-    i += len;
+    need_ = length_ - 1;
   }
-  return true;
 }
 
 std::string Windows1252ToUtf8(std::string_view Bytes) {

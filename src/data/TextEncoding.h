@@ -1,6 +1,7 @@
 #pragma once
 // Character encodings of texts read from data files: files written on Linux are UTF-8, older files
 // carry the Windows-1252 code page.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,20 @@ namespace tevra {
 
 // True when Bytes is well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
 bool IsValidUtf8(std::string_view Bytes);
+
+// The same test on bytes that arrive in pieces: a sequence may be split between two pieces.
+class Utf8Validator {
+ public:
+  void Feed(std::string_view Bytes);
+  // True when everything fed so far is well-formed UTF-8 and ends on a whole sequence.
+  bool Valid() const { return !bad_ && need_ == 0; }
+
+ private:
+  bool bad_ = false;
+  int need_ = 0;             // continuation bytes still expected
+  int length_ = 0;           // length of the sequence being read
+  std::uint32_t point_ = 0;  // its code point so far
+};
 
 // Bytes read as Windows-1252 and written as UTF-8. The five bytes that the code page leaves
 // undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) become the control characters of the same number, as

@@ -30,6 +30,9 @@ class UserInterface {
   virtual void Progress(const std::string& text) = 0;
   // Asked once per step of a long command: true when the user wants it to stop.
   virtual bool CancelRequested() = 0;
+  // Details that the message boxes leave out, for a log (the batch tool's stderr): for instance
+  // which file could not be opened and the system's reason. Front ends without a log ignore them.
+  virtual void LogDetail(const std::string& text) { (void)text; }
 
   // Locale: the decimal separator of "%9.4f" numbers, and the current date and time in the user's
   // short date and long time formats.

@@ -52,6 +52,17 @@ TEST(OpenData, SequenceEndings) {
   }
 }
 
+TEST(OpenData, CancelledReadShowsNothingAndLeavesTheDataUnloaded) {
+  const std::string good = test::WriteTempFile("good.nts", "\"T\"\n1 4 2 0\n1 1\n1 2\n2 3\n2 5\n");
+  test::FakeUserInterface ui;
+  ui.cancelAfterSteps = 0;
+  TMainState state;
+  state.DataLoaded = true;
+  EXPECT_EQ(OpenDataFile(state, good, ui), OpenResult::Cancelled);
+  EXPECT_TRUE(ui.Messages("error").empty() && ui.Messages("fault").empty());
+  EXPECT_FALSE(state.DataLoaded);
+}
+
 TEST(OpenData, RelativePathBecomesAbsolute) {
   const std::string file = test::WriteTempFile("rel.nts", "\"T\"\n1 4 2 0\n1 1\n1 2\n2 3\n2 5\n");
   const std::filesystem::path dir = std::filesystem::path(file).parent_path();

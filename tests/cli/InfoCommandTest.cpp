@@ -52,7 +52,18 @@ TEST(InfoCommand, RefusedFilesAndUsageErrors) {
       {{"info", tevra::test::WriteTempFile("short.nts", "1 2 2 0\r\n1 5\r\n2\r\n")},
        1,
        "Not enough data in file!\nFile error\n"},
-      {{"info", "/nonexistent/none.nts"}, 1, "File error!\nFile error\n"},
+      // Which file and why, then the program's own messages.
+      {{"info", "/nonexistent/none.nts"},
+       1,
+       "tevra-cli: Cannot open file \"/nonexistent/none.nts\". No such file or directory\n"
+       "File error!\nFile error\n"},
+      {{"info", "/"},
+       1,
+       "tevra-cli: Cannot read file \"/\". Is a directory\nFile error!\nFile error\n"},
+      // A source without line ends is refused once a line passes 65536 bytes, not read for ever.
+      {{"info", "/dev/zero"},
+       1,
+       "Line too long in file! A line may hold at most 65536 characters.\nFile error\n"},
       // The conversion error goes to the default error handler alone.
       {{"info", tevra::test::WriteTempFile("bad.nts", "1 4x 3 0\r\n")},
        1,

@@ -74,6 +74,10 @@ TEST(DataReader, RefusedFilesShowTheirMessage) {
   const std::string fileError = "File error!";
   const std::string tooLarge =
       "Data matrix too large! Rows times descriptors must not exceed 65535 values.";
+  const std::string lineTooLong =
+      "Line too long in file! A line may hold at most 65536 characters.";
+  const std::string labelTooLong =
+      "Label too long in file! A label may hold at most 65536 characters.";
   struct Case {
     const char* what;
     std::string bytes;
@@ -121,6 +125,13 @@ TEST(DataReader, RefusedFilesShowTheirMessage) {
       {"long run of letters", "1 1 2 0\r\n1 " + std::string(70, 'x') + "\r\n", fileError},
       {"digits then letters beyond 64", "1 1 3 0\r\n1 " + std::string(64, '1') + "zz 2\r\n",
        fileError},
+      // What a line, a label or a value may hold is capped, so that memory stays bounded.
+      {"zero bytes without a line end", std::string(200000, '\0'), lineTooLong},
+      {"title line beyond 65536 bytes", "\"" + std::string(65536, 't') + "\r\n1 1 1 0\r\n1\r\n",
+       lineTooLong},
+      {"label beyond 65536 bytes", "1 1L 1 0\r\n" + std::string(65537, 'a') + " 1\r\n",
+       labelTooLong},
+      {"value beyond 65536 bytes", "1 1 1 0\r\n" + std::string(65537, '1') + "\r\n", fileError},
   };
   for (const auto& c : cases) EXPECT_EQ(RefusalOf(c.bytes), c.message) << c.what;
 }
@@ -169,15 +180,76 @@ TEST(DataReader, BadCountFieldThrowsTheConversionError) {
   EXPECT_EQ(RefusalOf("1 0 x 0\r\n"), "Invalid row specification in file!");
 }
 
-TEST(DataReader, UnreadableFileIsAFileError) {
-  for (const std::string& path : {std::string("/nonexistent/tevra/none.nts"),
-                                  std::filesystem::temp_directory_path().string()}) {
+TEST(DataReader, UnreadableFileIsAFileErrorWithItsReasonLogged) {
+  class LoggingUserInterface : public FakeUserInterface {
+   public:
+    void LogDetail(const std::string& t) override { events.push_back("log: " + t); }
+  };
+  const std::string dir = std::filesystem::temp_directory_path().string();
+  struct Case {
+    std::string path;
+    std::string log;
+  } cases[] = {
+      {"/nonexistent/tevra/none.nts",
+       "Cannot open file \"/nonexistent/tevra/none.nts\". No such file or directory"},
+      {dir, "Cannot read file \"" + dir + "\". Is a directory"},
+  };
+  for (const Case& c : cases) {
     TDataSet d;
     d.DataTitle = "old";
-    FakeUserInterface ui;
-    EXPECT_FALSE(ReadDataFile(d, path, ui)) << path;
-    EXPECT_EQ(ui.Messages("error"), Strings{"File error!"}) << path;
+    LoggingUserInterface ui;
+    EXPECT_FALSE(ReadDataFile(d, c.path, ui)) << c.path;
+    EXPECT_EQ(ui.Messages("log"), Strings{c.log});
+    EXPECT_EQ(ui.Messages("error"), Strings{"File error!"}) << c.path;  // the box text as ever
     EXPECT_EQ(d.DataTitle, "");
+  }
+  // A device that never ends is refused at the first line's cap instead of being read for ever.
+  TDataSet d;
+  FakeUserInterface ui;
+  EXPECT_FALSE(ReadDataFile(d, "/dev/zero", ui));
+  EXPECT_EQ(ui.Messages("error"),
+            Strings{"Line too long in file! A line may hold at most 65536 characters."});
+}
+
+TEST(DataReader, CancelBetweenBlocksEndsTheReadSilently) {
+  // A header asking for a row label, then zero bytes, which a label skips without end.
+  const std::string bytes = "1 1L 2 0\r\n" + std::string(1 << 20, '\0') + "A 1 2\r\n";
+  for (int steps : {0, 1, 5}) {
+    TDataSet d;
+    FakeUserInterface ui;
+    ui.cancelAfterSteps = steps;
+    TReadStatus status;
+    EXPECT_FALSE(ReadDataBytes(d, bytes, ui, &status));
+    EXPECT_TRUE(status.Cancelled);
+    EXPECT_TRUE(ui.events.empty()) << ::testing::PrintToString(ui.events);
+    EXPECT_EQ(ui.cancelChecks, steps + 1);  // one question per block of 64 KiB
+  }
+  TDataSet d;
+  FakeUserInterface ui;
+  TReadStatus status;
+  EXPECT_TRUE(ReadDataBytes(d, bytes, ui, &status));
+  EXPECT_FALSE(status.Cancelled);
+  EXPECT_EQ(d.ObjectLabels, Strings{"A"});
+}
+
+TEST(DataReader, TokensAndLineEndsAcrossBlockBoundaries) {
+  // The bytes come in blocks of 64 KiB: every token, line end and UTF-8 sequence must read the same
+  // wherever a block boundary cuts it.
+  const std::string body = "\r\n1 2L 3L 0\r\nA\xc3\xa9 B\r\nG X Y\r\n1 1.5 -2e1\r\n2 300 4\r\n";
+  const std::size_t block = 64 * 1024;
+  for (std::size_t cut = 0; cut < body.size() + 2; ++cut) {
+    // A title line that puts the boundary `cut` bytes into the body.
+    const std::size_t pad = block - 1 - cut;
+    const std::string bytes = "\"" + std::string(pad, 't') + body;
+    const TDataSet d = ReadOk(bytes);
+    if (HasFailure()) {
+      ADD_FAILURE() << "cut " << cut;
+      break;
+    }
+    EXPECT_EQ(d.DataTitle, std::string(pad, 't')) << cut;
+    EXPECT_EQ(d.ObjectLabels, (Strings{"A\xc3\xa9", "B"})) << cut;
+    EXPECT_EQ(d.VariableLabels, (Strings{"G", "X", "Y"})) << cut;
+    EXPECT_EQ(Rows(d), (std::vector<std::vector<double>>{{1, 1.5, -20}, {2, 300, 4}})) << cut;
   }
 }
 
@@ -279,13 +351,19 @@ TEST(DataReader, TitleAndLabelText) {
   ASSERT_TRUE(ReadDataBytes(d, "1 1 1 0\r\n2\r\n", ui));
   EXPECT_EQ(d.DataTitle, "");
 
-  // Labels are UTF-8 when the whole file is valid UTF-8, else Windows-1252.
+  // Control characters in the title (a tab, a terminal's escape sequence) are dropped, as in
+  // labels.
+  EXPECT_EQ(ReadOk("\"A\tB\x1b[31mC\x7f\"\r\n1 1 1 0\r\n1\r\n").DataTitle, "AB[31mC\x7f");
+
+  // Labels are UTF-8 when the bytes read are valid UTF-8, else Windows-1252; what follows the last
+  // value is not read.
   const TDataSet u = ReadOk("\"Gr\xc3\xb6\xc3\x9f\x65\"\r\n1 1 2L 0\r\nG \xe2\x82\xac\r\n1 0\r\n");
   EXPECT_EQ(u.DataTitle, "Gr\xc3\xb6\xc3\x9f\x65");
   EXPECT_EQ(u.VariableLabels[1], "\xe2\x82\xac");
   const TDataSet w = ReadOk("\"Gr\xf6\xdf\x65\"\r\n1 1 2L 0\r\nG \x80\x81\r\n1 0\r\n");
   EXPECT_EQ(w.DataTitle, "Gr\xc3\xb6\xc3\x9f\x65");
   EXPECT_EQ(w.VariableLabels[1], "\xe2\x82\xac\xc2\x81");
+  EXPECT_EQ(ReadOk("1 1 2L 0\r\nG \xc3\xa9\r\n1 0 \xff\r\n").VariableLabels[1], "\xc3\xa9");
 }
 
 TEST(DataReader, LargestDataSetReads) {

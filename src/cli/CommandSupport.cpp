@@ -1,0 +1,80 @@
+#include "cli/CommandSupport.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+
+#include "analysis/OpenData.h"
+#include "stats/Random.h"
+
+namespace tevra::cli {
+
+bool OpenForCommand(TMainState& state, const std::string& path, TerminalUserInterface& ui) {
+  const OpenResult result = OpenDataFile(state, path, ui);
+  if (result == OpenResult::Cancelled) SayCancelled("Reading");
+  return result == OpenResult::Opened;
+}
+
+void ApplyRandomizationOptions(const RandomizationOptions& options, TMainState& state,
+                               TerminalUserInterface& ui) {
+  ui.SetInputAnswer(std::to_string(options.count.value_or(0)));
+  // The randomization test's generator: the given seed, or the clock.
+  SeedGenerator(state.Generator, options.seed.value_or(ClockSeed()));
+}
+
+void SayCancelled(const std::string& what) {
+  std::cerr << what << " cancelled.\n";
+}
+
+CheckedStandardOutput::CheckedStandardOutput() : previous_(std::cout.rdbuf(this)) {
+  setp(buffer_, buffer_ + sizeof buffer_);
+}
+
+CheckedStandardOutput::~CheckedStandardOutput() {
+  if (!closed_) Flush();
+  std::cout.rdbuf(previous_);
+}
+
+bool CheckedStandardOutput::Flush() {
+  const char* data = pbase();
+  std::size_t left = static_cast<std::size_t>(pptr() - pbase());
+  while (error_ == 0 && left > 0) {
+    const ssize_t n = ::write(STDOUT_FILENO, data, left);
+    if (n < 0) {
+      if (errno != EINTR) error_ = errno;
+      continue;
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  setp(buffer_, buffer_ + sizeof buffer_);
+  return error_ == 0;
+}
+
+CheckedStandardOutput::int_type CheckedStandardOutput::overflow(int_type ch) {
+  if (!Flush()) return traits_type::eof();
+  if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+    *pptr() = traits_type::to_char_type(ch);
+    pbump(1);
+  }
+  return traits_type::not_eof(ch);
+}
+
+int CheckedStandardOutput::sync() {
+  return Flush() ? 0 : -1;
+}
+
+bool CheckedStandardOutput::Close() {
+  std::cout.flush();
+  Flush();
+  closed_ = true;
+  // A file system may report a lost write only when the file is closed.
+  if (::close(STDOUT_FILENO) != 0 && errno != EINTR && error_ == 0) error_ = errno;
+  if (error_ == 0) return true;
+  std::cerr << "tevra-cli: the output could not be written: " << std::strerror(error_) << "\n";
+  return false;
+}
+
+}  // namespace tevra::cli

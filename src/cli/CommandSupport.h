@@ -1,0 +1,50 @@
+#pragma once
+// Steps that several commands of the batch tool share.
+#include <streambuf>
+#include <string>
+
+#include "analysis/MainState.h"
+#include "cli/Options.h"
+#include "cli/TerminalUserInterface.h"
+
+namespace tevra::cli {
+
+// The opening sequence of the desktop program for one data file. True when the data set is loaded;
+// otherwise the messages have been shown, or "Reading cancelled." when the user pressed Ctrl+C.
+bool OpenForCommand(TMainState& state, const std::string& path, TerminalUserInterface& ui);
+
+// The randomization options as the comparison takes them: the count as the answer of its input
+// box, and the seed of the generator.
+void ApplyRandomizationOptions(const RandomizationOptions& options, TMainState& state,
+                               TerminalUserInterface& ui);
+
+// Says on stderr that the command stopped at the user's request (Ctrl+C) after `what`.
+void SayCancelled(const std::string& what);
+
+// std::cout with every write checked: installed for the whole run, it keeps the first failure of
+// writing to file descriptor 1 (a full disk, /dev/full), after which the stream fails too.
+class CheckedStandardOutput : public std::streambuf {
+ public:
+  CheckedStandardOutput();
+  ~CheckedStandardOutput() override;
+  CheckedStandardOutput(const CheckedStandardOutput&) = delete;
+  CheckedStandardOutput& operator=(const CheckedStandardOutput&) = delete;
+
+  // Writes what is left and closes stdout. False, after saying why on stderr, when anything written
+  // was lost: the command must not report success then.
+  bool Close();
+
+ protected:
+  int_type overflow(int_type ch) override;
+  int sync() override;
+
+ private:
+  bool Flush();
+
+  std::streambuf* previous_;
+  char buffer_[64 * 1024];
+  int error_ = 0;  // errno of the first failure
+  bool closed_ = false;
+};
+
+}  // namespace tevra::cli
