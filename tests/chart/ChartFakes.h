@@ -106,6 +106,12 @@ class RecordingCanvas : public TChartCanvas {
       if (op.kind == OpKind::TextOut && op.text == text) return &op;
     return nullptr;
   }
+  // The last text drawn with exactly this content, or nullptr.
+  const CanvasOp* FindLastText(const std::string& text) const {
+    for (auto it = ops.rbegin(); it != ops.rend(); ++it)
+      if (it->kind == OpKind::TextOut && it->text == text) return &*it;
+    return nullptr;
+  }
   // Rectangles filled with this brush colour.
   std::vector<const CanvasOp*> Boxes(TColor brush) const {
     std::vector<const CanvasOp*> r;
