@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "ChartFakes.h"
+#include "chart/ChartFillings.h"
+#include "data/Errors.h"
+
+namespace tevra {
+namespace {
+
+using test::FakeChartHost;
+
+std::unique_ptr<TFloatVector> Series(const std::vector<double>& values) {
+  auto v = std::make_unique<TFloatVector>(static_cast<std::uint16_t>(values.size()));
+  for (std::size_t i = 0; i < values.size(); ++i) v->Put(static_cast<long>(i) + 1, values[i]);
+  return v;
+}
+
+TEST(ChartFillings, ReportWindowSettings) {
+  FakeChartHost host;
+  TVantrelGraph g(host);
+  ApplyReportWindowSettings(g);
+  EXPECT_EQ(g.DefaultYLegends, 8);
+  EXPECT_FALSE(g.MouseEdit);
+  EXPECT_TRUE(g.MouseInfo);
+  EXPECT_EQ(g.LegendWidth, 80);
+  EXPECT_EQ(g.ThickLineWidth, 0);
+  EXPECT_EQ(g.AxisLineWidth, 1);
+  EXPECT_EQ(g.HeaderFontSize, 0);
+  EXPECT_EQ(g.LegendFontSize, 8);
+  EXPECT_EQ(g.AxisFontSize, 9);
+  EXPECT_EQ(g.HeaderFontColor, 0u);
+  EXPECT_EQ(g.LegendFontColor, 0u);
+  EXPECT_EQ(g.AxisFontColor, 0u);
+}
+
+TEST(ChartFillings, HistogramOfLambdaValues) {
+  FakeChartHost host;
+  TVantrelGraph g(host);
+  ApplyReportWindowSettings(g);
+  std::vector<double> values;
+  for (int i = 0; i < 100; ++i) values.push_back(0.61 + 0.38 * i / 99.0);  // 0.61 .. 0.99
+  const auto series = Series(values);
+  ASSERT_TRUE(PlotHistogram(g, *series, 100, kLambdaCaption).Ok());
+  // ClassCount(100) = 8 classes; the first holds [0.61 - w/2, 0.61 + w/2) with w = 0.38 / 7.
+  EXPECT_EQ(g.PointCount, 8);
+  EXPECT_EQ(g.SeriesCount, 1);
+  EXPECT_EQ(g.XLegend(1), "  0.61  ");
+  EXPECT_EQ(g.XLegend(8), "  0.99  ");
+  double total = 0;
+  for (int k = 1; k <= 8; ++k) total += g.Value(1, k);
+  EXPECT_DOUBLE_EQ(total, 100.0);
+  EXPECT_DOUBLE_EQ(g.Value(1, 1), 8.0);  // i = 0..7 of 0.61 + 0.38 i / 99 lie below 0.61 + w / 2
+  EXPECT_EQ(g.XAxisHeader, "Wilks' Lambda");
+  EXPECT_EQ(g.Header, "");
+  EXPECT_FALSE(g.ShowLegend);
+  EXPECT_EQ(g.SeriesLegend(1), "1");  // numbered by SwapSeriesAndPoints
+}
+
+TEST(ChartFillings, HistogramErrorLeavesTheChartAsItWas) {
+  FakeChartHost host;
+  TVantrelGraph g(host);
+  for (const std::vector<double>& values : {std::vector<double>{5, 5, 5}, std::vector<double>{3}}) {
+    const auto series = Series(values);
+    host.canvas.Clear();
+    EXPECT_THROW(
+        PlotHistogram(g, *series, static_cast<std::uint16_t>(values.size()), kTSquaredCaption),
+        EInvalidOp);
+    EXPECT_EQ(g.Header, "Header");
+    EXPECT_EQ(g.PointCount, 25);
+    EXPECT_TRUE(g.ShowLegend);
+    EXPECT_TRUE(host.canvas.ops.empty());
+  }
+}
+
+TEST(ChartFillings, ScoreChartReplaysTheAnalysisCalls) {
+  FakeChartHost host;
+  TVantrelGraph g(host);
+  ApplyReportWindowSettings(g);
+  g.ShowLegend = false;
+  TMainState state;
+  state.AnalysisDone = true;
+  TScoreChart& chart = state.ScoreChart;
+  chart.XAxisHeader = "Discriminant Axis";
+  chart.SeriesLegends = {"Group 1", "Group 2"};
+  chart.Values = {{25, 50, 25, 0}, {40, 60}};
+  chart.XLegends = {" -1.00  ", "  0.00  ", "  1.00  ", "  2.00  "};
+  const TPlotResult r = PlotResult(g, state, TPlotKind::Scores);
+  ASSERT_TRUE(r.Status.Ok());
+  EXPECT_EQ(r.Caption, "Discriminant Scores");
+  EXPECT_TRUE(g.ShowLegend);
+  EXPECT_EQ(g.XAxisHeader, "Discriminant Axis");
+  EXPECT_EQ(g.SeriesCount, 2);
+  EXPECT_EQ(g.PointCount, 3);  // the highest point with a value
+  EXPECT_DOUBLE_EQ(g.Value(2, 2), 60.0);
+  EXPECT_EQ(g.SeriesLegend(2), "Group 2");
+  EXPECT_EQ(g.XLegend(4), "  2.00  ");
+  EXPECT_DOUBLE_EQ(g.YStep, 8.0);  // R(1.1 x 60 / 8) = R(8.25)
+
+  state.AnalysisDone = false;
+  EXPECT_THROW(PlotResult(g, state, TPlotKind::Scores), Exception);
+}
+
+TEST(ChartFillings, PlotResultOfTheRandomizedSeries) {
+  FakeChartHost host;
+  TVantrelGraph g(host);
+  TMainState state;
+  EXPECT_THROW(PlotResult(g, state, TPlotKind::TSquared), Exception);
+  std::vector<double> t2, lambda;
+  for (int i = 0; i < 1000; ++i) {
+    t2.push_back(i % 37);
+    lambda.push_back(0.5 + (i % 11) / 100.0);
+  }
+  state.DataLoaded = true;
+  state.RandomizationCount = 1000;
+  state.TSquaredSeries = Series(t2);
+  state.LambdaSeries = Series(lambda);
+  TPlotResult r = PlotResult(g, state, TPlotKind::TSquared);
+  ASSERT_TRUE(r.Status.Ok());
+  EXPECT_EQ(r.Caption, "Hotteling's T-Squared");
+  EXPECT_EQ(g.PointCount, 11);  // ClassCount(1000)
+  EXPECT_EQ(g.XAxisHeader, r.Caption);
+  r = PlotResult(g, state, TPlotKind::Lambda);
+  EXPECT_EQ(r.Caption, "Wilks' Lambda");
+  EXPECT_EQ(g.XAxisHeader, "Wilks' Lambda");
+  EXPECT_FALSE(g.ShowLegend);
+}
+
+}  // namespace
+}  // namespace tevra
