@@ -49,6 +49,10 @@ class RecordingCanvas : public TChartCanvas {
   int throwAfter = -1;
   bool throwStd = false;
   long long primitives = 0;
+  // With keepOps false nothing is stored; the largest coordinate and text are still tracked.
+  bool keepOps = true;
+  int maxAbsCoordinate = 0;
+  std::size_t longestText = 0;
 
   static int EffectiveSize(int size) { return size > 0 ? size : 8; }
   static int CharWidth(int size) { return std::max(1, EffectiveSize(size) / 2); }
@@ -68,6 +72,7 @@ class RecordingCanvas : public TChartCanvas {
     position = {X, Y};
   }
   void TextOut(int X, int Y, const std::string& Text) override {
+    longestText = std::max(longestText, Text.size());
     Add(OpKind::TextOut, {X, Y}).text = Text;
   }
   int TextWidth(const std::string& Text) override {
@@ -121,6 +126,7 @@ class RecordingCanvas : public TChartCanvas {
   }
 
  private:
+  CanvasOp scratch{};
   CanvasOp& Add(OpKind kind, std::vector<int> args) {
     ++primitives;
     if (throwAfter == 0) {
@@ -129,6 +135,11 @@ class RecordingCanvas : public TChartCanvas {
       throw Exception("canvas fault");
     }
     if (throwAfter > 0) --throwAfter;
+    for (int a : args) maxAbsCoordinate = std::max(maxAbsCoordinate, a < 0 ? -a : a);
+    if (!keepOps) {
+      scratch = CanvasOp{};
+      return scratch;
+    }
     ops.push_back(CanvasOp{kind,
                            std::move(args),
                            {},
