@@ -174,10 +174,11 @@ void TIniFile::WriteString(const std::string& Section, const std::string& Key,
     sections_.push_back(TSection{Section, true, {TLine{"[" + Section + "]", "", ""}}});
     s = &sections_.back();
   }
-  if (const TLine* l = FindKey(*s, Key)) {
-    const_cast<TLine&>(*l) = MakeLine(l->key, Value);
-    return;
-  }
+  for (TLine& l : s->lines)
+    if (!l.key.empty() && SameIniName(l.key, Key)) {
+      l = MakeLine(l.key, Value);
+      return;
+    }
   // After the last key line, so that trailing blank lines stay between the sections.
   std::size_t at = s->lines.size();
   while (at > 1 && Trim(s->lines[at - 1].raw).empty()) --at;
