@@ -14,6 +14,7 @@
 #include "cli/Commands.h"
 #include "cli/Options.h"
 #include "cli/TerminalUserInterface.h"
+#include "export/OutputFile.h"
 #include "export/SaveSeries.h"
 #include "export/XLSfile.h"
 
@@ -39,6 +40,13 @@ int RunSave(const Args& args) {
   if (kind != "scores" && randomization.count.value_or(0) == 0)
     return UsageError("saving the " + std::string(kind == "tsquared" ? "T-squared" : "Lambda") +
                       " series needs randomizations: give -r N with N of at least 1");
+
+  // Writing the series over the data file would destroy the input it was computed from.
+  if (SameExistingFile(dataFile, outFile)) {
+    std::cerr << "tevra-cli: the output file " << outFile << " is the data file " << dataFile
+              << ": nothing saved.\n";
+    return 1;
+  }
 
   TerminalUserInterface ui;
   TMainState state;

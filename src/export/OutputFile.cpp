@@ -1,6 +1,7 @@
 #include "export/OutputFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +12,13 @@ namespace tevra {
 
 namespace {
 constexpr std::size_t kBlockSize = 64 * 1024;
+}
+
+bool SameExistingFile(const std::string& a, const std::string& b) {
+  struct stat sa {};
+  struct stat sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
 }
 
 TOutputFile::TOutputFile(std::string path) : path_(std::move(path)) {}
@@ -25,7 +33,8 @@ TOutputFile::~TOutputFile() {
 
 void TOutputFile::Fail(const char* action, int errorNumber) {
   if (error_.empty())
-    error_ = std::string("Cannot ") + action + " file \"" + path_ + "\". " + std::strerror(errorNumber);
+    error_ =
+        std::string("Cannot ") + action + " file \"" + path_ + "\". " + std::strerror(errorNumber);
 }
 
 bool TOutputFile::Create() {
@@ -63,8 +72,8 @@ bool TOutputFile::Close() {
   if (fd_ < 0) return false;
   bool ok = !Failed() && Flush();
   const int fd = std::exchange(fd_, -1);
-  // Linux releases the descriptor even when close is interrupted, so EINTR is not retried; any other
-  // error (a delayed write failure on a network file system, say) means the data may be lost.
+  // Linux releases the descriptor even when close is interrupted, so EINTR is not retried; any
+  // other error (a delayed write failure on a network file system, say) means the data may be lost.
   if (::close(fd) != 0 && errno != EINTR) {
     Fail("close", errno);
     ok = false;

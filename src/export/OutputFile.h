@@ -1,14 +1,19 @@
 #pragma once
 // A file created anew for writing, with every write and the close checked.
 //
-// A truncated file must never look saved: the first failure (creating, writing or closing) is kept as
-// a text that names the file and the operating system's reason, later writes are ignored, and the
-// caller shows the text. Bytes are collected in a buffer and handed to the system in large blocks.
-// What was written before a failure stays in the file; the destructor closes a file left open.
+// A truncated file must never look saved: the first failure (creating, writing or closing) is kept
+// as a text that names the file and the operating system's reason, later writes are ignored, and
+// the caller shows the text. Bytes are collected in a buffer and handed to the system in large
+// blocks. What was written before a failure stays in the file; the destructor closes a file left
+// open.
 #include <string>
 #include <string_view>
 
 namespace tevra {
+
+// True when both paths name one existing file (the same device and inode): another spelling of the
+// path, a symbolic link or a hard link. A save must not replace the data it was computed from.
+bool SameExistingFile(const std::string& a, const std::string& b);
 
 class TOutputFile {
  public:

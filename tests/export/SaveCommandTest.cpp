@@ -127,3 +127,29 @@ TEST(SaveCommand, WriteFailureEndsWithTheReason) {
             std::string::npos)
       << r.Output();
 }
+
+// "save scores data.csv data.csv" used to replace the data with the scores, also through another
+// spelling of the path or a link.
+TEST(SaveCommand, RefusesToWriteOverItsDataFile) {
+  const std::string dir = TempPath("same");
+  std::filesystem::create_directories(dir);
+  const std::string data = dir + "/data.csv";
+  std::filesystem::copy_file(kIris, data, std::filesystem::copy_options::overwrite_existing);
+  const std::string original = ReadBytes(data);
+  std::filesystem::remove(dir + "/link.csv");
+  std::filesystem::remove(dir + "/hard.csv");
+  std::filesystem::create_symlink(data, dir + "/link.csv");
+  std::filesystem::create_hard_link(data, dir + "/hard.csv");
+  const std::string cases[] = {data, dir + "/./data.csv", dir + "/../same/data.csv",
+                               dir + "/link.csv", dir + "/hard.csv"};
+  for (const std::string& out : cases) {
+    for (const char* kind : {"scores", "tsquared"}) {
+      const CliRun r = RunCli(std::string("save ") + kind + " '" + data + "' '" + out + "' -r 5");
+      EXPECT_EQ(r.exitCode, 1) << out;
+      EXPECT_NE(r.err.find("is the data file"), std::string::npos) << r.err;
+      EXPECT_EQ(ReadBytes(data), original) << out;
+    }
+  }
+  // Another file in the same folder is written as usual.
+  EXPECT_EQ(RunCli("save scores '" + data + "' '" + dir + "/scores.csv'").exitCode, 0);
+}
