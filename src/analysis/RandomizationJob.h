@@ -69,10 +69,16 @@ struct TRandomizationResult {
   double cL = 1.0;              // arrangements that count for Lambda, the observed one included
   std::uint16_t Completed = 0;  // randomizations done, the observed one included
   bool Cancelled = false;
-  std::uint32_t Failures = 0;       // randomizations of which a statistic could not be computed
-  TRan1Generator Generator;         // where the last shuffle done left the generator
-  std::string Fault;                // the text of a fault that stopped the job; empty when none
-  std::uint32_t ShufflesDrawn = 0;  // shuffles drawn, including any drawn ahead and not used
+  std::uint32_t Failures = 0;  // randomizations of which a statistic could not be computed
+  TRan1Generator Generator;    // where the last shuffle done left the generator
+  std::string Fault;           // the text of a fault that stopped the job; empty when none
+  // How the work went (benchmarks and tests): shuffles drawn, including any drawn ahead and not
+  // used; the largest error band of the fast route relative to the observed statistic; the
+  // arrangements that it evaluated again from its long double rows, and those that it computed
+  // the reference way.
+  std::uint32_t ShufflesDrawn = 0;
+  double Band = 0.0;
+  std::uint32_t CloserLooks = 0, ReferenceLooks = 0;
 };
 
 using TProgressCallback = std::function<void(unsigned i, unsigned R)>;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "stats/CpuFeatures.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define TEVRA_HAVE_X86 1
@@ -74,7 +76,8 @@ __attribute__((target("avx2,fma"))) void RunStates(const Jump& j, std::int32_t& 
   for (int i = 0; i < n; i += kBlock) {
     const __m256d xv = _mm256_set1_pd(static_cast<double>(x));
     for (int v = 0; v < kVectors; ++v) {
-      const __m256d p = _mm256_fmadd_pd(_mm256_load_pd(j.a + 4 * v), xv, _mm256_load_pd(j.c + 4 * v));
+      const __m256d p =
+          _mm256_fmadd_pd(_mm256_load_pd(j.a + 4 * v), xv, _mm256_load_pd(j.c + 4 * v));
       _mm256_storeu_pd(y + i + 4 * v, ModM(p, m, inv));
     }
     x = (j.lastA * x + j.lastC) % j.modulus;
@@ -94,8 +97,8 @@ __attribute__((target("avx2,fma"))) inline __m256d Divide(__m256d a, __m256d b, 
 
 // Table slot and refill value of each draw.
 __attribute__((target("avx2,fma"))) void SlotsAndValues(int n, const double* y1, const double* y2,
-                                                         const double* y3, std::int32_t* slot,
-                                                         double* value) {
+                                                        const double* y3, std::int32_t* slot,
+                                                        double* value) {
   const __m256d m1 = _mm256_set1_pd(M1), inv1 = _mm256_set1_pd(1.0 / M1);
   const __m256d m2 = _mm256_set1_pd(M2), inv2 = _mm256_set1_pd(1.0 / M2);
   const __m256d m3 = _mm256_set1_pd(M3), inv3 = _mm256_set1_pd(1.0 / M3);
@@ -104,20 +107,15 @@ __attribute__((target("avx2,fma"))) void SlotsAndValues(int n, const double* y1,
     // slot = 1 + (97 ix3) div 243000, the floor corrected by one where the estimate is off.
     const __m256d t = _mm256_mul_pd(n97, _mm256_loadu_pd(y3 + i));
     __m256d q = _mm256_floor_pd(_mm256_mul_pd(t, inv3));
-    q = _mm256_add_pd(q, _mm256_and_pd(_mm256_cmp_pd(_mm256_mul_pd(_mm256_add_pd(q, one), m3), t,
-                                                     _CMP_LE_OQ),
-                                       one));
+    q = _mm256_add_pd(
+        q,
+        _mm256_and_pd(_mm256_cmp_pd(_mm256_mul_pd(_mm256_add_pd(q, one), m3), t, _CMP_LE_OQ), one));
     q = _mm256_sub_pd(q, _mm256_and_pd(_mm256_cmp_pd(_mm256_mul_pd(q, m3), t, _CMP_GT_OQ), one));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(slot + i),
                      _mm256_cvttpd_epi32(_mm256_add_pd(q, one)));
     const __m256d f = Divide(_mm256_loadu_pd(y2 + i), m2, inv2);
     _mm256_storeu_pd(value + i, Divide(_mm256_add_pd(_mm256_loadu_pd(y1 + i), f), m1, inv1));
   }
-}
-
-bool HaveAvx2() {
-  static const bool have = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  return have;
 }
 
 struct Scratch {
@@ -138,7 +136,7 @@ template <typename Sink>
 void ForEachUniform(TRan1Generator& s, long n, Sink&& sink) {
   long done = 0;
 #ifdef TEVRA_HAVE_X86
-  if (HaveAvx2()) {
+  if (UseAvx2Kernels()) {
     thread_local Scratch w;
     while (n - done >= kBlock) {
       const int k = static_cast<int>(std::min<long>(kChunk, (n - done) / kBlock * kBlock));

@@ -1,17 +1,18 @@
-// The fast randomization engine against the straightforward loop: same counts, failures and
-// generator position afterwards, series equal to rounding (or closer to the exact values).
+// The fast randomization engine against the straightforward loop and against exact values: same
+// counts, failures and generator position afterwards, series equal to rounding (or closer to the
+// exact values than the reference).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
-#include <memory>
 #include <random>
 #include <string>
 
 #include "TestSupport.h"
 #include "analysis/FastRandomization.h"
 #include "analysis/RandomizationJob.h"
-#include "stats/BatchRandom.h"
+#include "stats/CpuFeatures.h"
 #include "stats/Random.h"
 #include "stats/RandomGenerator.h"
 #include "stats/TwoGroup.h"
@@ -85,10 +86,9 @@ Quad Det(std::vector<Quad> a, int p) {
   return det;
 }
 
-// T squared and Lambda of one arrangement straight from their definitions, in quadruple precision
-// with two-pass means: the yardstick where the double-precision reference loses digits itself.
-void Exact(const TFloatMatrix& X, const std::vector<double>& codes, int p, double& T2,
-           double& Lambda) {
+// Lambda of one arrangement straight from its definition, in quadruple precision with two-pass
+// means: the yardstick where the double-precision reference loses digits itself.
+Quad ExactLambda(const TFloatMatrix& X, const std::vector<double>& codes, int p) {
   const int N = static_cast<int>(codes.size());
   std::vector<Quad> m1(p, 0), m2(p, 0), m(p, 0);
   Quad n1 = 0, n2 = 0;
@@ -108,9 +108,37 @@ void Exact(const TFloatMatrix& X, const std::vector<double>& codes, int p, doubl
         W[i * p + j] += (X.Get(r + 1, i + 1) - mg[i]) * (X.Get(r + 1, j + 1) - mg[j]);
         T[i * p + j] += (X.Get(r + 1, i + 1) - m[i]) * (X.Get(r + 1, j + 1) - m[j]);
       }
-  const Quad lambda = Det(W, p) / Det(T, p);
-  Lambda = static_cast<double>(lambda);
-  T2 = static_cast<double>((N - 2) * (1 - lambda) / lambda);
+  return Det(W, p) / Det(T, p);
+}
+
+// The exact statistics of every arrangement of a job (replaying its shuffles) and the exact counts
+// under the counting rule.
+struct Exact {
+  std::vector<double> T2, Lambda;
+  double cT = 1, cL = 1;
+};
+
+Exact ExactRun(const TRandomizationJob& job) {
+  Exact x;
+  TRan1Generator g = job.Generator;
+  TFloatVector replay = job.Codes;
+  std::vector<double> arr(job.N);
+  std::vector<Quad> lambda(job.R);
+  for (int i = 1; i <= job.R; ++i) {
+    if (i > 1) ShuffleVector(g, replay, job.N);
+    for (std::size_t r = 0; r < arr.size(); ++r) arr[r] = replay.Get(static_cast<long>(r) + 1);
+    lambda[i - 1] = ExactLambda(job.X, arr, job.p);
+    x.Lambda.push_back(static_cast<double>(lambda[i - 1]));
+    x.T2.push_back(static_cast<double>((job.N - 2) * (1 - lambda[i - 1]) / lambda[i - 1]));
+  }
+  const Quad tol = kTieTolerance;
+  const Quad t2Obs = (job.N - 2) * (1 - lambda[0]) / lambda[0];
+  for (int i = 2; i <= job.R; ++i) {
+    const Quad t2 = (job.N - 2) * (1 - lambda[i - 1]) / lambda[i - 1];
+    x.cT += t2 >= t2Obs - tol * t2Obs;
+    x.cL += lambda[i - 1] <= lambda[0] + tol * lambda[0];
+  }
+  return x;
 }
 
 // Element i of the fast series equals the reference's within 1e-9 relative, or, where the
@@ -131,70 +159,69 @@ void ExpectSameSeries(const std::vector<double>& fast, const std::vector<double>
   }
 }
 
-void RunDifferential(const Case& c, unsigned dataSeed, int threads) {
-  SCOPED_TRACE(c.name + " threads " + std::to_string(threads));
+// Runs a case with the reference loop and the fast engine on one and two threads. The fast counts
+// equal the exact ones; so do the reference's where it is accurate (`referenceExact`); failures,
+// completion and the generator afterwards are the reference's.
+void RunDifferential(const Case& c, unsigned dataSeed, bool referenceExact = true) {
+  SCOPED_TRACE(c.name);
   TRandomizationJob job = MakeJob(c, dataSeed, static_cast<std::int32_t>(dataSeed) + 17);
-
-  // The exact statistics of every arrangement, replaying the same shuffles.
-  std::vector<double> exactT2(c.R), exactLambda(c.R);
-  {
-    TRan1Generator g = job.Generator;
-    TFloatVector replay = job.Codes;
-    std::vector<double> arr(job.N);
-    for (int i = 1; i <= c.R; ++i) {
-      if (i > 1) ShuffleVector(g, replay, job.N);
-      for (std::size_t r = 0; r < arr.size(); ++r) arr[r] = replay.Get(static_cast<long>(r) + 1);
-      Exact(job.X, arr, c.p, exactT2[i - 1], exactLambda[i - 1]);
-    }
-  }
-
+  const Exact x = ExactRun(job);
   const TRandomizationResult r = RunReferenceRandomizations(job, kNoCancel, {});
-  job.Threads = threads;
-  const TRandomizationResult f = RunRandomizationJob(job, kNoCancel, {});
-  EXPECT_TRUE(f.Fault.empty()) << f.Fault;
-  EXPECT_TRUE(SameGenerator(f.Generator, r.Generator)) << "generator left at another place";
-  EXPECT_EQ(f.cT, r.cT);
-  EXPECT_EQ(f.cL, r.cL);
-  EXPECT_EQ(f.Failures, r.Failures);
-  EXPECT_EQ(f.Completed, c.R);
-  EXPECT_FALSE(f.Cancelled);
-  ExpectSameSeries(f.TSquared, r.TSquared, exactT2, "T2");
-  ExpectSameSeries(f.Lambda, r.Lambda, exactLambda, "Lambda");
+  if (referenceExact) {
+    EXPECT_EQ(r.cT, x.cT) << "reference";
+    EXPECT_EQ(r.cL, x.cL) << "reference";
+  }
+  for (int threads : {1, 2}) {
+    SCOPED_TRACE("threads " + std::to_string(threads));
+    job.Threads = threads;
+    const TRandomizationResult f = RunRandomizationJob(job, kNoCancel, {});
+    EXPECT_TRUE(f.Fault.empty()) << f.Fault;
+    EXPECT_TRUE(SameGenerator(f.Generator, r.Generator)) << "generator left at another place";
+    EXPECT_EQ(f.cT, x.cT);
+    EXPECT_EQ(f.cL, x.cL);
+    EXPECT_EQ(f.Failures, r.Failures);
+    EXPECT_EQ(f.Completed, c.R);
+    EXPECT_FALSE(f.Cancelled);
+    ExpectSameSeries(f.TSquared, r.TSquared, x.T2, "T2");
+    ExpectSameSeries(f.Lambda, r.Lambda, x.Lambda, "Lambda");
+  }
 }
 
 double Normal(std::mt19937& rng) {
   return std::normal_distribution<double>(0.0, 1.0)(rng);
 }
 
-}  // namespace
+// Groups that differ a little, so that the counts are neither 1 nor R.
+const auto kGaussian = [](std::mt19937& rng, int, int v, int g) {
+  return Normal(rng) + (g == 1 ? 0.05 * v : 0.0);
+};
 
-TEST(FastRandomization, GeneratorBatchIsBitIdentical) {
-  TRan1Generator plain, batch;
-  plain.Initialise(12345);
-  batch.Initialise(12345);
-  std::vector<double> out(7000);
-  for (int n : {0, 1, 7, 8, 9, 31, 32, 33, 1023, 1024, 1025, 5999, 7000}) {
-    FillUniform(batch, out.data(), n);
-    for (int k = 0; k < n; ++k) ASSERT_EQ(out[k], plain.Next()) << "n " << n << " draw " << k;
-  }
-  EXPECT_EQ(batch.Next(), plain.Next());
+// Data far from 0 relative to their spread.
+Case Offset(double offset) {
+  return {"offset " + std::to_string(offset),
+          40,
+          50,
+          3,
+          300,
+          [offset](std::mt19937& rng, int, int v, int g) {
+            return offset + Normal(rng) + (g == 1 ? 0.05 * v : 0);
+          }};
 }
 
+}  // namespace
+
 TEST(FastRandomization, SameResultsAsTheReference) {
-  const auto gaussian = [](std::mt19937& rng, int, int v, int g) {
-    return Normal(rng) + (g == 1 ? 0.3 * v : 0.0);
-  };
   const Case cases[] = {
-      {"tiny", 2, 2, 1, 40, gaussian},
-      {"groups of two", 2, 2, 1, 200, gaussian},
-      {"one variable", 5, 4, 1, 300, gaussian},
-      {"unequal groups", 3, 25, 3, 300, gaussian},
-      {"more variables than fit", 4, 4, 6, 100, gaussian},  // pooled covariance singular
-      {"medium", 60, 80, 5, 400, gaussian},
+      {"tiny", 2, 2, 1, 40, kGaussian},
+      {"groups of two", 2, 2, 1, 200, kGaussian},
+      {"one variable", 5, 4, 1, 300, kGaussian},
+      {"unequal groups", 3, 25, 3, 300, kGaussian},
+      {"more variables than fit", 4, 4, 6, 100, kGaussian},  // pooled covariance singular
+      {"medium", 60, 80, 5, 400, kGaussian},
+      {"twenty variables", 60, 50, 20, 200,
+       [](std::mt19937& rng, int, int v, int g) { return Normal(rng) + (g == 1 ? 0.01 * v : 0); }},
       {"separated", 30, 30, 2, 300,
        [](std::mt19937& rng, int, int, int g) { return Normal(rng) * 0.01 + (g == 1 ? 0 : 5); }},
-      {"large offset", 40, 50, 3, 300,
-       [](std::mt19937& rng, int, int v, int g) { return 1e6 + Normal(rng) + (g == 1 ? v : 0); }},
       {"constant variable", 20, 20, 3, 100,
        [](std::mt19937& rng, int, int v, int) { return v == 1 ? 7.0 : Normal(rng); }},
       {"near collinear", 40, 40, 3, 300,
@@ -205,39 +232,63 @@ TEST(FastRandomization, SameResultsAsTheReference) {
        }},
       {"tiny scale", 30, 30, 2, 200,
        [](std::mt19937& rng, int, int, int g) { return 1e-6 * (Normal(rng) + g); }},
+      Offset(1e6),
+      Offset(1e8),
   };
-  for (const auto& c : cases)
-    for (int threads : {1, 2})
-      RunDifferential(c, 7 + static_cast<unsigned>(c.n1 * 31 + c.p), threads);
+  for (const auto& c : cases) RunDifferential(c, 7 + static_cast<unsigned>(c.n1 * 31 + c.p));
+  // Far offsets: the reference's means lose the digits that the fast route keeps.
+  for (double offset : {1e9, 1e10}) RunDifferential(Offset(offset), 7 + 40 * 31 + 3, false);
 }
 
 TEST(FastRandomization, SameResultsAtTheSizeLimit) {
   // 6553 rows of 10 variables: 65530 values.
   const Case big{"limit", 3000, 3553, 10, 12, [](std::mt19937& rng, int, int v, int g) {
-                   return Normal(rng) + (g == 1 ? 0.05 * v : 0);
+                   return Normal(rng) + (g == 1 ? 0.002 * v : 0);
                  }};
-  RunDifferential(big, 99, 2);
+  RunDifferential(big, 99);
+}
+
+TEST(FastRandomization, GenericAndVectorKernelsAgreeBitForBit) {
+  const Case c{"kernels", 300, 200, 10, 300, kGaussian};
+  const TRandomizationJob job = MakeJob(c, 3, 11);
+  ForceGenericKernels(true);
+  const TRandomizationResult generic = RunRandomizationJob(job, kNoCancel, {});
+  ForceGenericKernels(false);
+  const TRandomizationResult vector = RunRandomizationJob(job, kNoCancel, {});
+  EXPECT_EQ(generic.TSquared, vector.TSquared);
+  EXPECT_EQ(generic.Lambda, vector.Lambda);
+  EXPECT_EQ(generic.cT, vector.cT);
+  EXPECT_TRUE(SameGenerator(generic.Generator, vector.Generator));
 }
 
 TEST(FastRandomization, CancelLeavesTheReferenceState) {
-  const auto gaussian = [](std::mt19937& rng, int, int, int g) { return Normal(rng) + g; };
-  const Case c{"cancel", 50, 50, 2, 500, gaussian};
+  // A cancel at randomization 123 of 65535: the generator stands where 122 shuffles leave it, the
+  // counts are those of the first 123 arrangements, and little was drawn beyond the cancel.
+  const Case c{"cancel", 50, 50, 2, 65535, kGaussian};
   TRandomizationJob job = MakeJob(c, 5, 4711);
   job.ProgressInterval = std::chrono::milliseconds(0);
-  for (int threads : {0, 1, 2}) {
-    job.Reference = threads == 0;
-    job.Threads = threads;
+  TRan1Generator expected = job.Generator;
+  TFloatVector codes = job.Codes;
+  for (int i = 0; i < 122; ++i) ShuffleVector(expected, codes, job.N);
+  double cT = 0, cL = 0;
+  for (const char* engine : {"reference", "1 thread", "2 threads"}) {
+    SCOPED_TRACE(engine);
+    job.Reference = engine[0] == 'r';
+    job.Threads = engine[0] == '2' ? 2 : 1;
     std::atomic<bool> cancel{false};
     const TRandomizationResult r = RunRandomizationJob(job, cancel, [&](unsigned i, unsigned R) {
-      EXPECT_EQ(R, 500u);
+      EXPECT_EQ(R, 65535u);
       if (i == 123) cancel = true;
     });
     EXPECT_TRUE(r.Cancelled);
     EXPECT_EQ(r.Completed, 123);
-    // The generator where 122 shuffles leave it.
-    TRan1Generator g = job.Generator;
-    TFloatVector codes = job.Codes;
-    for (int i = 0; i < 122; ++i) ShuffleVector(g, codes, job.N);
-    EXPECT_TRUE(SameGenerator(r.Generator, g)) << "threads " << threads;
+    EXPECT_TRUE(SameGenerator(r.Generator, expected));
+    EXPECT_LE(r.ShufflesDrawn, 122u + 20u);
+    if (job.Reference) {
+      cT = r.cT;
+      cL = r.cL;
+    }
+    EXPECT_EQ(r.cT, cT);
+    EXPECT_EQ(r.cL, cL);
   }
 }

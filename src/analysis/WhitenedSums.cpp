@@ -1,0 +1,363 @@
+#include "analysis/WhitenedSums.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TEVRA_HAVE_X86 1
+#endif
+
+#include "stats/CpuFeatures.h"
+#include "stats/TwoGroup.h"
+
+namespace tevra {
+
+namespace {
+
+// Unit roundoffs.
+constexpr double kUnit = std::numeric_limits<double>::epsilon() / 2;
+
+// The reference's elimination counts a pivot below this as zero (absolutely, or relatively to the
+// pivot column's diagonal element: an arrangement must pass both to take the fast route).
+constexpr double kPivotTolerance = 1e-10;
+// Slack for the rounding of the reference's own pivots.
+constexpr double kPivotMargin = 4.0;
+// Below this Lambda, 1 - a in double has lost too many digits for the series: the closer look.
+constexpr double kAccurateLambda = 1e-4;
+// The band is the derived bound times this.
+constexpr double kBandSafety = 2.0;
+// Data whose cross-products leave this range overflow or underflow in the reference computation.
+constexpr double kLargestDiagonal = 1e300, kSmallestDiagonal = 1e-290;
+
+// Cascaded sums: the rows are added in blocks of kBlockRows (two accumulators, even and odd rows),
+// the block totals into a middle sum that is emptied into the top sum every kMidBlocks blocks. No
+// component then goes through more than about kBlockRows / 2 + kMidBlocks + k / 1024 additions,
+// instead of k / 2 for plain accumulation, which keeps the band narrow enough for exact ties to be
+// decided without a closer look even for 65535 rows.
+constexpr long kBlockRows = 32;
+constexpr long kMidBlocks = 32;
+
+double ChainLength(long k) {
+  const long blocks = (k + kBlockRows - 1) / kBlockRows;
+  const long mids = (blocks + kMidBlocks - 1) / kMidBlocks;
+  return static_cast<double>(kBlockRows / 2 + 1 + kMidBlocks + mids + 1);
+}
+
+// gamma_n = n u / (1 - n u), the bound of the relative error of n floating-point operations in a
+// chain (Higham, Accuracy and Stability of Numerical Algorithms, 2nd ed., 2002, sect. 3.1).
+double Gamma(double n, double u) {
+  return n * u / (1.0 - n * u);
+}
+
+// Sum of the rows listed in idx[0..k) of z (rows of S doubles) into out[0..S), cascaded.
+void CascadedSumGeneric(const double* z, long S, const std::int32_t* idx, long k, double* out,
+                        double* work) {
+  double* a = work;
+  double* b = work + S;
+  double* mid = work + 2 * S;
+  std::fill(mid, mid + S, 0.0);
+  std::fill(out, out + S, 0.0);
+  long blocks = 0;
+  for (long m = 0; m < k;) {
+    const long end = std::min(m + kBlockRows, k);
+    std::fill(a, a + 2 * S, 0.0);
+    for (; m + 1 < end; m += 2) {
+      const double* ra = z + static_cast<long>(idx[m]) * S;
+      const double* rb = z + static_cast<long>(idx[m + 1]) * S;
+      for (long j = 0; j < S; ++j) {
+        a[j] += ra[j];
+        b[j] += rb[j];
+      }
+    }
+    if (m < end) {
+      const double* ra = z + static_cast<long>(idx[m]) * S;
+      for (long j = 0; j < S; ++j) a[j] += ra[j];
+      ++m;
+    }
+    for (long j = 0; j < S; ++j) mid[j] += a[j] + b[j];
+    if (++blocks == kMidBlocks) {
+      for (long j = 0; j < S; ++j) out[j] += mid[j];
+      std::fill(mid, mid + S, 0.0);
+      blocks = 0;
+    }
+  }
+  for (long j = 0; j < S; ++j) out[j] += mid[j];
+}
+
+#ifdef TEVRA_HAVE_X86
+// The same additions in the same order, up to 16 components in AVX registers: the same bits.
+template <int V>
+__attribute__((target("avx2"))) void CascadedSumAvx2(const double* z, const std::int32_t* idx,
+                                                     long k, double* out) {
+  constexpr long S = 4 * V;
+  __m256d top[V], mid[V], a[V], b[V];
+  for (int v = 0; v < V; ++v) top[v] = mid[v] = _mm256_setzero_pd();
+  long blocks = 0;
+  for (long m = 0; m < k;) {
+    const long end = std::min(m + kBlockRows, k);
+    for (int v = 0; v < V; ++v) a[v] = b[v] = _mm256_setzero_pd();
+    for (; m + 1 < end; m += 2) {
+      const double* ra = z + static_cast<long>(idx[m]) * S;
+      const double* rb = z + static_cast<long>(idx[m + 1]) * S;
+      for (int v = 0; v < V; ++v) {
+        a[v] = _mm256_add_pd(a[v], _mm256_loadu_pd(ra + 4 * v));
+        b[v] = _mm256_add_pd(b[v], _mm256_loadu_pd(rb + 4 * v));
+      }
+    }
+    if (m < end) {
+      const double* ra = z + static_cast<long>(idx[m]) * S;
+      for (int v = 0; v < V; ++v) a[v] = _mm256_add_pd(a[v], _mm256_loadu_pd(ra + 4 * v));
+      ++m;
+    }
+    for (int v = 0; v < V; ++v) mid[v] = _mm256_add_pd(mid[v], _mm256_add_pd(a[v], b[v]));
+    if (++blocks == kMidBlocks) {
+      for (int v = 0; v < V; ++v) {
+        top[v] = _mm256_add_pd(top[v], mid[v]);
+        mid[v] = _mm256_setzero_pd();
+      }
+      blocks = 0;
+    }
+  }
+  for (int v = 0; v < V; ++v) _mm256_storeu_pd(out + 4 * v, _mm256_add_pd(top[v], mid[v]));
+}
+#endif
+
+void CascadedSum(const double* z, long S, const std::int32_t* idx, long k, double* out,
+                 double* work) {
+#ifdef TEVRA_HAVE_X86
+  if (UseAvx2Kernels()) {
+    switch (S) {
+      case 4:
+        return CascadedSumAvx2<1>(z, idx, k, out);
+      case 8:
+        return CascadedSumAvx2<2>(z, idx, k, out);
+      case 12:
+        return CascadedSumAvx2<3>(z, idx, k, out);
+      case 16:
+        return CascadedSumAvx2<4>(z, idx, k, out);
+      default:
+        break;
+    }
+  }
+#endif
+  CascadedSumGeneric(z, S, idx, k, out, work);
+}
+
+}  // namespace
+
+TWhitenedStatistics::TWhitenedStatistics(const TRandomizationJob& job)
+    : job_(job),
+      N_(job.N),
+      p_(job.p),
+      n1_(job.n1),
+      n2_(job.n2),
+      k_(std::min(job.n1, job.n2)),
+      stride_((job.p + 3) / 4 * 4),
+      smallCode_(job.n1 <= job.n2 ? 1 : 2),
+      idx_(static_cast<std::size_t>(job.N) + 1),
+      work_(static_cast<std::size_t>(4 * stride_)),
+      codes_(job.N),
+      m1_(job.p),
+      m2_(job.p),
+      md_(job.p),
+      dc_(job.p) {
+  if (N_ < 3 || p_ < 1 || n1_ < 1 || n2_ < 1 || n1_ + n2_ != N_ || job.X.UsedRows() < N_ ||
+      job.X.UsedCols() < p_ || job.Codes.Count() < N_)
+    return;
+  // The sums assume that every row belongs to group 1 or 2 and that the counts match.
+  std::vector<std::uint8_t> observed(static_cast<std::size_t>(N_));
+  long count1 = 0;
+  for (long r = 0; r < N_; ++r) {
+    const double c = job.Codes.Get(r + 1);
+    if (c != 1.0 && c != 2.0) return;
+    observed[r] = static_cast<std::uint8_t>(c);
+    count1 += c == 1.0;
+  }
+  if (count1 != n1_) return;
+  if (!Whiten(job.X)) return;
+
+  scale_ = static_cast<double>(N_) / (static_cast<double>(n1_) * static_cast<double>(n2_));
+  if (List(observed.data()) != k_) return;
+  aObs_ = WideA(k_);
+  if (!PivotsSafe(static_cast<double>(1 - aObs_) * (1.0 - 1e-9))) return;
+  // The counting rule as thresholds on a: T2 = (N - 2) a / (1 - a) at least (1 - tol) times the
+  // observed one, Lambda = 1 - a at most (1 + tol) times the observed one.
+  const Wide tol = kTieTolerance;
+  const Wide q = (1 - tol) * aObs_ / (1 - aObs_);
+  aT_ = q / (1 + q);
+  aL_ = 1 - (1 - aObs_) * (1 + tol);
+  aTd_ = static_cast<double>(aT_);
+  aLd_ = static_cast<double>(aL_);
+  usable_ = true;
+}
+
+bool TWhitenedStatistics::Whiten(const TFloatMatrix& X) {
+  const double* x = X.Data();
+  const long ld = X.Rows(), N = N_, p = p_;
+  // Centred about the mean, which is taken about the first row (a shifted mean): x - shift is
+  // exact, and so are the centred values up to one long double rounding, whatever the offset.
+  std::vector<Wide> y(static_cast<std::size_t>(N * p));
+  for (long v = 0; v < p; ++v) {
+    const double shift = x[v * ld];
+    Wide s = 0;
+    for (long r = 0; r < N; ++r) s += static_cast<Wide>(x[r + v * ld]) - shift;
+    const Wide c = s / N;
+    for (long r = 0; r < N; ++r) y[r * p + v] = (static_cast<Wide>(x[r + v * ld]) - shift) - c;
+  }
+  std::vector<Wide> T(static_cast<std::size_t>(p * p), 0), L(static_cast<std::size_t>(p * p), 0);
+  for (long r = 0; r < N; ++r)
+    for (long i = 0; i < p; ++i)
+      for (long j = 0; j <= i; ++j) T[i * p + j] += y[r * p + i] * y[r * p + j];
+  // T = L L' (Cholesky-Banachiewicz); the squared diagonal of L are the elimination pivots of T.
+  double minPivot = HUGE_VAL, minRatio = HUGE_VAL, maxDiagonal = 0.0;
+  for (long k = 0; k < p; ++k) {
+    const double diagonal = static_cast<double>(T[k * p + k]);
+    if (!(diagonal >= kSmallestDiagonal && diagonal <= kLargestDiagonal)) return false;
+    maxDiagonal = std::max(maxDiagonal, diagonal);
+    for (long i = k; i < p; ++i) {
+      Wide s = T[i * p + k];
+      for (long j = 0; j < k; ++j) s -= L[i * p + j] * L[k * p + j];
+      if (i == k) {
+        if (!(s > 0)) return false;
+        minPivot = std::min(minPivot, static_cast<double>(s));
+        minRatio = std::min(minRatio, static_cast<double>(s / T[k * p + k]));
+        L[k * p + k] = std::sqrt(s);
+      } else {
+        L[i * p + k] = s / L[k * p + k];
+      }
+    }
+  }
+  z_.assign(static_cast<std::size_t>(N * stride_), 0.0);
+  zWide_.assign(static_cast<std::size_t>(N * p), 0);
+  for (long r = 0; r < N; ++r) {
+    Wide* zr = zWide_.data() + r * p;
+    for (long i = 0; i < p; ++i) {
+      Wide s = y[r * p + i];
+      for (long j = 0; j < i; ++j) s -= L[i * p + j] * zr[j];
+      zr[i] = s / L[i * p + i];
+      z_[static_cast<std::size_t>(r * stride_ + i)] = static_cast<double>(zr[i]);
+    }
+  }
+
+  // The error of the double sum of component j over any k rows is at most eta times the sum of the
+  // k largest |z_rj|: rounding z to double (one unit) and the additions (gamma of the chain).
+  const double eta = Gamma(ChainLength(k_), kUnit) * (1.0 + kUnit) + kUnit;
+  bound_.assign(static_cast<std::size_t>(p), 0.0);
+  boundSquares_ = 0.0;
+  std::vector<double> magnitudes(static_cast<std::size_t>(N));
+  for (long j = 0; j < p; ++j) {
+    for (long r = 0; r < N; ++r) magnitudes[r] = std::fabs(z_[r * stride_ + j]);
+    std::nth_element(magnitudes.begin(), magnitudes.begin() + (k_ - 1), magnitudes.end(),
+                     std::greater<>());
+    Wide largest = 0;
+    for (long r = 0; r < k_; ++r) largest += magnitudes[r];
+    const double e = eta * static_cast<double>(largest) * (1.0 + 1e-12);
+    bound_[j] = 2.0 * e;
+    boundSquares_ += e * e;
+  }
+  minPivot_ = minPivot;
+  minPivotRatio_ = minRatio;
+  maxDiagonal_ = maxDiagonal;
+  return true;
+}
+
+long TWhitenedStatistics::List(const std::uint8_t* codes) {
+  std::int32_t* idx = idx_.data();
+  long k = 0;
+  for (long r = 0; r < N_; ++r) {  // branch-free compaction of the smaller group's rows
+    idx[k] = static_cast<std::int32_t>(r);
+    k += codes[r] == smallCode_;
+  }
+  return k;
+}
+
+TWhitenedStatistics::Wide TWhitenedStatistics::WideA(long k) const {
+  Wide u[16] = {};
+  std::vector<Wide> big;
+  Wide* s = u;
+  if (p_ > 16) {
+    big.assign(static_cast<std::size_t>(p_), 0);
+    s = big.data();
+  }
+  for (long m = 0; m < k; ++m) {
+    const Wide* zr = zWide_.data() + static_cast<long>(idx_[m]) * p_;
+    for (long j = 0; j < p_; ++j) s[j] += zr[j];
+  }
+  Wide s2 = 0;
+  for (long j = 0; j < p_; ++j) s2 += s[j] * s[j];
+  return static_cast<Wide>(N_) / (static_cast<Wide>(n1_) * n2_) * s2;
+}
+
+bool TWhitenedStatistics::PivotsSafe(double lambda) const {
+  // The pivots of S = W / (N - 2) and of W against both forms of the tolerance, with room for the
+  // reference's own rounding of its pivots.
+  const double rounding = 64.0 * static_cast<double>(p_) * kUnit;
+  return lambda > 0.0 &&
+         lambda * minPivot_ >= kPivotMargin * (kPivotTolerance * static_cast<double>(N_ - 2) +
+                                               rounding * maxDiagonal_) &&
+         lambda * minPivotRatio_ >= kPivotMargin * (kPivotTolerance + rounding);
+}
+
+TArrangementStatistics TWhitenedStatistics::Evaluate(const std::uint8_t* codes) {
+  const long k = List(codes);
+  double u[16];
+  std::vector<double> big;
+  double* sum = u;
+  if (stride_ > 16) {
+    big.resize(static_cast<std::size_t>(stride_));
+    sum = big.data();
+  }
+  CascadedSum(z_.data(), stride_, idx_.data(), k, sum, work_.data());
+  double s2 = 0.0, e = boundSquares_;
+  for (long j = 0; j < p_; ++j) {
+    s2 += sum[j] * sum[j];
+    e += bound_[j] * std::fabs(sum[j]);
+  }
+  const double a = scale_ * s2;
+  // |a - a*| for a* from the exact sums of the long double rows: the sums' bound, the rounding of
+  // the squares and their sum, of the scale and of the thresholds.
+  const double band = kBandSafety * (scale_ * (e + Gamma(static_cast<double>(p_ + 1), kUnit) * s2) *
+                                         (1.0 + 4 * kUnit) +
+                                     4.0 * kUnit * a);
+  largestBand_ = std::max(largestBand_, band);
+  if (k != k_ || !PivotsSafe(1.0 - (a + band))) return Reference(codes, WideA(k));
+
+  TArrangementStatistics s;
+  const bool decided =
+      (a - band >= aTd_ || a + band < aTd_) && (a - band >= aLd_ || a + band < aLd_);
+  if (decided && 1.0 - a >= kAccurateLambda) {
+    s.countsForT2 = a - band >= aTd_;
+    s.countsForLambda = a - band >= aLd_;
+    s.Lambda = 1.0 - a;
+    s.T2 = static_cast<double>(N_ - 2) * a / s.Lambda;
+    return s;
+  }
+  ++closerLooks_;
+  const Wide aw = WideA(k);
+  s.countsForT2 = aw >= aT_;
+  s.countsForLambda = aw >= aL_;
+  s.Lambda = static_cast<double>(1 - aw);
+  s.T2 = static_cast<double>((N_ - 2) * aw / (1 - aw));
+  return s;
+}
+
+TArrangementStatistics TWhitenedStatistics::Reference(const std::uint8_t* codes, Wide a) {
+  ++referenceLooks_;
+  codes_.Fill(static_cast<std::uint16_t>(N_), 0.0);
+  double* c = codes_.Data();
+  for (long r = 0; r < N_; ++r) c[r] = codes[r];
+  TArrangementStatistics s;
+  double D2 = 0.0;
+  HotellingT2(job_.X, codes_, job_.n1, job_.n2, job_.p, m1_, m2_, md_, dc_, s.T2, D2);
+  s.Lambda = WilksLambda(silent_, job_.N, job_.p, job_.X, codes_);
+  s.failed = s.T2 == FailureValue || s.Lambda == FailureValue;
+  // Failures count as the reference counts them; the rest is decided by the long double value.
+  s.countsForT2 = s.T2 != FailureValue && a >= aT_;
+  s.countsForLambda = s.Lambda == FailureValue || a >= aL_;
+  return s;
+}
+
+}  // namespace tevra
