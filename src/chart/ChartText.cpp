@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "data/Numeric.h"
+#include "data/TextLayout.h"
 
 namespace tevra {
 
@@ -49,12 +50,10 @@ std::string FixedValueText(double Value, char Separator) {
   if (std::isinf(Value)) return Value < 0 ? "-INF" : "INF";
   // 18 significant digits, then decimal rounding half away from zero, as the platform's
   // conversion does.
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.17e", std::fabs(Value));
+  // (SignificantDigits does not depend on the process locale; only Separator is written.)
   std::string digits;
-  digits += buf[0];
-  digits.append(buf + 2, 17);
-  int exponent = std::atoi(buf + 20);  // value = 0.d1d2... x 10^(exponent + 1)
+  int exponent = 0;  // value = 0.d1d2... x 10^(exponent + 1)
+  SignificantDigits(std::fabs(Value), 18, digits, exponent);
   if (Value == 0.0) exponent = 0;
   const bool negative = Value < 0;
   const int intDigits = exponent + 1;

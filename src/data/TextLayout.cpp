@@ -1,5 +1,6 @@
 #include "data/TextLayout.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +9,8 @@ namespace tevra {
 
 std::string PadRightStr(const std::string& S, char Fill, std::int32_t Width) {
   std::string r = S;
-  if (static_cast<long>(r.size()) < Width) r.append(static_cast<std::size_t>(Width) - r.size(), Fill);
+  if (static_cast<long>(r.size()) < Width)
+    r.append(static_cast<std::size_t>(Width) - r.size(), Fill);
   return r;
 }
 
@@ -44,23 +46,43 @@ bool IncrementDigits(std::string& digits) {
   return true;
 }
 
-// The magnitude m (finite, >= 0) as 18 significant decimal digits counted from the leading digit of
-// its integer part (from the units digit below 10): returns the digit string and the number of those
-// digits that stand before the decimal point.
-void EighteenDigits(double m, std::string& digits, int& intDigits) {
+// printf's "%.17f" and "%.17e" of m (finite, >= 0) without the process locale: std::to_chars always
+// writes "." (a decimal-comma locale, which the desktop program sets at start-up, would otherwise
+// change every number of the report). Both round correctly, as glibc's printf does.
+std::string Fixed17(double m) {
   char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, m, std::chars_format::fixed, 17);
+  return std::string(buf, r.ptr);
+}
+std::string Scientific17(double m) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, m, std::chars_format::scientific, 17);
+  return std::string(buf, r.ptr);
+}
+// The exponent after the "e" of Scientific17's text.
+int ExponentOf(const std::string& s, std::size_t e) {
+  std::size_t i = e + 1;
+  const bool negative = i < s.size() && s[i] == '-';
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+  int exponent = 0;
+  std::from_chars(s.data() + i, s.data() + s.size(), exponent);
+  return negative ? -exponent : exponent;
+}
+
+// The magnitude m (finite, >= 0) as 18 significant decimal digits counted from the leading digit of
+// its integer part (from the units digit below 10): returns the digit string and the number of
+// those digits that stand before the decimal point.
+void EighteenDigits(double m, std::string& digits, int& intDigits) {
   if (m < 10.0) {
-    std::snprintf(buf, sizeof buf, "%.17f", m);  // "d.ddddddddddddddddd" (or "10.000..." after rounding)
-    std::string s(buf);
+    const std::string s = Fixed17(m);  // "d.ddddddddddddddddd" (or "10.000..." after rounding)
     const std::size_t dot = s.find('.');
     intDigits = static_cast<int>(dot);
     digits = s.substr(0, dot) + s.substr(dot + 1);
     return;
   }
-  std::snprintf(buf, sizeof buf, "%.17e", m);  // "d.ddddddddddddddddde+XX"
-  std::string s(buf);
+  const std::string s = Scientific17(m);  // "d.ddddddddddddddddde+XX"
   const std::size_t e = s.find('e');
-  const int exponent = std::atoi(s.c_str() + e + 1);
+  const int exponent = ExponentOf(s, e);
   digits = s.substr(0, 1) + s.substr(2, e - 2);
   intDigits = exponent + 1;
   if (intDigits > static_cast<int>(digits.size()))
@@ -70,12 +92,10 @@ void EighteenDigits(double m, std::string& digits, int& intDigits) {
 }  // namespace
 
 void SignificantDigits(double m, int k, std::string& digits, int& exponent) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.17e", m);  // d.ddddddddddddddddde[+-]XXX
-  const std::string s(buf);
+  const std::string s = Scientific17(m);  // d.ddddddddddddddddde[+-]XX
   const std::size_t e = s.find('e');
   const std::string all = s.substr(0, 1) + s.substr(2, e - 2);
-  exponent = std::atoi(s.c_str() + e + 1);
+  exponent = ExponentOf(s, e);
   digits = all.substr(0, static_cast<std::size_t>(k));
   if (static_cast<std::size_t>(k) < all.size() && all[static_cast<std::size_t>(k)] >= '5' &&
       IncrementDigits(digits)) {
@@ -141,8 +161,8 @@ std::string CollapseSeparators(const std::string& Sep, const std::string& S) {
   const std::string twice = Sep + Sep;
   std::string r = S;
   std::size_t from = 0;
-  // Deleting one Sep at the first doubled place can only create a new doubled place that starts less
-  // than one Sep before it, so the search resumes there instead of at the beginning.
+  // Deleting one Sep at the first doubled place can only create a new doubled place that starts
+  // less than one Sep before it, so the search resumes there instead of at the beginning.
   for (std::size_t pos; (pos = r.find(twice, from)) != std::string::npos;) {
     r.erase(pos, Sep.size());
     from = pos >= Sep.size() ? pos - Sep.size() + 1 : 0;

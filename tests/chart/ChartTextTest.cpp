@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "TestSupport.h"
 #include "chart/ChartColors.h"
 #include "chart/ChartText.h"
 #include "data/Errors.h"
@@ -55,7 +56,12 @@ TEST(ChartText, ValueInspectionNumbers) {
       {-std::numeric_limits<double>::infinity(), '.', "-INF"},
       {std::nan(""), '.', "NAN"},
   };
-  for (const Row& r : rows) EXPECT_EQ(FixedValueText(r.value, r.sep), r.expected) << r.value;
+  // Only the separator passed in shows, whatever the process locale.
+  for (const char* locale : {"C", test::kCommaLocale}) {
+    const test::ScopedLocale scoped(locale);
+    for (const Row& r : rows)
+      EXPECT_EQ(FixedValueText(r.value, r.sep), r.expected) << r.value << " in " << locale;
+  }
 }
 
 TEST(ChartText, IntTextSaturates) {

@@ -121,3 +121,67 @@ TEST(ReportCommand, FailedAnalysisPrintsTheReportSoFar) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs the batch tool with the process locale taken from LC_ALL (as the desktop program takes the
+// user's at start-up).
+CliRun RunCliInLocale(const char* locale, const std::string& arguments) {
+  setenv("LC_ALL", locale, 1);
+  const CliRun r = RunCli(arguments);
+  unsetenv("LC_ALL");
+  return r;
+}
+
+// Under a decimal-comma locale the report used to stop after the first table header
+// ("basic_string::substr") and "save lambda" wrote nothing.
+TEST(ReportCommand, DecimalCommaLocaleChangesOnlyTheCovarianceLines) {
+  const std::string args = "report " + kExamples + "/iris-versicolor-virginica.nts -r 20 --seed 3";
+  const CliRun c = RunCliInLocale("C", args);
+  const CliRun comma = RunCliInLocale(tevra::test::kCommaLocale, args);
+  ASSERT_EQ(c.exitCode, 0) << c.err;
+  ASSERT_EQ(comma.exitCode, 0) << comma.err;
+  const auto want = SplitLines(c.out), got = SplitLines(comma.out);
+  ASSERT_EQ(got.size(), want.size());
+  bool inCovariance = false;
+  int covarianceLines = 0;
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    std::string expected = want[i];
+    if (expected == "Pooled within-group covariance matrix") inCovariance = true;
+    if (expected == "Statistics for observed data") inCovariance = false;
+    if (inCovariance && expected.find('.') != std::string::npos) {
+      for (char& ch : expected)
+        if (ch == '.') ch = ',';  // "%9.4f" takes the locale's separator
+      ++covarianceLines;
+    }
+    if (expected.rfind("Date of analysis", 0) == 0 || expected.rfind("Time of analysis", 0) == 0 ||
+        expected.rfind("Analysis finished at", 0) == 0)
+      continue;
+    EXPECT_EQ(got[i], expected) << "line " << i + 1;
+  }
+  EXPECT_EQ(covarianceLines, 4);
+  EXPECT_EQ(comma.err, c.err);  // the summary message too
+}
+
+TEST(ReportCommand, SavedSeriesIgnoreTheLocale) {
+  const std::string dir =
+      std::filesystem::path(tevra::test::WriteTempFile("x", "")).parent_path().string();
+  for (const std::string kind : {"lambda", "tsquared", "scores"}) {
+    for (const std::string ext : {".csv", ".sdf"}) {
+      std::string saved[2];
+      for (int i = 0; i < 2; ++i) {
+        const std::string out = dir + "/" + kind + std::to_string(i) + ext;
+        const CliRun r =
+            RunCliInLocale(i == 0 ? "C" : tevra::test::kCommaLocale,
+                           "save " + kind + " " + kExamples + "/iris-versicolor-virginica.nts " +
+                               out + " -r 20 --seed 3");
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        saved[i] = tevra::test::ReadBytes(out);
+      }
+      EXPECT_FALSE(saved[0].empty());
+      EXPECT_EQ(saved[1], saved[0]) << kind << ext;
+    }
+  }
+}
+
+}  // namespace

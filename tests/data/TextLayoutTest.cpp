@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "TestSupport.h"
 #include "data/TextLayout.h"
 
 using namespace tevra;
@@ -52,9 +53,14 @@ TEST(TextLayout, FixedStr) {
       {2, -2.56e40, "-2.6E+0040"},
       {2, 9.96e36, " 1.0E+0037"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(FixedStr(static_cast<std::uint8_t>(c.decimals), c.x), c.expected)
-        << c.x << " with " << c.decimals << " decimals";
+  // The same texts whatever the process locale: a decimal-comma locale used to make the report
+  // stop with "basic_string::substr".
+  for (const char* locale : {"C", test::kCommaLocale}) {
+    const test::ScopedLocale scoped(locale);
+    for (const auto& c : cases)
+      EXPECT_EQ(FixedStr(static_cast<std::uint8_t>(c.decimals), c.x), c.expected)
+          << c.x << " with " << c.decimals << " decimals in " << locale;
+  }
 }
 
 TEST(TextLayout, Parsing) {

@@ -48,9 +48,13 @@ TEST(SeriesNumberText, TwentyThreeCharacters) {
       {inf, "                   +Inf"},
       {-inf, "                   -Inf"},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(SeriesNumberText(c.x), c.text) << c.x;
-    EXPECT_EQ(SeriesNumberText(c.x).size(), 23u);
+  // Always with ".", whatever the process locale.
+  for (const char* locale : {"C", kCommaLocale}) {
+    const ScopedLocale scoped(locale);
+    for (const auto& c : cases) {
+      EXPECT_EQ(SeriesNumberText(c.x), c.text) << c.x << " in " << locale;
+      EXPECT_EQ(SeriesNumberText(c.x).size(), 23u);
+    }
   }
 }
 
@@ -207,8 +211,8 @@ TEST(SaveSeries, FailuresShowTheFileAndReasonAndEndTheSave) {
       TXLSfile xls;
       EXPECT_EQ(SaveResultSeries(ui, xls, c.path, "TSquared", Vector({1.0, 2.0}), 2),
                 SaveOutcome::Failed);
-      EXPECT_EQ(ui.events, (std::vector<std::string>{"cursor: arrow", "sound: error",
-                                                     "error: " + c.message}));
+      EXPECT_EQ(ui.events,
+                (std::vector<std::string>{"cursor: arrow", "sound: error", "error: " + c.message}));
       ui.events.clear();
       EXPECT_EQ(SaveDiscriminantScores(ui, xls, c.path, Vector(kScores), 3, 5),
                 SaveOutcome::Failed);

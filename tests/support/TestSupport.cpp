@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +29,18 @@ std::vector<std::string> FakeUserInterface::Messages(const std::string& kind) co
   os << "actual " << actual << " vs expected " << expected << " (diff " << diff << ", rel tol "
      << relTol << ", abs tol " << absTol << ")";
   return ::testing::AssertionFailure() << os.str();
+}
+
+ScopedLocale::ScopedLocale(const char* name) {
+  const char* previous = std::setlocale(LC_ALL, nullptr);
+  previous_ = previous ? previous : "C";
+  if (!std::setlocale(LC_ALL, name))
+    ADD_FAILURE() << "the locale " << name
+                  << " is missing: scripts/install-deps.sh creates it (localedef)";
+}
+
+ScopedLocale::~ScopedLocale() {
+  std::setlocale(LC_ALL, previous_.c_str());
 }
 
 namespace {

@@ -74,6 +74,23 @@ CliRun RunCli(const std::string& arguments);
 // Each argument passed as it is.
 CliRun RunCli(const std::vector<std::string>& args);
 
+// A decimal-comma locale that the tests switch to, as the desktop program's start-up sets the
+// user's locale. scripts/install-deps.sh creates it; the tests fail without it.
+inline constexpr const char* kCommaLocale = "de_DE.UTF-8";
+
+// Sets the process's C locale (LC_ALL) for the life of the object and restores the previous one.
+// Fails the test when the locale does not exist.
+class ScopedLocale {
+ public:
+  explicit ScopedLocale(const char* name);
+  ~ScopedLocale();
+  ScopedLocale(const ScopedLocale&) = delete;
+  ScopedLocale& operator=(const ScopedLocale&) = delete;
+
+ private:
+  std::string previous_;
+};
+
 // Reads a whole file as bytes.
 std::string ReadBytes(const std::string& path);
 // Writes bytes to a new file in the test's temporary folder and returns its path.
