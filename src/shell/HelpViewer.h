@@ -16,5 +16,7 @@ QString HelpCollectionFile();
 void ShowHelpContents(QWidget* parent);
 // "Search &Topic...": the help window showing its index, with the full-text search beside it.
 void ShowHelpIndex(QWidget* parent);
+// Closes the help window, if it is open (the main window closes it when the program ends).
+void CloseHelp();
 
 }  // namespace tevra::shell

@@ -22,6 +22,7 @@ const QHash<QString, QString>& ThemeNames() {
       {"search", "system-search"},  {"about", "help-about"},
       {"print", "document-print"},  {"printsetup", "document-page-setup"},
       {"copy", "edit-copy"},        {"return", "go-previous"},
+      {"forward", "go-next"},       {"home", "go-home"},
       {"program", "tevra"},
   };
   return names;

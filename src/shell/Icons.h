@@ -7,8 +7,8 @@
 namespace tevra::shell {
 
 // Names: open, report, save, exit, close, tests, lda, tsquared, lambda, scores, clearmru, help,
-// search, about, saveas, print, printsetup, copy, return, program. An unknown name gives a null
-// icon.
+// search, about, saveas, print, printsetup, copy, return, forward, home, program. An unknown name
+// gives a null icon.
 QIcon CommandIcon(const QString& name);
 // The program's own icon (window icons, the about box).
 QIcon ProgramIcon();
