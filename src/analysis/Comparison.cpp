@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "data/GroupCodes.h"
 #include "data/TextLayout.h"
 #include "stats/Distributions.h"
 #include "stats/Random.h"
@@ -19,10 +20,6 @@
 namespace tevra {
 
 namespace {
-
-std::string Fix(double x, std::uint8_t decimals) {
-  return FixedStr(decimals, x);
-}
 
 std::string Label(const std::vector<std::string>& labels, std::size_t i) {
   return i < labels.size() ? labels[i] : std::string();
@@ -44,7 +41,7 @@ void AppendDescriptiveTable(TReportText& report, const TDataSet& data, long firs
   report.AddLine("-------------------------    ------   ---------   -------    -------");
   for (long v = 1; v <= data.VariableCount; ++v) {
     TFloatVector values(groupSize);
-    // A row beyond the group's size (a code other than 1 or 2) is refused by the container.
+    // The codes were checked at the start (RequireGroupOrder); the container still guards the rows.
     for (long r = firstRow; r <= lastRow; ++r)
       values.Put(r - firstRow + 1, data.DataMatrix->Get(r, v));
     double mean, median, sd, minimum, maximum;
@@ -80,11 +77,8 @@ TComparisonStart Begin(TMainState& state, UserInterface& ui) {
   const std::uint16_t p = data.VariableCount;
 
   // 3. Group sizes.
-  std::uint16_t n1 = 0, n2 = 0;
-  for (long r = 1; r <= N; ++r) {
-    if (codes.Get(r) == 1.0) ++n1;
-    if (codes.Get(r) == 2.0) ++n2;
-  }
+  const TGroupSizes sizes = CountGroups(codes, N);
+  const std::uint16_t n1 = sizes.n1, n2 = sizes.n2;
 
   // 4. Heading.
   TReportText& report = state.Report;
@@ -320,6 +314,8 @@ TComparisonStart BeginComparison(TMainState& state, UserInterface& ui) {
     ErrorMessage(ui, "No data file is open.");
     return start;
   }
+  // Rows out of group order would be analysed as the wrong group: refused before anything changes.
+  if (!RequireGroupOrder(state.Data, ui)) return start;
   RunWithDefaultErrorHandler(ui, [&] {
     start = Begin(state, ui);
     return start.Proceed ? CommandResult::Completed : CommandResult::Failed;

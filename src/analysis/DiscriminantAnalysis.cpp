@@ -5,6 +5,7 @@
 #include <string>
 
 #include "analysis/FrequencyClasses.h"
+#include "data/GroupCodes.h"
 #include "data/Numeric.h"
 #include "data/TextLayout.h"
 
@@ -12,9 +13,6 @@ namespace tevra {
 
 namespace {
 
-std::string Fix(double x, std::uint8_t decimals) {
-  return FixedStr(decimals, x);
-}
 std::string Int(long n) {
   return std::to_string(n);
 }
@@ -71,11 +69,8 @@ CommandResult Analyse(TMainState& state, UserInterface& ui) {
   TReportText& report = state.Report;
 
   // 1. Group sizes.
-  std::uint16_t p = 0, q = 0;
-  for (long u = 1; u <= N; ++u) {
-    if (codes.Get(u) == 1.0) ++p;
-    if (codes.Get(u) == 2.0) ++q;
-  }
+  const TGroupSizes sizes = CountGroups(codes, N);
+  const std::uint16_t p = sizes.n1, q = sizes.n2;
   // 2.
   ui.SetCursor(CursorShape::Hourglass);
 
@@ -141,7 +136,7 @@ CommandResult Analyse(TMainState& state, UserInterface& ui) {
       ++g2as2;
     report.AddLine(PadRightStr(ObjectLabel(data, u), ' ', 8) + " =  " +
                    PadLeftStr(Fix(s, 3), ' ', 7));
-    // More rows after the first p than codes 2 (a code other than 1 or 2) is refused here.
+    // The codes were checked at the start (RequireGroupOrder); the container still guards the rows.
     group2.Put(u - p, s);
     scores.Put(u, s);
   }
@@ -191,6 +186,7 @@ CommandResult RunDiscriminantAnalysis(TMainState& state, UserInterface& ui) {
     ErrorMessage(ui, "No comparison has been run on the open data file.");
     return CommandResult::Failed;
   }
+  if (!RequireGroupOrder(state.Data, ui)) return CommandResult::Failed;
   return RunWithDefaultErrorHandler(ui, [&] { return Analyse(state, ui); });
 }
 

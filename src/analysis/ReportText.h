@@ -3,10 +3,14 @@
 // clears it and writes its report; the discriminant analysis appends; the window shows, saves,
 // prints and copies it.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace tevra {
+
+// A number as the report writes it: FixedStr with `decimals` decimals.
+std::string Fix(double x, std::uint8_t decimals);
 
 class TReportText {
  public:

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "data/GroupCodes.h"
 #include "data/TextLayout.h"
 #include "export/OutputFile.h"
 
@@ -14,9 +15,8 @@ namespace {
 const char* const kLineEnd = "\r\n";
 
 // Writes the lines of a text file; reports the first failure.
-SaveOutcome WriteLines(UserInterface& ui, const std::string& fileName,
-                       const std::string& header, std::uint16_t count,
-                       const auto& lineOf) {
+SaveOutcome WriteLines(UserInterface& ui, const std::string& fileName, const std::string& header,
+                       std::uint16_t count, const auto& lineOf) {
   TOutputFile file(fileName);
   bool ok = file.Create() && file.Write(header) && file.Write(kLineEnd);
   std::string line;
@@ -76,10 +76,7 @@ std::string SeriesNumberText(double x) {
 }
 
 std::uint16_t CountGroupOne(const TFloatVector& groupCodes, std::uint16_t count) {
-  std::uint16_t p = 0;
-  for (std::uint32_t u = 1; u <= count; ++u)
-    if (groupCodes.Get(u) == 1.0) ++p;
-  return p;
+  return CountGroups(groupCodes, count).n1;
 }
 
 SaveOutcome SaveDiscriminantScores(UserInterface& ui, TXLSfile& xls, const std::string& fileName,

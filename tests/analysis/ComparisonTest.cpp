@@ -243,11 +243,6 @@ TEST(Comparison, FailurePaths) {
        {"warning: Zero determinant! No test of homogeneity of covariance matrices possible."},
        CommandResult::Completed,
        ""},
-      {"a group code other than 1 or 2",
-       {{1, 1, 5}, {1, 2, 4}, {1, 3, 7}, {2, 4, 1}, {2, 5, 3}, {3, 6, 2}},
-       {"fault: Array Reference Out of Bounds"},
-       CommandResult::Failed,
-       "-------------------------    ------   ---------   -------    -------"},
       // A within-group variance of A below the pivot tolerance of the determinant (1e-10) while
       // the inversion, which may exchange rows, still succeeds: Lambda = 0, whose chi-square would
       // be infinite.

@@ -87,9 +87,6 @@ TEST(DiscriminantAnalysis, FaultsKeepTheLinesAndTheFlag) {
     std::vector<std::vector<double>> rows;
     const char* fault;
   } rows[] = {
-      {"a code other than 1 or 2",
-       {{1, 1}, {1, 3}, {2, 5}, {3, 7}},
-       "Array Reference Out of Bounds"},
       {"a group of one: zero class width",
        {{1, 1}, {2, 5}, {2, 7}},
        "Invalid floating point operation"},

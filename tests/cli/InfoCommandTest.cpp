@@ -81,3 +81,21 @@ TEST(InfoCommand, RefusedFilesAndUsageErrors) {
       EXPECT_EQ(r.err, c.err);
   }
 }
+
+// Rows out of group order: the file still reads, but neither analysis runs on it.
+TEST(InfoCommand, ReadsWhatTheAnalysesRefuse) {
+  const std::string file =
+      tevra::test::WriteTempFile("alternating.nts", "1 6 2 0\n1 1\n2 5\n1 2\n2 6\n1 3\n2 7\n");
+  const CliRun info = RunCli({"info", file});
+  EXPECT_EQ(info.exitCode, 0) << info.err;
+  EXPECT_EQ(info.out.substr(0, info.out.find('\n', info.out.find('\n') + 1) + 1),
+            "Title:\n6 objects, 1 descriptors\n");
+  for (const std::string r : {"0", "10"}) {
+    const CliRun report = RunCli({"report", file, "-r", r});
+    EXPECT_EQ(report.exitCode, 1);
+    EXPECT_EQ(report.err,
+              "Row 3 (OBJ3) of group 1 follows a row of group 2. Group codes must be 1 or 2, with "
+              "all rows of group 1 first.\n");
+    EXPECT_EQ(report.out.find("Basic statistics"), std::string::npos);
+  }
+}
