@@ -1,16 +1,24 @@
-// Time per randomization of the randomization test: the straightforward reference loop, the fast
-// engine on one and on two threads, and the shuffle alone (the N - 1 draws and swaps), both with
-// the one-draw-at-a-time generator (ShuffleVector) and with batched draws (the floor the fast
-// engine stands on). Sizes: N = 2000, p = 8 and N = 6000, p = 10.
+// Time per randomization of the randomization test, side by side in one run: the fast engine on one
+// and on two threads, the straightforward reference loop, and the floor under the engine: the
+// shuffle's partners drawn from the period tables alone, the exchanges alone (the one serial
+// chain), both together, and the shuffle with the plain one-draw-at-a-time generator
+// (ShuffleVector). Sizes: N = 2000, p = 8; N = 6000, p = 10; 65535 rows of one variable, normal
+// (p = 1) and 0/1 (p = 0 in the arguments) data. And the latency of a cancel.
+//
+// For the figures: --benchmark_repetitions=7 gives each row's min and median.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "analysis/FastRandomization.h"
 #include "analysis/RandomizationJob.h"
 #include "data/SilentUserInterface.h"
+#include "stats/BatchRandom.h"
 #include "stats/Random.h"
 #include "stats/RandomGenerator.h"
 #include "stats/TwoGroup.h"
@@ -19,8 +27,11 @@ using namespace tevra;
 
 namespace {
 
-// The job of N observations of p normal variables, the first half shifted a little.
+// The job of N observations of p normal variables, the first half shifted a little; p = 0 stands
+// for one 0/1 variable with one value in three a 1.
 TRandomizationJob MakeJob(int N, int p, int R) {
+  const bool zeroOne = p == 0;
+  if (zeroOne) p = 1;
   const auto n1 = static_cast<std::uint16_t>(N / 2), n2 = static_cast<std::uint16_t>(N - N / 2);
   TFloatMatrix X(static_cast<std::uint16_t>(N), static_cast<std::uint16_t>(p));
   TFloatVector codes(static_cast<std::uint16_t>(N));
@@ -29,7 +40,8 @@ TRandomizationJob MakeJob(int N, int p, int R) {
   for (int r = 1; r <= N; ++r) {
     const int g = r <= n1 ? 1 : 2;
     codes.Put(r, g);
-    for (int v = 1; v <= p; ++v) X.Put(r, v, normal(rng) + (g == 1 ? 0.1 * v : 0));
+    for (int v = 1; v <= p; ++v)
+      X.Put(r, v, zeroOne ? (rng() % 3 == 0 ? 1.0 : 0.0) : normal(rng) + (g == 1 ? 0.02 * v : 0));
   }
   TFloatVector m1(p), m2(p), md(p), dc(p);
   double T2 = 0, D2 = 0;
@@ -41,73 +53,142 @@ TRandomizationJob MakeJob(int N, int p, int R) {
   return TRandomizationJob(X, codes, g, static_cast<std::uint16_t>(R), N, p, n1, n2, T2, Lambda);
 }
 
-// One iteration = one run of R randomizations; the counter reports the time per randomization.
-void RunLoop(benchmark::State& st, int engine) {
+void PerRandomization(benchmark::State& st, double randomizationsPerIteration) {
+  st.counters["us_per_randomization"] =
+      benchmark::Counter(static_cast<double>(st.iterations()) * randomizationsPerIteration / 1e6,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// One iteration = one run of R randomizations.
+void RunEngine(benchmark::State& st, int threads) {
   const int N = static_cast<int>(st.range(0)), p = static_cast<int>(st.range(1));
-  const int R = engine == 0 ? 50 : 2000;
+  const int R = threads == 0 ? 20 : std::min(65535, 300000000 / N);
   TRandomizationJob job = MakeJob(N, p, R);
-  job.Reference = engine == 0;
-  job.Threads = engine;
+  job.Reference = threads == 0;
+  job.Threads = threads;
   const std::atomic<bool> cancel{false};
   for (auto _ : st) benchmark::DoNotOptimize(RunRandomizationJob(job, cancel, {}));
-  st.counters["us_per_randomization"] =
-      benchmark::Counter(static_cast<double>(st.iterations()) * (R - 1) / 1e6,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  PerRandomization(st, R - 1);
 }
 
+void BM_Engine1Thread(benchmark::State& st) {
+  RunEngine(st, 1);
+}
+void BM_Engine2Threads(benchmark::State& st) {
+  RunEngine(st, 2);
+}
 void BM_ReferenceLoop(benchmark::State& st) {
-  RunLoop(st, 0);
-}
-void BM_FastEngine1Thread(benchmark::State& st) {
-  RunLoop(st, 1);
-}
-void BM_FastEngine2Threads(benchmark::State& st) {
-  RunLoop(st, 2);
+  RunEngine(st, 0);
 }
 
-// The shuffle alone, one draw at a time through ShuffleVector on the codes vector.
-void BM_ShuffleVectorAlone(benchmark::State& st) {
+// The partners of one shuffle, drawn from the period tables.
+void BM_PartnersAlone(benchmark::State& st) {
   const int N = static_cast<int>(st.range(0));
-  TFloatVector codes(static_cast<std::uint16_t>(N));
-  for (int r = 1; r <= N; ++r) codes.Put(r, r <= N / 2 ? 1 : 2);
-  SetRandomSeed(1);
-  ResetRandomGenerator();
+  TRan1Generator g;
+  g.Initialise(1);
+  TBatchGenerator batch(g);
+  std::vector<std::uint16_t> targets(N);
   for (auto _ : st) {
-    ShuffleVector(codes, static_cast<std::uint16_t>(N));
-    benchmark::DoNotOptimize(codes.Data());
+    batch.DrawShuffleTargets(targets.data(), N);
+    benchmark::DoNotOptimize(targets.data());
   }
-  st.counters["us_per_randomization"] =
-      benchmark::Counter(static_cast<double>(st.iterations()) / 1e6,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  PerRandomization(st, 1);
 }
 
-// The shuffle alone with batched draws on a byte arrangement: the floor of the fast engine.
-void BM_BatchedShuffleAlone(benchmark::State& st) {
+// The exchanges of one shuffle with partners drawn beforehand.
+void BM_SwapLoopAlone(benchmark::State& st) {
+  const int N = static_cast<int>(st.range(0));
+  TRan1Generator g;
+  g.Initialise(1);
+  TBatchGenerator batch(g);
+  std::vector<std::vector<std::uint16_t>> targets(16, std::vector<std::uint16_t>(N));
+  for (auto& t : targets) batch.DrawShuffleTargets(t.data(), N);
+  std::vector<std::uint8_t> codes(N);
+  for (int r = 0; r < N; ++r) codes[r] = r < N / 2 ? 1 : 2;
+  std::size_t k = 0;
+  for (auto _ : st) {
+    ApplyShuffle(targets[k++ % targets.size()].data(), codes.data(), N);
+    benchmark::DoNotOptimize(codes.data());
+  }
+  PerRandomization(st, 1);
+}
+
+// Partners and exchanges: the whole shuffle with batched draws.
+void BM_BatchedShuffle(benchmark::State& st) {
   const int N = static_cast<int>(st.range(0));
   std::vector<std::uint8_t> codes(N);
   for (int r = 0; r < N; ++r) codes[r] = r < N / 2 ? 1 : 2;
   TRan1Generator g;
   g.Initialise(1);
-  TCodeShuffler shuffler(N);
+  TBatchGenerator batch(g);
+  std::vector<std::uint16_t> targets(N);
   for (auto _ : st) {
-    shuffler.Shuffle(g, codes.data(), N);
+    batch.DrawShuffleTargets(targets.data(), N);
+    ApplyShuffle(targets.data(), codes.data(), N);
     benchmark::DoNotOptimize(codes.data());
   }
-  st.counters["us_per_randomization"] =
-      benchmark::Counter(static_cast<double>(st.iterations()) / 1e6,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  PerRandomization(st, 1);
+}
+
+// The shuffle with the plain generator, one draw at a time (ShuffleVector on the codes vector).
+void BM_PlainGeneratorShuffle(benchmark::State& st) {
+  const int N = static_cast<int>(st.range(0));
+  TFloatVector codes(static_cast<std::uint16_t>(N));
+  for (int r = 1; r <= N; ++r) codes.Put(r, r <= N / 2 ? 1 : 2);
+  TRan1Generator g;
+  g.Initialise(1);
+  for (auto _ : st) {
+    ShuffleVector(g, codes, static_cast<std::uint16_t>(N));
+    benchmark::DoNotOptimize(codes.Data());
+  }
+  PerRandomization(st, 1);
+}
+
+// From a cancel at randomization 100 of 65535 (6000 x 10) until the job has returned, its threads
+// joined: the manual time is that latency.
+void BM_CancelLatency(benchmark::State& st) {
+  TRandomizationJob job = MakeJob(6000, 10, 65535);
+  job.ProgressInterval = std::chrono::milliseconds(0);
+  job.Threads = static_cast<int>(st.range(0));
+  for (auto _ : st) {
+    std::atomic<bool> cancel{false};
+    std::chrono::steady_clock::time_point at;
+    const auto r = RunRandomizationJob(job, cancel, [&](unsigned i, unsigned) {
+      if (i == 100) {
+        at = std::chrono::steady_clock::now();
+        cancel = true;
+      }
+    });
+    const auto end = std::chrono::steady_clock::now();
+    if (!r.Cancelled) st.SkipWithError("not cancelled");
+    st.SetIterationTime(std::chrono::duration<double>(end - at).count());
+  }
+}
+
+double Min(const std::vector<double>& v) {
+  return *std::min_element(v.begin(), v.end());
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Args({2000, 8})->Args({6000, 10})->Args({65535, 1})->Args({65535, 0});
+  b->ComputeStatistics("min", Min)->UseRealTime();
 }
 
 }  // namespace
 
+BENCHMARK(BM_Engine1Thread)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Engine2Threads)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartnersAlone)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SwapLoopAlone)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BatchedShuffle)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainGeneratorShuffle)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ReferenceLoop)->Args({2000, 8})->Args({6000, 10})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FastEngine1Thread)->Args({2000, 8})->Args({6000, 10})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FastEngine2Threads)
-    ->Args({2000, 8})
-    ->Args({6000, 10})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_ShuffleVectorAlone)->Args({2000, 8})->Args({6000, 10})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BatchedShuffleAlone)->Args({2000, 8})->Args({6000, 10})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CancelLatency)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->ComputeStatistics("min", Min)
+    ->Iterations(5)
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -21,14 +21,6 @@ namespace tevra {
 
 namespace {
 
-// The exchanges of one shuffle, handed from the drawing thread to the evaluating one, with the
-// generator as it stands after drawing them (so that a cancelled run leaves the program's stream
-// where the reference would).
-struct TSlot {
-  std::vector<std::uint16_t> targets;
-  TRan1Generator generator;
-};
-
 // Waits until `a` holds at least `target` or `stop` is set: spins a little first, since the other
 // thread usually delivers within microseconds and sleeping costs more than that.
 bool WaitAtLeast(const std::atomic<long>& a, long target, const std::atomic<bool>& stop) {
@@ -49,19 +41,8 @@ bool WaitAtLeast(const std::atomic<long>& a, long target, const std::atomic<bool
 
 }  // namespace
 
-TCodeShuffler::TCodeShuffler(long N) : targets_(static_cast<std::size_t>(std::max(N - 1, 1L))) {}
-
-void TCodeShuffler::Draw(TRan1Generator& g, std::uint16_t* targets, long N) {
-  if (N >= 2) DrawShuffleTargets(g, targets, N);
-}
-
-void TCodeShuffler::Apply(const std::uint16_t* targets, std::uint8_t* codes, long N) {
+void ApplyShuffle(const std::uint16_t* targets, std::uint8_t* codes, long N) {
   for (long i = 1; i <= N - 1; ++i) std::swap(codes[N - i], codes[targets[i - 1]]);
-}
-
-void TCodeShuffler::Shuffle(TRan1Generator& g, std::uint8_t* codes, long N) {
-  Draw(g, targets_.data(), N);
-  Apply(targets_.data(), codes, N);
 }
 
 TRandomizationResult RunFastRandomizations(const TRandomizationJob& job,
@@ -94,52 +75,55 @@ TRandomizationResult RunFastRandomizations(const TRandomizationJob& job,
     result.ReferenceLooks = fast.ReferenceLooks();
   };
 
-  TRan1Generator& generator = result.Generator;
-  TCodeShuffler shuffler(N);
   int threads = job.Threads;
   if (threads <= 0) threads = std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+  const std::size_t draws = static_cast<std::size_t>(N - 1);
+  TBatchGenerator generator(job.Generator);
 
   if (threads == 1 || R < 64) {
+    std::vector<std::uint16_t> targets(draws);
     for (long i = 2; i <= R; ++i) {
       if (cancel.load(std::memory_order_relaxed)) {
         result.Cancelled = true;
         break;
       }
-      shuffler.Shuffle(generator, arrangement.data(), N);
+      generator.DrawShuffleTargets(targets.data(), N);
       ++result.ShufflesDrawn;
+      ApplyShuffle(targets.data(), arrangement.data(), N);
       evaluate(i, arrangement.data());
     }
+    result.Generator = generator.State();
     finish();
     return result;
   }
 
-  // Two threads: the other one draws the shuffles ahead (the generator is the longest part of a
-  // randomization), this one applies their exchanges and evaluates. The draws of randomization i go
-  // to ring[i % K]; `produced` is the last i drawn, `released` the last i whose slot may be reused.
-  // Every number is computed as on one thread, in the same order.
-  constexpr long K = 16;
-  std::vector<TSlot> ring(K);
-  for (auto& s : ring) s.targets.resize(static_cast<std::size_t>(std::max(N - 1, 1L)));
+  // The generator as it stands before the first draw, to find where the last applied shuffle left
+  // it, whatever the other thread drew ahead.
+  const TBatchGenerator initial = generator;
+
+  // Two threads: the other one draws the shuffles' partners ahead, this one applies the exchanges
+  // (the one serial chain), lists the smaller group and evaluates. The partners of randomization i
+  // go to ring[i % K]; `produced` is the last i drawn, `released` the last i whose partners have
+  // been applied. Every number is computed as on one thread, in the same order.
+  constexpr long K = 8;
+  std::vector<std::vector<std::uint16_t>> ring(K, std::vector<std::uint16_t>(draws));
   // Each counter on a cache line of its own, so that one thread's stores do not keep evicting the
   // line that the other one polls.
   alignas(64) std::atomic<long> produced{1};
   alignas(64) std::atomic<long> released{1};
   alignas(64) std::atomic<bool> stop{false};
   alignas(64) std::atomic<long> drawn{0};
-  std::thread producer([&, g = generator]() mutable {
-    TCodeShuffler own(N);
+  std::thread producer([&]() {
     for (long i = 2; i <= R; ++i) {
-      if (!WaitAtLeast(released, i - K + 1, stop)) return;
+      if (!WaitAtLeast(released, i - K, stop)) return;
       if (cancel.load(std::memory_order_relaxed)) {
         // Wakes the other thread if it waits for this randomization; it sees the cancel.
         produced.store(-1, std::memory_order_release);
         produced.notify_one();
         return;
       }
+      generator.DrawShuffleTargets(ring[i % K].data(), N);
       drawn.fetch_add(1, std::memory_order_relaxed);
-      TSlot& slot = ring[i % K];
-      own.Draw(g, slot.targets.data(), N);
-      slot.generator = g;
       produced.store(i, std::memory_order_release);
       produced.notify_one();
     }
@@ -156,27 +140,24 @@ TRandomizationResult RunFastRandomizations(const TRandomizationJob& job,
     }
   };
 
-  long last = 1;  // the last randomization evaluated; its slot is kept until the run ends
+  long last = 1;  // the last randomization applied
   {
     Joiner joiner{producer, stop, released};
     for (long i = 2; i <= R; ++i) {
-      if (cancel.load(std::memory_order_relaxed)) {
+      if (cancel.load(std::memory_order_relaxed) || !WaitAtLeast(produced, i, cancel)) {
         result.Cancelled = true;
         break;
       }
-      if (!WaitAtLeast(produced, i, cancel)) {
-        result.Cancelled = true;
-        break;
-      }
-      TCodeShuffler::Apply(ring[i % K].targets.data(), arrangement.data(), N);
-      evaluate(i, arrangement.data());
-      last = i;
-      released.store(i - 1, std::memory_order_release);
+      ApplyShuffle(ring[i % K].data(), arrangement.data(), N);
+      released.store(i, std::memory_order_release);
       released.notify_one();
+      last = i;
+      evaluate(i, arrangement.data());
     }
-    // The generator stands where the last applied shuffle left it.
-    if (last >= 2) generator = ring[last % K].generator;
   }
+  TBatchGenerator at = initial;
+  at.Skip(static_cast<std::uint64_t>(last - 1) * draws);
+  result.Generator = at.State();
   result.ShufflesDrawn = static_cast<std::uint32_t>(drawn.load());
   finish();
   return result;

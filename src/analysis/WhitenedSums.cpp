@@ -32,18 +32,18 @@ constexpr double kBandSafety = 2.0;
 // Data whose cross-products leave this range overflow or underflow in the reference computation.
 constexpr double kLargestDiagonal = 1e300, kSmallestDiagonal = 1e-290;
 
-// Cascaded sums: the rows are added in blocks of kBlockRows (two accumulators, even and odd rows),
-// the block totals into a middle sum that is emptied into the top sum every kMidBlocks blocks. No
-// component then goes through more than about kBlockRows / 2 + kMidBlocks + k / 1024 additions,
-// instead of k / 2 for plain accumulation, which keeps the band narrow enough for exact ties to be
-// decided without a closer look even for 65535 rows.
+// Cascaded sums: the rows are added in blocks of kBlockRows (four accumulators, taking the rows in
+// turn), the block totals into a middle sum that is emptied into the top sum every kMidBlocks
+// blocks. No component then goes through more than about kBlockRows / 4 + kMidBlocks + k / 1024
+// additions, instead of k / 2 for plain accumulation, which keeps the band narrow enough for exact
+// ties to be decided without a closer look even for 65535 rows.
 constexpr long kBlockRows = 32;
 constexpr long kMidBlocks = 32;
 
 double ChainLength(long k) {
   const long blocks = (k + kBlockRows - 1) / kBlockRows;
   const long mids = (blocks + kMidBlocks - 1) / kMidBlocks;
-  return static_cast<double>(kBlockRows / 2 + 1 + kMidBlocks + mids + 1);
+  return static_cast<double>(kBlockRows / 4 + 2 + kMidBlocks + mids + 1);
 }
 
 // gamma_n = n u / (1 - n u), the bound of the relative error of n floating-point operations in a
@@ -55,29 +55,19 @@ double Gamma(double n, double u) {
 // Sum of the rows listed in idx[0..k) of z (rows of S doubles) into out[0..S), cascaded.
 void CascadedSumGeneric(const double* z, long S, const std::int32_t* idx, long k, double* out,
                         double* work) {
-  double* a = work;
-  double* b = work + S;
-  double* mid = work + 2 * S;
+  double* acc[4] = {work, work + S, work + 2 * S, work + 3 * S};
+  double* mid = work + 4 * S;
   std::fill(mid, mid + S, 0.0);
   std::fill(out, out + S, 0.0);
   long blocks = 0;
   for (long m = 0; m < k;) {
     const long end = std::min(m + kBlockRows, k);
-    std::fill(a, a + 2 * S, 0.0);
-    for (; m + 1 < end; m += 2) {
-      const double* ra = z + static_cast<long>(idx[m]) * S;
-      const double* rb = z + static_cast<long>(idx[m + 1]) * S;
-      for (long j = 0; j < S; ++j) {
-        a[j] += ra[j];
-        b[j] += rb[j];
-      }
+    std::fill(work, work + 4 * S, 0.0);
+    for (int a = 0; m < end; ++m, a = (a + 1) & 3) {
+      const double* row = z + static_cast<long>(idx[m]) * S;
+      for (long j = 0; j < S; ++j) acc[a][j] += row[j];
     }
-    if (m < end) {
-      const double* ra = z + static_cast<long>(idx[m]) * S;
-      for (long j = 0; j < S; ++j) a[j] += ra[j];
-      ++m;
-    }
-    for (long j = 0; j < S; ++j) mid[j] += a[j] + b[j];
+    for (long j = 0; j < S; ++j) mid[j] += (acc[0][j] + acc[1][j]) + (acc[2][j] + acc[3][j]);
     if (++blocks == kMidBlocks) {
       for (long j = 0; j < S; ++j) out[j] += mid[j];
       std::fill(mid, mid + S, 0.0);
@@ -93,26 +83,24 @@ template <int V>
 __attribute__((target("avx2"))) void CascadedSumAvx2(const double* z, const std::int32_t* idx,
                                                      long k, double* out) {
   constexpr long S = 4 * V;
-  __m256d top[V], mid[V], a[V], b[V];
+  __m256d top[V], mid[V], a[4][V];
   for (int v = 0; v < V; ++v) top[v] = mid[v] = _mm256_setzero_pd();
   long blocks = 0;
   for (long m = 0; m < k;) {
     const long end = std::min(m + kBlockRows, k);
-    for (int v = 0; v < V; ++v) a[v] = b[v] = _mm256_setzero_pd();
-    for (; m + 1 < end; m += 2) {
-      const double* ra = z + static_cast<long>(idx[m]) * S;
-      const double* rb = z + static_cast<long>(idx[m + 1]) * S;
-      for (int v = 0; v < V; ++v) {
-        a[v] = _mm256_add_pd(a[v], _mm256_loadu_pd(ra + 4 * v));
-        b[v] = _mm256_add_pd(b[v], _mm256_loadu_pd(rb + 4 * v));
+    for (int v = 0; v < V; ++v) a[0][v] = a[1][v] = a[2][v] = a[3][v] = _mm256_setzero_pd();
+    for (; m + 3 < end; m += 4)
+      for (int r = 0; r < 4; ++r) {
+        const double* row = z + static_cast<long>(idx[m + r]) * S;
+        for (int v = 0; v < V; ++v) a[r][v] = _mm256_add_pd(a[r][v], _mm256_loadu_pd(row + 4 * v));
       }
+    for (int r = 0; m < end; ++m, ++r) {
+      const double* row = z + static_cast<long>(idx[m]) * S;
+      for (int v = 0; v < V; ++v) a[r][v] = _mm256_add_pd(a[r][v], _mm256_loadu_pd(row + 4 * v));
     }
-    if (m < end) {
-      const double* ra = z + static_cast<long>(idx[m]) * S;
-      for (int v = 0; v < V; ++v) a[v] = _mm256_add_pd(a[v], _mm256_loadu_pd(ra + 4 * v));
-      ++m;
-    }
-    for (int v = 0; v < V; ++v) mid[v] = _mm256_add_pd(mid[v], _mm256_add_pd(a[v], b[v]));
+    for (int v = 0; v < V; ++v)
+      mid[v] = _mm256_add_pd(
+          mid[v], _mm256_add_pd(_mm256_add_pd(a[0][v], a[1][v]), _mm256_add_pd(a[2][v], a[3][v])));
     if (++blocks == kMidBlocks) {
       for (int v = 0; v < V; ++v) {
         top[v] = _mm256_add_pd(top[v], mid[v]);
@@ -122,6 +110,50 @@ __attribute__((target("avx2"))) void CascadedSumAvx2(const double* z, const std:
     }
   }
   for (int v = 0; v < V; ++v) _mm256_storeu_pd(out + 4 * v, _mm256_add_pd(top[v], mid[v]));
+}
+#endif
+
+// The positions of the set bits of every byte, as eight bytes, for the vector listing.
+struct TBitPositions {
+  std::uint64_t of[256];
+  TBitPositions() {
+    for (int m = 0; m < 256; ++m) {
+      std::uint64_t packed = 0;
+      int n = 0;
+      for (int b = 0; b < 8; ++b)
+        if (m >> b & 1) packed |= static_cast<std::uint64_t>(b) << (8 * n++);
+      of[m] = packed;
+    }
+  }
+};
+const TBitPositions kBitPositions;
+
+#ifdef TEVRA_HAVE_X86
+// The rows whose code is `code`, 32 codes at a time: a comparison gives a bit per row, and each
+// byte of bits becomes eight row numbers of which the first popcount are stored (the rest is
+// overwritten next). idx needs 8 elements beyond the last row.
+__attribute__((target("avx2,popcnt"))) long ListAvx2(const std::uint8_t* codes, long N,
+                                                     std::uint8_t code, std::int32_t* idx) {
+  const __m256i wanted = _mm256_set1_epi8(static_cast<char>(code));
+  long k = 0, r = 0;
+  for (; r + 32 <= N; r += 32) {
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes + r));
+    const std::uint32_t bits =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(c, wanted)));
+    for (int b = 0; b < 4; ++b) {
+      const std::uint32_t m = bits >> (8 * b) & 0xFF;
+      const __m256i at = _mm256_add_epi32(
+          _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(kBitPositions.of[m]))),
+          _mm256_set1_epi32(static_cast<int>(r + 8 * b)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(idx + k), at);
+      k += __builtin_popcount(m);
+    }
+  }
+  for (; r < N; ++r) {
+    idx[k] = static_cast<std::int32_t>(r);
+    k += codes[r] == code;
+  }
+  return k;
 }
 #endif
 
@@ -157,8 +189,8 @@ TWhitenedStatistics::TWhitenedStatistics(const TRandomizationJob& job)
       k_(std::min(job.n1, job.n2)),
       stride_((job.p + 3) / 4 * 4),
       smallCode_(job.n1 <= job.n2 ? 1 : 2),
-      idx_(static_cast<std::size_t>(job.N) + 1),
-      work_(static_cast<std::size_t>(4 * stride_)),
+      idx_(static_cast<std::size_t>(job.N) + 8),
+      work_(static_cast<std::size_t>(5 * stride_)),
       codes_(job.N),
       m1_(job.p),
       m2_(job.p),
@@ -266,6 +298,9 @@ bool TWhitenedStatistics::Whiten(const TFloatMatrix& X) {
 
 long TWhitenedStatistics::List(const std::uint8_t* codes) {
   std::int32_t* idx = idx_.data();
+#ifdef TEVRA_HAVE_X86
+  if (UseAvx2Kernels()) return ListAvx2(codes, N_, smallCode_, idx);
+#endif
   long k = 0;
   for (long r = 0; r < N_; ++r) {  // branch-free compaction of the smaller group's rows
     idx[k] = static_cast<std::int32_t>(r);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <vector>
 
 #include "stats/CpuFeatures.h"
 
@@ -13,163 +15,313 @@
 namespace tevra {
 
 namespace {
-constexpr std::int32_t M1 = TRan1Generator::M1, A1 = TRan1Generator::A1, C1 = TRan1Generator::C1;
-constexpr std::int32_t M2 = TRan1Generator::M2, A2 = TRan1Generator::A2, C2 = TRan1Generator::C2;
-constexpr std::int32_t M3 = TRan1Generator::M3, A3 = TRan1Generator::A3, C3 = TRan1Generator::C3;
-}  // namespace
 
-#ifdef TEVRA_HAVE_X86
-namespace {
+constexpr std::int64_t M1 = TRan1Generator::M1, A1 = TRan1Generator::A1, C1 = TRan1Generator::C1;
+constexpr std::int64_t M2 = TRan1Generator::M2, A2 = TRan1Generator::A2, C2 = TRan1Generator::C2;
+constexpr std::int64_t M3 = TRan1Generator::M3, A3 = TRan1Generator::A3, C3 = TRan1Generator::C3;
 
-constexpr int kBlock = 32;    // states computed from one state
-constexpr int kChunk = 1024;  // draws per vector pass (a multiple of kBlock)
+constexpr long kChunk = 512;  // draws per pass of the vector kernel
+constexpr long kPad = 1024;   // entries repeated after each cycle, so that a chunk never wraps
 
-struct Jump {
-  alignas(32) double a[kBlock];  // a^k mod m, k = 1..kBlock
-  alignas(32) double c[kBlock];  // c_k mod m
-  double m;
-  double inv;
-  std::int64_t lastA;  // a^kBlock mod m and c_kBlock, for the serial step from block to block
-  std::int64_t lastC;
-  std::int64_t modulus;
+std::int32_t Slot(std::int64_t ix3) {
+  return static_cast<std::int32_t>(1 + (97 * ix3) / M3);
+}
+
+// Each cycle from state 0, in the order the generator visits it.
+struct PeriodTables {
+  std::vector<std::int32_t> ix1;    // generator 1's states
+  std::vector<double> f2;           // generator 2's states divided by 134456
+  std::vector<std::uint8_t> slot;   // the shuffle-table slot of generator 3's states
+  std::vector<std::uint16_t> back;  // distance to the previous position with the same slot
+  int maxBack = 0;
+
+  PeriodTables() : ix1(M1 + kPad), f2(M2 + kPad), slot(M3 + kPad), back(M3 + kPad) {
+    std::int64_t x = 0;
+    for (long q = 0; q < M1; ++q, x = (A1 * x + C1) % M1) ix1[q] = static_cast<std::int32_t>(x);
+    if (x != 0) throw std::logic_error("generator 1 has no full period");
+    for (long q = 0; q < M2; ++q, x = (A2 * x + C2) % M2) f2[q] = x / static_cast<double>(M2);
+    if (x != 0) throw std::logic_error("generator 2 has no full period");
+    for (long q = 0; q < M3; ++q, x = (A3 * x + C3) % M3)
+      slot[q] = static_cast<std::uint8_t>(Slot(x));
+    if (x != 0) throw std::logic_error("generator 3 has no full period");
+    // The cycle twice over: the first round finds each slot's last position, the second the
+    // distances, wrapping round the cycle's end.
+    std::vector<long> last(98, -1);
+    for (long round = 0; round < 2; ++round)
+      for (long q = 0; q < M3; ++q) {
+        const long here = round * M3 + q;
+        if (round == 1) {
+          const long d = here - last[slot[q]];
+          if (last[slot[q]] < 0 || d > 65535) throw std::logic_error("shuffle slot never recurs");
+          back[q] = static_cast<std::uint16_t>(d);
+          maxBack = std::max(maxBack, static_cast<int>(d));
+        }
+        last[slot[q]] = here;
+      }
+    for (long q = 0; q < kPad; ++q) {
+      ix1[M1 + q] = ix1[q];
+      f2[M2 + q] = f2[q];
+      slot[M3 + q] = slot[q];
+      back[M3 + q] = back[q];
+    }
+  }
 };
 
-Jump MakeJump(std::int64_t a, std::int64_t c, std::int64_t m) {
-  Jump j{};
-  std::int64_t ak = 1, ck = 0;
-  for (int k = 0; k < kBlock; ++k) {
-    ak = ak * a % m;
-    ck = (ck * a + c) % m;
-    j.a[k] = static_cast<double>(ak);
-    j.c[k] = static_cast<double>(ck);
+const PeriodTables& Tables() {
+  static const PeriodTables tables;
+  return tables;
+}
+
+// x advanced by n steps of x' = (a x + c) mod m, by composing the affine maps of 2^k steps.
+std::int64_t Advance(std::int64_t x, std::uint64_t n, std::int64_t a, std::int64_t c,
+                     std::int64_t m) {
+  n %= static_cast<std::uint64_t>(m);
+  while (n) {
+    if (n & 1) x = (a * x + c) % m;
+    c = (a * c + c) % m;
+    a = a * a % m;
+    n >>= 1;
   }
-  j.m = static_cast<double>(m);
-  j.inv = 1.0 / static_cast<double>(m);
-  j.lastA = ak;
-  j.lastC = ck;
-  j.modulus = m;
-  return j;
+  return x;
 }
 
-const Jump kJump1 = MakeJump(A1, C1, M1);
-const Jump kJump2 = MakeJump(A2, C2, M2);
-const Jump kJump3 = MakeJump(A3, C3, M3);
-
-// (p mod m) for integers 0 <= p < 2^53 held in doubles: every step below is exact but the quotient
-// estimate, which may be one off and is corrected.
-__attribute__((target("avx2,fma"))) inline __m256d ModM(__m256d p, __m256d m, __m256d inv) {
-  const __m256d q = _mm256_floor_pd(_mm256_mul_pd(p, inv));
-  __m256d r = _mm256_fnmadd_pd(q, m, p);
-  r = _mm256_add_pd(r, _mm256_and_pd(_mm256_cmp_pd(r, _mm256_setzero_pd(), _CMP_LT_OQ), m));
-  r = _mm256_sub_pd(r, _mm256_and_pd(_mm256_cmp_pd(r, m, _CMP_GE_OQ), m));
-  return r;
+// The refill value of the draw whose states are at these positions, as the plain generator
+// computes it.
+double RefillValue(const PeriodTables& t, long q1, long q2) {
+  return (t.ix1[q1] + t.f2[q2]) / static_cast<double>(M1);
 }
 
-// y[0..n) = the n states after `state` (n a multiple of kBlock), and `state` advanced by n steps.
-// Each state of a block comes from the block's starting state in one jump of its own, so the vector
-// work is independent; the only serial dependence is one integer jump per block.
-__attribute__((target("avx2,fma"))) void RunStates(const Jump& j, std::int32_t& state, int n,
-                                                   double* y) {
-  constexpr int kVectors = kBlock / 4;
-  const __m256d m = _mm256_set1_pd(j.m), inv = _mm256_set1_pd(j.inv);
-  std::int64_t x = state;
-  for (int i = 0; i < n; i += kBlock) {
-    const __m256d xv = _mm256_set1_pd(static_cast<double>(x));
-    for (int v = 0; v < kVectors; ++v) {
-      const __m256d p =
-          _mm256_fmadd_pd(_mm256_load_pd(j.a + 4 * v), xv, _mm256_load_pd(j.c + 4 * v));
-      _mm256_storeu_pd(y + i + 4 * v, ModM(p, m, inv));
-    }
-    x = (j.lastA * x + j.lastC) % j.modulus;
-  }
-  state = static_cast<std::int32_t>(x);
-}
-
-// Correctly rounded a / b from the correctly rounded reciprocal: q0 = a*y is within one ulp of a/b,
-// r = a - q0*b is exact in one fused operation, and q0 + r*y then rounds to the nearest quotient
-// (P. Markstein, "IA-64 and Elementary Functions", 2000, theorem 8.10). Exhaustively checked for
-// ix2 / 134456 and for (ix1 + ix2 / 134456) / 259200 over every pair (ix1, ix2) of states.
+#ifdef TEVRA_HAVE_X86
+// Correctly rounded a / b from the correctly rounded reciprocal y: q0 = a y is within one ulp of
+// a / b, r = a - q0 b is exact in one fused operation, and q0 + r y then rounds to the nearest
+// quotient (P. Markstein, "IA-64 and Elementary Functions", 2000, theorem 8.10). That it does so
+// for every (ix1 + ix2 / 134456) / 259200 is checked over all pairs of states by the test
+// BatchRandom.DISABLED_DivisionIsExactForEveryPairOfStates.
 __attribute__((target("avx2,fma"))) inline __m256d Divide(__m256d a, __m256d b, __m256d y) {
   const __m256d q0 = _mm256_mul_pd(a, y);
   const __m256d r = _mm256_fnmadd_pd(q0, b, a);
   return _mm256_fmadd_pd(r, y, q0);
 }
 
-// Table slot and refill value of each draw.
-__attribute__((target("avx2,fma"))) void SlotsAndValues(int n, const double* y1, const double* y2,
-                                                        const double* y3, std::int32_t* slot,
-                                                        double* value) {
-  const __m256d m1 = _mm256_set1_pd(M1), inv1 = _mm256_set1_pd(1.0 / M1);
-  const __m256d m2 = _mm256_set1_pd(M2), inv2 = _mm256_set1_pd(1.0 / M2);
-  const __m256d m3 = _mm256_set1_pd(M3), inv3 = _mm256_set1_pd(1.0 / M3);
-  const __m256d n97 = _mm256_set1_pd(97.0), one = _mm256_set1_pd(1.0);
-  for (int i = 0; i < n; i += 4) {
-    // slot = 1 + (97 ix3) div 243000, the floor corrected by one where the estimate is off.
-    const __m256d t = _mm256_mul_pd(n97, _mm256_loadu_pd(y3 + i));
-    __m256d q = _mm256_floor_pd(_mm256_mul_pd(t, inv3));
-    q = _mm256_add_pd(
-        q,
-        _mm256_and_pd(_mm256_cmp_pd(_mm256_mul_pd(_mm256_add_pd(q, one), m3), t, _CMP_LE_OQ), one));
-    q = _mm256_sub_pd(q, _mm256_and_pd(_mm256_cmp_pd(_mm256_mul_pd(q, m3), t, _CMP_GT_OQ), one));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(slot + i),
-                     _mm256_cvttpd_epi32(_mm256_add_pd(q, one)));
-    const __m256d f = Divide(_mm256_loadu_pd(y2 + i), m2, inv2);
-    _mm256_storeu_pd(value + i, Divide(_mm256_add_pd(_mm256_loadu_pd(y1 + i), f), m1, inv1));
+__attribute__((target("avx2,fma"))) inline __m256d Combine(const std::int32_t* ix1,
+                                                           const double* f2) {
+  const __m256d m = _mm256_set1_pd(static_cast<double>(M1)), inv = _mm256_set1_pd(1.0 / M1);
+  const __m256d a =
+      _mm256_add_pd(_mm256_cvtepi32_pd(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ix1))),
+                    _mm256_loadu_pd(f2));
+  return Divide(a, m, inv);
+}
+
+// One chunk of `len` draws numbered from `first`, the states at positions q1 + 1, q2 + 1, q3 + 1
+// onwards: the refill values into the ring, then each draw's number (the refill value `back`
+// draws earlier) handed on four at a time as sink(numbers, offset + index, valid lanes).
+template <typename Sink>
+__attribute__((target("avx2,fma"))) inline void DrawChunkAvx2(const PeriodTables& t, double* ring,
+                                                              int ringMask, std::uint64_t first,
+                                                              long q1, long q2, long q3, long len,
+                                                              long offset, Sink& sink) {
+  const long start = static_cast<long>(first & static_cast<std::uint64_t>(ringMask));
+  for (long i = 0; i < len; i += 4)
+    _mm256_storeu_pd(ring + start + i,
+                     Combine(t.ix1.data() + q1 + 1 + i, t.f2.data() + q2 + 1 + i));
+  const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3), mask = _mm_set1_epi32(ringMask);
+  const __m128i base = _mm_set1_epi32(static_cast<std::int32_t>(first & 0x7fffffff));
+  for (long i = 0; i < len; i += 4) {
+    const __m128i back = _mm_cvtepu16_epi32(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t.back.data() + q3 + 1 + i)));
+    const __m128i d =
+        _mm_add_epi32(base, _mm_add_epi32(_mm_set1_epi32(static_cast<int>(i)), lanes));
+    const __m128i at = _mm_and_si128(_mm_sub_epi32(d, back), mask);
+    // The masked form with a defined source: the plain one leaves GCC warning about its unset one.
+    const __m256d u = _mm256_mask_i32gather_pd(_mm256_setzero_pd(), ring, at,
+                                               _mm256_castsi256_pd(_mm256_set1_epi64x(-1)), 8);
+    sink(u, offset + i, static_cast<int>(std::min<long>(4, len - i)));
   }
 }
 
-struct Scratch {
-  alignas(32) double y1[kChunk];
-  alignas(32) double y2[kChunk];
-  alignas(32) double y3[kChunk];
-  alignas(32) double value[kChunk];
-  alignas(32) std::int32_t slot[kChunk];
-};
-
-}  // namespace
-#endif
-
-namespace {
-
-// Hands the next n numbers of s, in order, to sink(index, number).
-template <typename Sink>
-void ForEachUniform(TRan1Generator& s, long n, Sink&& sink) {
-  long done = 0;
-#ifdef TEVRA_HAVE_X86
-  if (UseAvx2Kernels()) {
-    thread_local Scratch w;
-    while (n - done >= kBlock) {
-      const int k = static_cast<int>(std::min<long>(kChunk, (n - done) / kBlock * kBlock));
-      RunStates(kJump1, s.ix1, k, w.y1);
-      RunStates(kJump2, s.ix2, k, w.y2);
-      RunStates(kJump3, s.ix3, k, w.y3);
-      SlotsAndValues(k, w.y1, w.y2, w.y3, w.slot, w.value);
-      for (int i = 0; i < k; ++i) {
-        const std::int32_t j = w.slot[i];
-        sink(done + i, s.table[j]);
-        s.table[j] = w.value[i];
-      }
-      done += k;
+struct FillSink {
+  double* out;
+  __attribute__((target("avx2"))) void operator()(__m256d u, long i, int valid) {
+    if (valid == 4) {
+      _mm256_storeu_pd(out + i, u);
+    } else {
+      alignas(32) double tmp[4];
+      _mm256_store_pd(tmp, u);
+      std::copy(tmp, tmp + valid, out + i);
     }
   }
+};
+
+// Partner of draw k of a shuffle of n: trunc(u c) with c = n - k, capped at c - 1 (0-based).
+struct TargetSink {
+  std::uint16_t* out;
+  long n;
+  __attribute__((target("avx2"))) void operator()(__m256d u, long i, int valid) {
+    const __m128i c =
+        _mm_sub_epi32(_mm_set1_epi32(static_cast<int>(n - i)), _mm_setr_epi32(0, 1, 2, 3));
+    __m128i d = _mm256_cvttpd_epi32(_mm256_mul_pd(u, _mm256_cvtepi32_pd(c)));
+    d = _mm_min_epi32(d, _mm_sub_epi32(c, _mm_set1_epi32(1)));
+    const __m128i packed = _mm_packus_epi32(d, d);
+    if (valid == 4) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), packed);
+    } else {
+      alignas(16) std::uint16_t tmp[8];
+      _mm_store_si128(reinterpret_cast<__m128i*>(tmp), packed);
+      std::copy(tmp, tmp + valid, out + i);
+    }
+  }
+};
 #endif
-  for (; done < n; ++done) sink(done, s.Next());
-}
 
 }  // namespace
 
-void FillUniform(TRan1Generator& s, double* out, std::int32_t n) {
-  ForEachUniform(s, n, [out](long i, double u) { out[i] = u; });
+int MaxShuffleDistance() {
+  return Tables().maxBack;
 }
 
-void DrawShuffleTargets(TRan1Generator& g, std::uint16_t* targets, long n) {
+TBatchGenerator::TBatchGenerator(const TRan1Generator& g) : tables_(UseAvx2Kernels()), plain_(g) {
+  if (tables_) ToPositions(g);
+}
+
+void TBatchGenerator::ToPositions(const TRan1Generator& g) {
+  const PeriodTables& t = Tables();
+  q1_ = static_cast<std::int32_t>(std::find(t.ix1.begin(), t.ix1.begin() + M1, g.ix1) -
+                                  t.ix1.begin());
+  const double f2 = g.ix2 / static_cast<double>(M2);
+  q2_ = static_cast<std::int32_t>(std::find(t.f2.begin(), t.f2.begin() + M2, f2) - t.f2.begin());
+  std::int64_t x = 0;
+  q3_ = 0;
+  while (x != g.ix3 && q3_ < M3) x = (A3 * x + C3) % M3, ++q3_;
+  if (q1_ >= M1 || q2_ >= M2 || q3_ >= M3)
+    throw std::invalid_argument("generator state out of range");
+  // Draws before this point, as far back as any later draw looks: each slot's last one returns
+  // the table entry that the next draw with that slot will return.
+  next_ = 2 * kRing;
+  bool seen[98] = {};
+  for (long j = 1; j <= t.maxBack; ++j) {
+    const long q = ((q3_ - j + 1) % M3 + M3) % M3;
+    const int s = t.slot[q];
+    ring_[(next_ - j) % kRing] = seen[s] ? 0.0 : g.table[s];
+    seen[s] = true;
+  }
+}
+
+TRan1Generator TBatchGenerator::State() const {
+  if (!tables_) return plain_;
+  const PeriodTables& t = Tables();
+  TRan1Generator g;
+  g.initialised = true;
+  g.ix1 = t.ix1[q1_];
+  g.ix2 = static_cast<std::int32_t>(std::nearbyint(t.f2[q2_] * M2));
+  g.ix3 = static_cast<std::int32_t>(Advance(0, static_cast<std::uint64_t>(q3_), A3, C3, M3));
+  bool seen[98] = {};
+  int found = 0;
+  for (long j = 1; j <= t.maxBack && found < 97; ++j) {
+    const long q = ((q3_ - j + 1) % M3 + M3) % M3;
+    const int s = t.slot[q];
+    if (seen[s]) continue;
+    seen[s] = true;
+    ++found;
+    g.table[s] = ring_[(next_ - j) % kRing];
+  }
+  return g;
+}
+
+void TBatchGenerator::Skip(std::uint64_t draws) {
+  if (!tables_) {
+    TBatchGenerator t(plain_);
+    if (!t.tables_) {
+      t.tables_ = true;
+      t.ToPositions(plain_);
+    }
+    t.Skip(draws);
+    plain_ = t.State();
+    return;
+  }
+  const PeriodTables& t = Tables();
+  const std::uint64_t end = next_ + draws;
+  const std::uint64_t from =
+      std::max<std::uint64_t>(next_, end - static_cast<std::uint64_t>(t.maxBack));
+  for (std::uint64_t d = from; d < end; ++d) {
+    const std::uint64_t step = d - next_ + 1;
+    ring_[d % kRing] =
+        RefillValue(t, static_cast<long>((q1_ + step) % M1), static_cast<long>((q2_ + step) % M2));
+  }
+  q1_ = static_cast<std::int32_t>((q1_ + draws) % M1);
+  q2_ = static_cast<std::int32_t>((q2_ + draws) % M2);
+  q3_ = static_cast<std::int32_t>((q3_ + draws) % M3);
+  next_ = end;
+}
+
+template <typename Sink>
+void TBatchGenerator::Draw(long n, Sink&& sink) {
+#ifdef TEVRA_HAVE_X86
+  const PeriodTables& t = Tables();
+  for (long done = 0; done < n;) {
+    const long len = std::min({kChunk, n - done, static_cast<long>(kRing - next_ % kRing)});
+    DrawChunkAvx2(t, ring_, kRing - 1, next_, q1_, q2_, q3_, len, done, sink);
+    q1_ = static_cast<std::int32_t>((q1_ + len) % M1);
+    q2_ = static_cast<std::int32_t>((q2_ + len) % M2);
+    q3_ = static_cast<std::int32_t>((q3_ + len) % M3);
+    next_ += static_cast<std::uint64_t>(len);
+    done += len;
+  }
+#else
+  (void)n;
+  (void)sink;
+#endif
+}
+
+void TBatchGenerator::DrawShuffleTargets(std::uint16_t* targets, long n) {
+  if (n < 2) return;
+#ifdef TEVRA_HAVE_X86
+  if (tables_) {
+    TargetSink sink{targets, n};
+    Draw(n - 1, sink);
+    return;
+  }
+#endif
   // Exchange i (from 1) swaps element c = n - i + 1 with element d = trunc(u c) + 1, capped at c.
-  ForEachUniform(g, n - 1, [targets, n](long k, double u) {
+  for (long k = 0; k < n - 1; ++k) {
     const long c = n - k;
-    long d = static_cast<long>(u * static_cast<double>(c)) + 1;  // 0 <= u < 1, c <= 65535
+    long d = static_cast<long>(plain_.Next() * static_cast<double>(c)) + 1;  // c <= 65535
     if (d > c) d = c;
     targets[k] = static_cast<std::uint16_t>(d - 1);
-  });
+  }
+}
+
+void TBatchGenerator::Fill(double* out, long n) {
+#ifdef TEVRA_HAVE_X86
+  if (tables_) {
+    FillSink sink{out};
+    Draw(n, sink);
+    return;
+  }
+#endif
+  for (long k = 0; k < n; ++k) out[k] = plain_.Next();
+}
+
+void FillUniform(TRan1Generator& g, double* out, std::int32_t n) {
+  TBatchGenerator b(g);
+  b.Fill(out, n);
+  g = b.State();
+}
+
+void CombineStates(const std::int32_t* ix1, const double* f2, double* out, long n) {
+  long k = 0;
+#ifdef TEVRA_HAVE_X86
+  if (UseAvx2Kernels()) {
+    struct Kernel {
+      __attribute__((target("avx2,fma"))) static void Run(const std::int32_t* a, const double* b,
+                                                          double* o, long count) {
+        for (long i = 0; i + 4 <= count; i += 4) _mm256_storeu_pd(o + i, Combine(a + i, b + i));
+      }
+    };
+    k = n / 4 * 4;
+    Kernel::Run(ix1, f2, out, k);
+  }
+#endif
+  for (; k < n; ++k) out[k] = (ix1[k] + f2[k]) / static_cast<double>(M1);
 }
 
 }  // namespace tevra
