@@ -1,23 +1,35 @@
 #include "stats/MatrixAlgebra.h"
 
 #include <cmath>
+#include <vector>
+
+#include "stats/CrossProducts.h"
 
 namespace tevra {
 
 namespace {
-// Absolute pivot tolerance: a candidate pivot of smaller magnitude counts as zero. Not scaled, because
-// the callers pass covariance matrices of data in their natural units.
+// Relative pivot tolerance: a candidate pivot counts as zero when its magnitude is below 1e-10
+// times the diagonal element of its column before the elimination (or when it is 0). Relative to
+// the variable's own scale, it measures collinearity (how little of the variable is left once the
+// earlier ones are accounted for) rather than units: data in kilometres instead of millimetres
+// behave alike. For covariance matrices of unit-scale data it is the absolute 1e-10 of old.
 constexpr double PivotTolerance = 1e-10;
+
+bool UsablePivot(double candidate, double columnScale) {
+  return candidate != 0.0 && std::fabs(candidate) >= PivotTolerance * std::fabs(columnScale);
+}
 }  // namespace
 
-// Gaussian elimination to upper triangular form without row exchanges; the determinant is the product
-// of the pivots. The callers pass symmetric positive semi-definite matrices, whose pivots in this
-// elimination are non-negative, so no exchange is needed to keep them away from zero.
+// Gaussian elimination to upper triangular form without row exchanges; the determinant is the
+// product of the pivots. The callers pass symmetric positive semi-definite matrices, whose pivots
+// in this elimination are non-negative, so no exchange is needed to keep them away from zero.
 double Determinant(TFloatMatrix& A, std::uint16_t n) {
   const long order = n;
+  std::vector<double> scale(static_cast<std::size_t>(order));
+  for (long j = 1; j <= order; ++j) scale[static_cast<std::size_t>(j - 1)] = A.Get(j, j);
   for (long j = 1; j <= order - 1; ++j) {
     const double pivot = A.Get(j, j);
-    if (std::fabs(pivot) < PivotTolerance) return 0.0;
+    if (!UsablePivot(pivot, scale[static_cast<std::size_t>(j - 1)])) return 0.0;
     for (long a = j + 1; a <= order; ++a) {
       const double f = A.Get(a, j) / pivot;
       for (long b = j; b <= order; ++b) A.Put(a, b, A.Get(a, b) - A.Get(j, b) * f);
@@ -32,11 +44,13 @@ double Determinant(TFloatMatrix& A, std::uint16_t n) {
 // usable as the pivot.
 void InvertMatrix(TFloatMatrix& A, TFloatMatrix& B, std::uint16_t n, bool& ok) {
   const long order = n;
+  std::vector<double> scale(static_cast<std::size_t>(order));
+  for (long j = 1; j <= order; ++j) scale[static_cast<std::size_t>(j - 1)] = A.Get(j, j);
   for (long i = 1; i <= order; ++i)
     for (long c = 1; c <= order; ++c) B.Put(i, c, i == c ? 1.0 : 0.0);
   for (long j = 1; j <= order; ++j) {
     long k = j;
-    while (std::fabs(A.Get(k, j)) < PivotTolerance) {
+    while (!UsablePivot(A.Get(k, j), scale[static_cast<std::size_t>(j - 1)])) {
       if (k == order) {
         ok = false;
         return;
@@ -68,27 +82,22 @@ void InvertMatrix(TFloatMatrix& A, TFloatMatrix& B, std::uint16_t n, bool& ok) {
   ok = true;
 }
 
-// Sums of squares and products about the column means by the one-pass formula
-// sum(x y) - sum(x) sum(y) / n, divided by n - 1.
+// Sums of squares and products about the column means, accumulated as every covariance of the
+// two-group statistics is (about the first row, detail::AddCrossProducts), divided by n - 1. The
+// one-pass formula sum(x y) - sum(x) sum(y) / n loses the spread of data far from 0.
 void CovarianceMatrix(const TFloatMatrix& X, std::uint16_t rows, std::uint16_t n, int kind,
                       TFloatMatrix& P) {
   const long cols = n;
-  TFloatVector s(n);
   TFloatVector d(n);
   for (long f = 1; f <= cols; ++f)
     for (long e = 1; e <= cols; ++e) P.Put(f, e, 0.0);
   if (rows < 2) return;  // no spread can be measured: every element stays 0
-  for (long c = 1; c <= rows; ++c) {
-    for (long e = 1; e <= cols; ++e) s.Put(e, s.Get(e) + X.Get(c, e));
-    for (long f = 1; f <= cols; ++f) {
-      const double xf = X.Get(c, f);
-      for (long e = 1; e <= cols; ++e) P.Put(f, e, P.Get(f, e) + xf * X.Get(c, e));
-    }
-  }
+  std::vector<double> shift(cols), s(cols), dev(cols), cross(static_cast<std::size_t>(cols * cols));
+  detail::AddCrossProducts([&X](long r, long v) { return X.Get(r, v); }, rows, cols, rows,
+                           [](long) { return true; }, shift, s, dev, cross, P);
   const double m = rows;
   for (long b = 1; b <= cols; ++b)
-    for (long e = 1; e <= cols; ++e)
-      P.Put(b, e, (P.Get(b, e) - s.Get(e) * s.Get(b) / m) / (m - 1.0));
+    for (long e = 1; e <= cols; ++e) P.Put(b, e, P.Get(b, e) / (m - 1.0));
   if (kind != 2) return;
   // Rounding can leave a variance of equal values slightly below 0; it is 0.
   for (long e = 1; e <= cols; ++e) d.Put(e, std::sqrt(std::fmax(P.Get(e, e), 0.0)));

@@ -1,16 +1,19 @@
 #pragma once
-// Determinant, inverse and covariance matrix on 1-based matrices; pivot tolerance 1e-10 (absolute).
+// Determinant, inverse and covariance matrix on 1-based matrices. A pivot counts as zero when its
+// magnitude is below 1e-10 times the diagonal element of its column before the elimination.
 #include <cstdint>
 
 #include "data/DynArray.h"
 
 namespace tevra {
 
-// Gaussian elimination without row exchanges; A is overwritten. 0 when a pivot is below 1e-10.
+// Gaussian elimination without row exchanges; A is overwritten. 0 when a pivot (but the last) is
+// below the tolerance.
 double Determinant(TFloatMatrix& A, std::uint16_t n);
 // Gauss-Jordan with the first usable pivot; A is overwritten, B receives the inverse when ok.
 void InvertMatrix(TFloatMatrix& A, TFloatMatrix& B, std::uint16_t n, bool& ok);
-// Covariances (kind != 2) or correlations (kind == 2) of the first `rows` rows of X (n columns) into P.
+// Covariances (kind != 2) or correlations (kind == 2) of the first `rows` rows of X (n columns)
+// into P.
 void CovarianceMatrix(const TFloatMatrix& X, std::uint16_t rows, std::uint16_t n, int kind,
                       TFloatMatrix& P);
 

@@ -3,51 +3,16 @@
 #include <vector>
 
 #include "data/Numeric.h"
+#include "stats/CrossProducts.h"
 #include "stats/DataAccess.h"
 #include "stats/MatrixAlgebra.h"
 #include "stats/TwoGroup.h"
 
 namespace tevra {
 
-namespace {
-
-// Adds to the upper triangle of P (p x p, 1-based) the centred cross-products
-// sum(x y) - sum(x) sum(y) / n over the rows that `member` selects. The values are taken about the
-// first selected row, a provisional mean as in the shifted algorithms of Chan, Golub and LeVeque
-// (1983): the result is the same algebraically, and data far from 0 relative to their spread keep
-// their precision.
-template <typename Member>
-void AddCrossProducts(const detail::ColumnMajorView& x, long rows, long vars, double n,
-                      Member member, std::vector<double>& shift, std::vector<double>& s,
-                      std::vector<double>& dev, std::vector<double>& cross, TFloatMatrix& P) {
-  std::fill(s.begin(), s.end(), 0.0);
-  std::fill(cross.begin(), cross.end(), 0.0);
-  bool first = true;
-  for (long r = 1; r <= rows; ++r) {
-    if (!member(r)) continue;
-    if (first) {
-      for (long v = 0; v < vars; ++v) shift[v] = x(r, v + 1);
-      first = false;
-    }
-    for (long v = 0; v < vars; ++v) {
-      dev[v] = x(r, v + 1) - shift[v];
-      s[v] += dev[v];
-    }
-    for (long b = 0; b < vars; ++b)
-      for (long c = b; c < vars; ++c) cross[b * vars + c] += dev[b] * dev[c];
-  }
-  for (long b = 0; b < vars; ++b)
-    for (long c = b; c < vars; ++c) {
-      const double value = P.Get(b + 1, c + 1) + cross[b * vars + c] - s[b] * s[c] / n;
-      P.Put(b + 1, c + 1, value);
-      P.Put(c + 1, b + 1, value);
-    }
-}
-
-}  // namespace
-
-// Wilks' Lambda |W| / |T| of the one-way multivariate analysis of variance (Wilks, 1932; Mardia, Kent
-// and Bibby, 1979, sect. 12.3), W the within-group and T the total sums of squares and products.
+// Wilks' Lambda |W| / |T| of the one-way multivariate analysis of variance (Wilks, 1932; Mardia,
+// Kent and Bibby, 1979, sect. 12.3), W the within-group and T the total sums of squares and
+// products.
 double WilksLambda(UserInterface& ui, std::uint16_t N, std::uint16_t p, const TFloatMatrix& X,
                    const TFloatVector& codes) {
   const long rows = N;
@@ -58,7 +23,8 @@ double WilksLambda(UserInterface& ui, std::uint16_t N, std::uint16_t p, const TF
 
   TFloatMatrix T(p, p);
   T.Fill(p, p, 0.0);
-  AddCrossProducts(x, rows, vars, rows, [](long) { return true; }, shift, s, dev, cross, T);
+  detail::AddCrossProducts(
+      x, rows, vars, rows, [](long) { return true; }, shift, s, dev, cross, T);
   const double detT = Determinant(T, p);
 
   // Group sizes by the integer part of each code; codes outside 1..N fault like any index beyond a
@@ -81,8 +47,9 @@ double WilksLambda(UserInterface& ui, std::uint16_t N, std::uint16_t p, const TF
   W.Fill(p, p, 0.0);
   for (long h = 1; h <= K; ++h) {
     const double code = static_cast<double>(h);
-    AddCrossProducts(x, rows, vars, count.Get(h),
-                     [&x, code](long r) { return x.Code(r) == code; }, shift, s, dev, cross, W);
+    detail::AddCrossProducts(
+        x, rows, vars, count.Get(h), [&x, code](long r) { return x.Code(r) == code; }, shift, s,
+        dev, cross, W);
   }
   const double detW = Determinant(W, p);
 

@@ -19,9 +19,6 @@ const std::vector<std::vector<double>> kTwoVariables = {
     {1, 2.1, 3.0}, {1, 2.5, 3.4}, {1, 1.9, 2.8}, {1, 3.0, 3.9}, {1, 2.2, 2.7}, {1, 2.8, 3.1},
     {2, 3.1, 3.3}, {2, 3.5, 4.2}, {2, 2.9, 3.0}, {2, 4.0, 4.4}, {2, 3.6, 3.5}, {2, 3.3, 4.1}};
 
-// sqrt(1e-11): a within-group variance of 1e-11.
-const double kE = 3.1622776601683795e-6;
-
 std::vector<std::string> Lines(const TMainState& s) {
   return s.Report.Lines();
 }
@@ -243,11 +240,16 @@ TEST(Comparison, FailurePaths) {
        {"warning: Zero determinant! No test of homogeneity of covariance matrices possible."},
        CommandResult::Completed,
        ""},
-      // A within-group variance of A below the pivot tolerance of the determinant (1e-10) while
-      // the inversion, which may exchange rows, still succeeds: Lambda = 0, whose chi-square would
-      // be infinite.
+      // A and B collinear within the groups up to 1e-12 of B's variance, C large and tied to B's
+      // remainder: the determinant's second pivot is below the tolerance while the inversion,
+      // which may exchange rows, still succeeds: Lambda = 0, whose chi-square would be infinite.
       {"Lambda = 0",
-       {{1, -kE, 5}, {1, 0, 3}, {1, kE, 7}, {2, 10 - kE, 5}, {2, 10, 3}, {2, 10 + kE, 7}},
+       {{1, 1, 1, 0},
+        {1, -1, -1, 0},
+        {2, 10, 10.000001, 1010},
+        {2, 10, 9.999999, -990},
+        {2, 10, 10, 1010},
+        {2, 10, 10, -990}},
        {"error: Zero determinant! No test of equality of group means possible."},
        CommandResult::Failed,
        ""},
