@@ -11,9 +11,12 @@ const char* const kUsage =
     "usage: tevra-cli info FILE.nts\n"
     "       tevra-cli report FILE.nts [-r N | --randomizations N] [--seed S]\n"
     "       tevra-cli save {scores|tsquared|lambda} FILE.nts OUT.{sdf|csv|xls} [-r N] [--seed S]\n"
+    "       tevra-cli plot {scores|tsquared|lambda} FILE.nts OUT.{bmp|png} [-r N] [--seed S]\n"
+    "                      [--size WxH]\n"
     "  -r N, --randomizations N  randomizations of the comparison, 0 to 65535 (default 0)\n"
     "  --seed S                  the random generator's seed, a whole number of 32 bits other\n"
     "                            than 0 (default: from the clock)\n"
+    "  --size WxH                the picture's width and height in pixels (default 427x254)\n"
     "  --                        ends the options\n";
 }
 
@@ -38,6 +41,8 @@ int main(int argc, char** argv) {
       code = RunReport(args);
     } else if (command == "save") {
       code = RunSave(args);
+    } else if (command == "plot") {
+      code = RunPlot(args);
     } else if (command == "--help" || command == "-h") {
       std::cout << kUsage;
     } else {

@@ -28,6 +28,8 @@ class TImageChartHost : public TChartHost {
   // The picture with everything drawn so far.
   const QImage& Picture() { return canvas_.Image(); }
   const std::vector<std::string>& Messages() const { return messages_; }
+  // The decimal separator of the value inspection ("." unless set).
+  void SetDecimalSeparator(char Separator) { separator_ = Separator; }
 
   int ControlWidth() const override { return width_; }
   int ControlHeight() const override { return height_; }
@@ -39,13 +41,14 @@ class TImageChartHost : public TChartHost {
   bool InputQuery(const std::string&, const std::string&, std::string&) override { return false; }
   void ShowMessage(const std::string& Text) override { messages_.push_back(Text); }
   void SetCursor(TChartCursor) override {}
-  char DecimalSeparator() const override { return '.'; }
+  char DecimalSeparator() const override { return separator_; }
   void CopyPictureToClipboard() override {}
 
  private:
   int width_, height_;
   TQtPictureCanvas canvas_;
   std::vector<std::string> messages_;
+  char separator_ = '.';
 };
 
 }  // namespace tevra

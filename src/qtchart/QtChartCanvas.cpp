@@ -97,15 +97,21 @@ void TQtCanvas::Rectangle(int X1, int Y1, int X2, int Y2) {
   const int top = std::min(Y1, Y2), bottom = std::max(Y1, Y2);
   const int w = right - left, h = bottom - top;
   if (w <= 0 || h <= 0) return;
-  p->fillRect(QRect(left, top, w, h), ToQColor(brushColor_));
   if (penWidth_ <= 1 && penStyle_ == TPenStyle::Solid) {
-    // The outline as the four edge rows and columns inside the rectangle.
+    // The outline as the edge rows and columns inside the rectangle, the brush within them; each
+    // pixel is written once (narrow bars by the thousand are mostly outline).
     const QColor pen = ToQColor(penColor_);
+    if (w <= 2 || h <= 2) {
+      p->fillRect(QRect(left, top, w, h), pen);
+      return;
+    }
+    p->fillRect(QRect(left + 1, top + 1, w - 2, h - 2), ToQColor(brushColor_));
     p->fillRect(QRect(left, top, w, 1), pen);
     p->fillRect(QRect(left, bottom - 1, w, 1), pen);
-    p->fillRect(QRect(left, top, 1, h), pen);
-    p->fillRect(QRect(right - 1, top, 1, h), pen);
+    p->fillRect(QRect(left, top + 1, 1, h - 2), pen);
+    p->fillRect(QRect(right - 1, top + 1, 1, h - 2), pen);
   } else {
+    p->fillRect(QRect(left, top, w, h), ToQColor(brushColor_));
     p->setPen(LinePen());
     p->setBrush(Qt::NoBrush);
     // Qt's rectangle of width w - 1 spans w pixels with a one-pixel pen.

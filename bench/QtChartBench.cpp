@@ -1,0 +1,63 @@
+// Drawing the chart into an image with the Qt canvas: a full redraw of a 100 x 100 table of grouped
+// bars (10 000 boxes) should take less than one frame (16 ms).
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+
+#include "chart/ChartFillings.h"
+#include "chart/VantrelGraph.h"
+#include "qtchart/ImageChartHost.h"
+
+using namespace tevra;
+
+namespace {
+
+// The report window's chart holding 100 series of 100 points, fitted to a picture of this size.
+void GroupedBars(benchmark::State& state, int width, int height) {
+  TImageChartHost host(width, height);
+  TVantrelGraph graph(host);
+  ApplyReportWindowSettings(graph);
+  graph.ClearData();
+  (void)graph.SwapSeriesAndPoints();
+  for (int s = 1; s <= 100; ++s)
+    for (int p = 1; p <= 100; ++p) (void)graph.SetValue(s, p, (s * 37 + p * 11) % 97 + 1);
+  for (int s = 1; s <= 100; ++s) (void)graph.SetSeriesLegend(s, "Series " + std::to_string(s));
+  (void)graph.UpdateGraph();
+  (void)graph.ResizeGraph();
+  for (auto _ : state) {
+    const TDrawStatus status = graph.DrawGraph();
+    if (!status.Ok()) state.SkipWithError(status.Error.c_str());
+    benchmark::DoNotOptimize(host.Picture().constBits());
+  }
+}
+
+// The report window's size: most bars are narrower than a pixel.
+void BM_GroupedBars100x100_ReportWindow(benchmark::State& state) {
+  GroupedBars(state, 427, 254);
+}
+BENCHMARK(BM_GroupedBars100x100_ReportWindow)->Unit(benchmark::kMillisecond);
+
+// A full-screen window.
+void BM_GroupedBars100x100_FullScreen(benchmark::State& state) {
+  GroupedBars(state, 1920, 1080);
+}
+BENCHMARK(BM_GroupedBars100x100_FullScreen)->Unit(benchmark::kMillisecond);
+
+// Wide enough that every one of the 10 000 bars is at least a pixel wide and is filled.
+void BM_GroupedBars100x100_EveryBarDrawn(benchmark::State& state) {
+  GroupedBars(state, 5600, 600);
+}
+BENCHMARK(BM_GroupedBars100x100_EveryBarDrawn)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Fonts need a QGuiApplication, and drawing into an image needs no display.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,172 @@
+// tevra-cli plot {scores|tsquared|lambda} FILE.nts OUT.(bmp|png) [-r N] [--seed S] [--size WxH]
+//
+// Runs what the chart needs, fills the chart as the desktop program's "Display" commands do and
+// draws it as the report window shows it (ResizeGraph, then ApplyDefaults) at the given size, then
+// writes the picture. Only this command starts Qt: the other commands never touch it. Without a
+// display it draws on Qt's offscreen platform, so it works on a server.
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "analysis/Comparison.h"
+#include "analysis/DiscriminantAnalysis.h"
+#include "analysis/MainState.h"
+#include "chart/ChartFillings.h"
+#include "cli/CommandSupport.h"
+#include "cli/Commands.h"
+#include "cli/Options.h"
+#include "cli/TerminalUserInterface.h"
+#include "export/OutputFile.h"
+#include "qtchart/ImageChartHost.h"
+
+namespace tevra::cli {
+
+namespace {
+
+// The report window's client area, which the desktop program's chart fills.
+constexpr int kDefaultWidth = 427, kDefaultHeight = 254;
+constexpr int kMaxSide = 8192;
+
+struct TPictureSize {
+  int width = kDefaultWidth, height = kDefaultHeight;
+};
+
+std::optional<std::string> ParseSize(const std::string& text, TPictureSize& size) {
+  const std::size_t x = text.find_first_of("xX");
+  const auto w =
+      x == std::string::npos ? std::nullopt : ParseWholeNumber(text.substr(0, x), 1, kMaxSide);
+  const auto h =
+      x == std::string::npos ? std::nullopt : ParseWholeNumber(text.substr(x + 1), 1, kMaxSide);
+  if (!w || !h || text[0] == '+' || text[x + 1] == '+')
+    return "the size must be WIDTHxHEIGHT in pixels, each from 1 to " + std::to_string(kMaxSide) +
+           ", not '" + text + "'";
+  size.width = static_cast<int>(*w);
+  size.height = static_cast<int>(*h);
+  return std::nullopt;
+}
+
+// The image format of the output name's extension ("" when it is neither .bmp nor .png). The
+// format is always passed to the writer: Qt would otherwise guess it from the name.
+const char* ImageFormatOf(const std::string& fileName) {
+  const QString suffix = QFileInfo(QString::fromStdString(fileName)).suffix().toLower();
+  if (suffix == "bmp") return "BMP";
+  if (suffix == "png") return "PNG";
+  return "";
+}
+
+// Qt needs a platform even to draw into an image; without a display that is the offscreen one,
+// unless the user chose a platform.
+std::unique_ptr<QGuiApplication> StartQt() {
+  const auto unset = [](const char* name) {
+    const char* v = std::getenv(name);
+    return !v || !*v;
+  };
+  if (unset("QT_QPA_PLATFORM") && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static int argc = 1;
+  static char name[] = "tevra-cli";
+  static char* argv[] = {name, nullptr};
+  return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+// Writes the picture through a temporary file, so that a failed write leaves no broken picture.
+std::string WritePicture(const QImage& picture, const std::string& fileName, const char* format) {
+  QSaveFile file(QString::fromStdString(fileName));
+  if (!file.open(QIODevice::WriteOnly))
+    return "Cannot write '" + fileName + "': " + file.errorString().toStdString();
+  QImageWriter writer(&file, format);
+  if (!writer.write(picture)) {
+    file.cancelWriting();
+    return "Cannot write '" + fileName + "': " + writer.errorString().toStdString();
+  }
+  if (!file.commit()) return "Cannot write '" + fileName + "': " + file.errorString().toStdString();
+  return {};
+}
+
+}  // namespace
+
+int RunPlot(const Args& args) {
+  Options options("plot");
+  RandomizationOptions randomization;
+  AddRandomizationOptions(options, randomization);
+  TPictureSize size;
+  options.Value({"--size"}, [&size](const std::string& text) { return ParseSize(text, size); });
+  if (const auto error = options.Parse(args)) return UsageError(*error);
+  const std::vector<std::string>& positional = options.Positional();
+  if (positional.size() != 3)
+    return UsageError(
+        "'plot' needs the chart (scores, tsquared or lambda), a data file and an output "
+        "picture");
+  const std::string& kindName = positional[0];
+  const std::string& dataFile = positional[1];
+  const std::string& outFile = positional[2];
+  TPlotKind kind;
+  if (kindName == "scores")
+    kind = TPlotKind::Scores;
+  else if (kindName == "tsquared")
+    kind = TPlotKind::TSquared;
+  else if (kindName == "lambda")
+    kind = TPlotKind::Lambda;
+  else
+    return UsageError("unknown chart '" + kindName + "' (scores, tsquared or lambda)");
+  const char* format = ImageFormatOf(outFile);
+  if (!*format) return UsageError("the output picture '" + outFile + "' must end in .bmp or .png");
+  if (kind != TPlotKind::Scores && randomization.count.value_or(0) == 0)
+    return UsageError("the " + std::string(kind == TPlotKind::TSquared ? "T-squared" : "Lambda") +
+                      " histogram needs randomizations: give -r N with N of at least 1");
+
+  // Writing the picture over the data file would destroy the input it was drawn from.
+  if (SameExistingFile(dataFile, outFile)) {
+    std::cerr << "tevra-cli: the output picture " << outFile << " is the data file " << dataFile
+              << ": nothing drawn.\n";
+    return 1;
+  }
+
+  const std::unique_ptr<QGuiApplication> app = StartQt();
+
+  TerminalUserInterface ui;
+  TMainState state;
+  ApplyRandomizationOptions(randomization, state, ui);
+  // Ctrl+C stops the command at its next step, before anything is written.
+  const auto cancelled = [&](const char* step) {
+    if (step) SayCancelled(step);  // the reading says so itself
+    std::cerr << "Nothing drawn to " << outFile << ".\n";
+    return 1;
+  };
+  if (!OpenForCommand(state, dataFile, ui)) return ui.CancelRequested() ? cancelled(nullptr) : 1;
+  const CommandResult comparison = RunComparison(state, ui);
+  if (comparison == CommandResult::Cancelled || ui.CancelRequested())
+    return cancelled("Comparison");
+  if (comparison != CommandResult::Completed) return 1;
+  if (kind == TPlotKind::Scores) {
+    const CommandResult analysis = RunDiscriminantAnalysis(state, ui);
+    if (ui.CancelRequested()) return cancelled("Discriminant analysis");
+    if (analysis != CommandResult::Completed) return 1;
+  }
+
+  // The report window's chart, filled by the command and shown: fitted to the window, then grouped
+  // bars with the saved scale.
+  TImageChartHost host(size.width, size.height);
+  TVantrelGraph graph(host);
+  ApplyReportWindowSettings(graph);
+  TDrawStatus status = PlotResult(graph, state, kind).Status;
+  status += graph.ResizeGraph();
+  status += graph.ApplyDefaults();
+  if (!status.Ok()) {
+    ErrorMessage(ui, status.Error);
+    return 1;
+  }
+  if (const std::string error = WritePicture(host.Picture(), outFile, format); !error.empty()) {
+    ErrorMessage(ui, error);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace tevra::cli

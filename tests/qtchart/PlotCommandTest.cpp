@@ -1,0 +1,164 @@
+// tevra-cli plot: the pictures it writes (size, format, the scheme's colours) and its refusals.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <filesystem>
+
+#include "QtChartTestSupport.h"
+#include "TestSupport.h"
+
+namespace tevra::test {
+namespace {
+
+constexpr TColor kLime = 0x00FF00, kBlue = 0xFF0000, kRed = 0x0000FF;
+
+const std::string kIris = std::string(TEVRA_EXAMPLES_DIR) + "/iris-versicolor-virginica.nts";
+
+std::string Q(const std::string& s) {
+  return "'" + s + "'";
+}
+
+// A settings folder of its own for each test: the user's copy of the scheme file (or none), and
+// no system folder that could hold another.
+class PlotCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::path(WriteTempFile("dummy", "")).parent_path();
+    std::filesystem::remove_all(dir_ / "config");
+    std::filesystem::remove_all(dir_ / "system");
+    std::filesystem::create_directories(dir_ / "config" / "tevra");
+    std::filesystem::create_directories(dir_ / "system");
+    home_.emplace("XDG_CONFIG_HOME", (dir_ / "config").string());
+    system_.emplace("XDG_CONFIG_DIRS", (dir_ / "system").string());
+  }
+  void WriteScheme(const std::string& text) { WriteTempFile("config/tevra/MERIDAN.INI", text); }
+  std::string Out(const std::string& name) { return (dir_ / name).string(); }
+
+  std::filesystem::path dir_;
+  std::optional<ScopedEnv> home_, system_;
+};
+
+TEST_F(PlotCommand, WritesThePictureAtItsSizeInTheFormatOfItsExtension) {
+  struct Case {
+    std::string kind, file, options;
+    int width, height;
+    std::string magic;
+  };
+  const std::vector<Case> cases = {
+      {"scores", "scores.png", "", 427, 254, "\x89PNG"},
+      {"tsquared", "t2.bmp", "-r 50 --seed 3", 427, 254, "BM"},
+      {"lambda", "lambda.BMP", "-r 50 --seed 3 --size 300x200", 300, 200, "BM"},
+      {"scores", "wide.png", "--size 1200x90", 1200, 90, "\x89PNG"},
+      // A ".png" folder name must not decide the format.
+      {"scores", "dir.png/chart.bmp", "--size 64x48", 64, 48, "BM"},
+  };
+  std::filesystem::create_directories(dir_ / "dir.png");
+  for (const Case& c : cases) {
+    const std::string out = Out(c.file);
+    const CliRun run = RunCli("plot " + c.kind + " " + Q(kIris) + " " + Q(out) + " " + c.options);
+    ASSERT_EQ(run.exitCode, 0) << c.file << ": " << run.Output();
+    EXPECT_EQ(ReadBytes(out).substr(0, c.magic.size()), c.magic) << c.file;
+    const QImage image(QString::fromStdString(out));
+    EXPECT_EQ(image.width(), c.width) << c.file;
+    EXPECT_EQ(image.height(), c.height) << c.file;
+  }
+}
+
+TEST_F(PlotCommand, SeriesColoursComeFromTheSchemeFileOrTheBuiltInTable) {
+  struct Case {
+    const char* scheme;  // nullptr: no file
+    TColor series1, series2;
+  };
+  const Case cases[] = {
+      {nullptr, kLime, kBlue},
+      {"[Scheme1]\n1=clRed\n", kRed, kBlue},
+      {"[SCHEME1]\r\n1 = CLRED\r\n", kRed, kBlue},  // sections and names in any letter case
+      {"[scheme1]\n1=$000000FF\n", kRed, kBlue},    // $00BBGGRR
+      {"[Scheme1]\n1=255\n", kRed, kBlue},          // decimal
+      {"[Scheme2]\n1=clRed\n", kLime, kBlue},       // another scheme
+      {"[Scheme1]\n2=clRed\n-1=clWhite\n", kLime, kRed},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir_ / "config" / "tevra" / "MERIDAN.INI");
+    if (c.scheme) WriteScheme(c.scheme);
+    const std::string out = Out("scores.png");
+    const CliRun run = RunCli("plot scores " + Q(kIris) + " " + Q(out));
+    ASSERT_EQ(run.exitCode, 0) << run.Output();
+    const QImage image(QString::fromStdString(out));
+    const std::string what = c.scheme ? c.scheme : "no scheme file";
+    EXPECT_GT(CountColor(image, c.series1), 100) << what;
+    EXPECT_GT(CountColor(image, c.series2), 100) << what;
+    if (c.series1 != kLime) {
+      EXPECT_EQ(CountColor(image, kLime), 0) << what;
+    }
+  }
+}
+
+TEST_F(PlotCommand, HistogramsHaveOneSeriesAndNoLegend) {
+  const std::string out = Out("lambda.png");
+  const CliRun run = RunCli("plot lambda " + Q(kIris) + " " + Q(out) + " -r 200 --seed 11");
+  ASSERT_EQ(run.exitCode, 0) << run.Output();
+  const QImage image(QString::fromStdString(out));
+  EXPECT_GT(CountColor(image, kLime), 100);
+  EXPECT_EQ(CountColor(image, kBlue), 0);
+}
+
+TEST_F(PlotCommand, ABadColourTextStopsTheDrawingAndWritesNothing) {
+  WriteScheme("[Scheme1]\n1=red\n");
+  const std::string out = Out("bad.png");
+  const CliRun run = RunCli("plot scores " + Q(kIris) + " " + Q(out));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("'red' is not a valid integer value"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST_F(PlotCommand, RefusesWhatItCannotDo) {
+  struct Case {
+    std::string args;
+    int exitCode;
+    std::string message;
+  };
+  const std::string out = Q(Out("x.png"));
+  const std::vector<Case> cases = {
+      {"plot pie " + Q(kIris) + " " + out, 2, "unknown chart 'pie'"},
+      {"plot scores " + Q(kIris) + " " + Q(Out("x.jpg")), 2, "must end in .bmp or .png"},
+      {"plot scores " + Q(kIris) + " " + Q(Out("png")), 2, "must end in .bmp or .png"},
+      {"plot scores " + Q(kIris), 2, "needs the chart"},
+      {"plot tsquared " + Q(kIris) + " " + out, 2, "needs randomizations"},
+      {"plot scores " + Q(kIris) + " " + out + " --size 0x10", 2, "the size must be"},
+      {"plot scores " + Q(kIris) + " " + out + " --size 100", 2, "the size must be"},
+      {"plot scores " + Q(kIris) + " " + out + " --size 9000x100", 2, "the size must be"},
+      {"plot scores " + Q(kIris) + " " + out + " --size=-5x10", 2, "the size must be"},
+      {"plot scores " + Q(Out("missing.nts")) + " " + out, 1, ""},
+      // One randomization: all values equal, no frequency classes.
+      {"plot lambda " + Q(kIris) + " " + out + " -r 1", 1, ""},
+      {"plot scores " + Q(kIris) + " " + Q(Out("no/such/dir/x.png")), 1, "Cannot write"},
+  };
+  for (const Case& c : cases) {
+    const CliRun run = RunCli(c.args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << c.args << "\n" << run.Output();
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << "\n" << run.err;
+    EXPECT_FALSE(std::filesystem::exists(Out("x.png"))) << c.args;
+  }
+
+  // A data file named like a picture is not drawn over.
+  const std::string data = ReadBytes(kIris);
+  const std::string both = WriteTempFile("data.png", data);
+  const CliRun run = RunCli("plot scores " + Q(both) + " " + Q(both));
+  EXPECT_EQ(run.exitCode, 1) << run.Output();
+  EXPECT_EQ(ReadBytes(both), data);
+}
+
+TEST_F(PlotCommand, OtherCommandsNeverStartQt) {
+  // A platform that does not exist would abort any command that started Qt.
+  ScopedEnv platform("QT_QPA_PLATFORM", "no-such-platform");
+  const CliRun info = RunCli("info " + Q(kIris));
+  EXPECT_EQ(info.exitCode, 0) << info.Output();
+  const CliRun report = RunCli("report " + Q(kIris));
+  EXPECT_EQ(report.exitCode, 0);
+  const CliRun plot = RunCli("plot scores " + Q(kIris) + " " + Q(Out("p.png")));
+  EXPECT_NE(plot.exitCode, 0) << "plot starts Qt, and must fail here";
+}
+
+}  // namespace
+}  // namespace tevra::test
