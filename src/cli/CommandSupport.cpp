@@ -6,6 +6,8 @@
 #include <cstring>
 #include <iostream>
 
+#include "analysis/Comparison.h"
+#include "analysis/DiscriminantAnalysis.h"
 #include "analysis/OpenData.h"
 #include "stats/Random.h"
 
@@ -26,6 +28,28 @@ void ApplyRandomizationOptions(const RandomizationOptions& options, TMainState& 
 
 void SayCancelled(const std::string& what) {
   std::cerr << what << " cancelled.\n";
+}
+
+bool RunAnalysesForOutput(TMainState& state, TerminalUserInterface& ui, const std::string& dataFile,
+                          const RandomizationOptions& options, bool discriminant,
+                          const std::string& nothingWritten) {
+  ApplyRandomizationOptions(options, state, ui);
+  // Ctrl+C stops the command at its next step, before anything is written.
+  const auto cancelled = [&](const char* step) {
+    if (step) SayCancelled(step);  // the reading says so itself
+    std::cerr << nothingWritten << "\n";
+    return false;
+  };
+  if (!OpenForCommand(state, dataFile, ui))
+    return ui.CancelRequested() ? cancelled(nullptr) : false;
+  const CommandResult comparison = RunComparison(state, ui);
+  if (comparison == CommandResult::Cancelled || ui.CancelRequested())
+    return cancelled("Comparison");
+  if (comparison != CommandResult::Completed) return false;
+  if (!discriminant) return true;
+  const CommandResult analysis = RunDiscriminantAnalysis(state, ui);
+  if (ui.CancelRequested()) return cancelled("Discriminant analysis");
+  return analysis == CommandResult::Completed;
 }
 
 CheckedStandardOutput::CheckedStandardOutput() : previous_(std::cout.rdbuf(this)) {

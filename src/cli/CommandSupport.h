@@ -21,6 +21,14 @@ void ApplyRandomizationOptions(const RandomizationOptions& options, TMainState& 
 // Says on stderr that the command stopped at the user's request (Ctrl+C) after `what`.
 void SayCancelled(const std::string& what);
 
+// What a command that writes a result file runs first: opens the data file, applies the
+// randomization options, runs the comparison and, when `discriminant` is set, the discriminant
+// analysis. False when a step failed (its messages have been shown) or the user pressed Ctrl+C
+// (then the step is said to be cancelled, followed by `nothingWritten`).
+bool RunAnalysesForOutput(TMainState& state, TerminalUserInterface& ui, const std::string& dataFile,
+                          const RandomizationOptions& options, bool discriminant,
+                          const std::string& nothingWritten);
+
 // std::cout with every write checked: installed for the whole run, it keeps the first failure of
 // writing to file descriptor 1 (a full disk, /dev/full), after which the stream fails too.
 class CheckedStandardOutput : public std::streambuf {

@@ -14,8 +14,6 @@
 #include <optional>
 #include <string>
 
-#include "analysis/Comparison.h"
-#include "analysis/DiscriminantAnalysis.h"
 #include "analysis/MainState.h"
 #include "chart/ChartFillings.h"
 #include "cli/CommandSupport.h"
@@ -132,23 +130,9 @@ int RunPlot(const Args& args) {
 
   TerminalUserInterface ui;
   TMainState state;
-  ApplyRandomizationOptions(randomization, state, ui);
-  // Ctrl+C stops the command at its next step, before anything is written.
-  const auto cancelled = [&](const char* step) {
-    if (step) SayCancelled(step);  // the reading says so itself
-    std::cerr << "Nothing drawn to " << outFile << ".\n";
+  if (!RunAnalysesForOutput(state, ui, dataFile, randomization, kind == TPlotKind::Scores,
+                            "Nothing drawn to " + outFile + "."))
     return 1;
-  };
-  if (!OpenForCommand(state, dataFile, ui)) return ui.CancelRequested() ? cancelled(nullptr) : 1;
-  const CommandResult comparison = RunComparison(state, ui);
-  if (comparison == CommandResult::Cancelled || ui.CancelRequested())
-    return cancelled("Comparison");
-  if (comparison != CommandResult::Completed) return 1;
-  if (kind == TPlotKind::Scores) {
-    const CommandResult analysis = RunDiscriminantAnalysis(state, ui);
-    if (ui.CancelRequested()) return cancelled("Discriminant analysis");
-    if (analysis != CommandResult::Completed) return 1;
-  }
 
   // The report window's chart, filled by the command and shown: fitted to the window, then grouped
   // bars with the saved scale.

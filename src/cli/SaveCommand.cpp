@@ -50,26 +50,14 @@ int RunSave(const Args& args) {
 
   TerminalUserInterface ui;
   TMainState state;
-  ApplyRandomizationOptions(randomization, state, ui);
-
-  // Ctrl+C stops the command at its next step, before anything is written.
-  const auto cancelled = [&](const char* step) {
-    if (step) SayCancelled(step);  // the reading says so itself
-    std::cerr << "Nothing saved to " << outFile << ".\n";
+  if (!RunAnalysesForOutput(state, ui, dataFile, randomization, kind == "scores",
+                            "Nothing saved to " + outFile + "."))
     return 1;
-  };
-  if (!OpenForCommand(state, dataFile, ui)) return ui.CancelRequested() ? cancelled(nullptr) : 1;
-  const CommandResult comparison = RunComparison(state, ui);
-  if (comparison == CommandResult::Cancelled || ui.CancelRequested())
-    return cancelled("Comparison");
-  if (comparison != CommandResult::Completed) return 1;
 
   TXLSfile xls;
   SaveOutcome outcome;
   if (kind == "scores") {
-    const CommandResult analysis = RunDiscriminantAnalysis(state, ui);
-    if (ui.CancelRequested()) return cancelled("Discriminant analysis");
-    if (analysis != CommandResult::Completed || !UpdateCommandState(state, false).Scores) return 1;
+    if (!UpdateCommandState(state, false).Scores) return 1;
     const std::uint16_t n = state.Data.ObservationCount;
     outcome = SaveDiscriminantScores(ui, xls, outFile, *state.DiscriminantScores,
                                      CountGroupOne(*state.Data.GroupCodes, n), n);
