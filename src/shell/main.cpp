@@ -1,11 +1,25 @@
-// tevra: the desktop program.
-#include <QApplication>
-#include <QMainWindow>
+// tevra: the desktop program. `tevra FILE.nts` opens that data file at start.
+#include <QStringList>
+#include <QTimer>
+#include <cstdio>
+
+#include "data/ConfigFile.h"
+#include "shell/Application.h"
+#include "shell/MainForm.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QMainWindow window;
-  window.setWindowTitle("TEVRA for Windows");
+  tevra::shell::TApplication app(argc, argv);
+  QStringList files = app.arguments().mid(1);
+  if (files.size() > 1)
+    std::fprintf(stderr, "tevra: only one data file at a time; opening %s\n",
+                 qPrintable(files.first()));
+
+  tevra::shell::TMainForm window(QString::fromStdString(tevra::UserConfigPath("KESTOL.INI")));
+  QObject::connect(&window, &tevra::shell::TMainForm::Closed, &app, &QCoreApplication::quit,
+                   Qt::QueuedConnection);
   window.show();
+  if (!files.isEmpty())
+    QTimer::singleShot(0, &window,
+                       [&window, file = files.first()] { window.OpenFileAtStart(file); });
   return app.exec();
 }

@@ -1,0 +1,143 @@
+#pragma once
+// The main window: three group boxes of buttons, five menus, the recent-files list, and the state
+// of the program (data set, results, flags) that its commands drive. Every button runs its menu
+// item's handler; UpdateCommandState enables each command from the flags.
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+
+#include "analysis/MainState.h"
+#include "export/XLSfile.h"
+
+class QAction;
+class QFileDialog;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace tevra::shell {
+
+class TAboutBox;
+class TComparisonRunner;
+class TQtUserInterface;
+class TRecentFiles;
+class TReportForm;
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+ public:
+  // `recentFilesIni`: the recent-files list's settings file ("" keeps the list in memory only).
+  explicit TMainForm(const QString& recentFilesIni, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  TMainState& State() { return state_; }
+  TRecentFiles& RecentFiles() { return *RecentFiles_; }
+  TReportForm* ReportForm() const { return ReportForm_; }
+  TAboutBox* AboutBox() const { return AboutBox_; }
+  QFileDialog* OpenDialog() const { return OpenDialog_; }
+  QFileDialog* SaveDialog() const { return SaveDialog_; }
+  // True while the randomizations of a comparison run.
+  bool Busy() const;
+  // The randomization job's runner (its progress dialog), for tests.
+  TComparisonRunner& ComparisonRunner() { return *runner_; }
+
+  // Opens a file given on the command line, as a dropped file is opened.
+  void OpenFileAtStart(const QString& path);
+
+ signals:
+  // The window has closed for good (the program ends).
+  void Closed();
+
+ public slots:
+  void UpdateCommandState();
+
+  void FileOpenItemClick();
+  void FileViewItemClick();
+  void SaveScoresItemClick();
+  void SaveTSquaredItemClick();
+  void SaveLambdaItemClick();
+  void FileExitItemClick();
+  void RunTestItemClick();
+  void RunAnalysisItemClick();
+  void OptionsClearFilesListItemClick();
+  void PlotTSquaredItemClick();
+  void PlotLambdaItemClick();
+  void PlotScoresItemClick();
+  void HelpIndexItemClick();
+  void HelpSearchItemClick();
+  void HelpAboutItemClick();
+  void RecentFilesMRUItemClick(const QString& fileName);
+  // Files dropped from the desktop: exactly one local file is opened.
+  void DroppedFiles(const QStringList& paths);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void CreateMenus();
+  void CreateControls();
+  QPushButton* MakeButton(const QString& name, const QString& caption, const QString& hint,
+                          const QRect& geometry, void (TMainForm::*handler)());
+  QAction* MakeItem(QMenu* menu, const QString& name, const QString& caption,
+                    void (TMainForm::*handler)());
+
+  // The opening sequence around OpenDataFile; true on success. `addToList`: a success puts the
+  // path at the top of the recent-files list.
+  bool OpenData(const QString& path, bool addToList);
+  void SaveSeries(int which);
+  void ShowChart(int kind);
+  void ComparisonFinished(bool completed);
+  void StoreRecentFiles();
+  void SetProgressCaption(const QString& text);
+
+  TMainState state_;
+  std::unique_ptr<TQtUserInterface> ui_;
+  std::unique_ptr<TComparisonRunner> runner_;
+  TXLSfile XLSfile_;
+  bool recentFilesStored_ = false;
+  bool closeWhenIdle_ = false;
+
+  TRecentFiles* RecentFiles_ = nullptr;
+  TReportForm* ReportForm_ = nullptr;
+  TAboutBox* AboutBox_ = nullptr;
+  QFileDialog* OpenDialog_ = nullptr;
+  QFileDialog* SaveDialog_ = nullptr;
+
+  QMenu* FileMenu_ = nullptr;
+  QMenu* SaveMenu_ = nullptr;
+  QAction* FileOpenItem_ = nullptr;
+  QAction* FileViewItem_ = nullptr;
+  QAction* SaveScoresItem_ = nullptr;
+  QAction* SaveTSquaredItem_ = nullptr;
+  QAction* SaveLambdaItem_ = nullptr;
+  QAction* FileExitItem_ = nullptr;
+  QAction* RunTestItem_ = nullptr;
+  QAction* RunAnalysisItem_ = nullptr;
+  QAction* OptionsClearFilesListItem_ = nullptr;
+  QAction* PlotTSquaredItem_ = nullptr;
+  QAction* PlotLambdaItem_ = nullptr;
+  QAction* PlotScoresItem_ = nullptr;
+  QAction* HelpIndexItem_ = nullptr;
+  QAction* HelpSearchItem_ = nullptr;
+  QAction* HelpAboutItem_ = nullptr;
+
+  QGroupBox* InputFrame_ = nullptr;
+  QGroupBox* DisplayFrame_ = nullptr;
+  QGroupBox* ComputeFrame_ = nullptr;
+  QLabel* LblName_ = nullptr;
+  QLabel* LblInfo_ = nullptr;
+  QPushButton* OpenBtn_ = nullptr;
+  QPushButton* TestBtn_ = nullptr;
+  QPushButton* FunctionBtn_ = nullptr;
+  QPushButton* LambdaBtn_ = nullptr;
+  QPushButton* TSquaredBtn_ = nullptr;
+  QPushButton* ScoresBtn_ = nullptr;
+  QPushButton* CloseBtn_ = nullptr;
+};
+
+}  // namespace tevra::shell

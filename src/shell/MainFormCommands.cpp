@@ -1,0 +1,202 @@
+// The commands of the main window: opening files, the analyses, the report window, the charts,
+// saving series, the recent-files list and help.
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "analysis/DiscriminantAnalysis.h"
+#include "analysis/OpenData.h"
+#include "chart/ChartFillings.h"
+#include "export/SaveSeries.h"
+#include "shell/AboutBox.h"
+#include "shell/ComparisonRunner.h"
+#include "shell/HelpViewer.h"
+#include "shell/MainForm.h"
+#include "shell/MessageBoxes.h"
+#include "shell/QtUserInterface.h"
+#include "shell/RecentFiles.h"
+#include "shell/ReportForm.h"
+
+namespace tevra::shell {
+
+namespace {
+enum SeriesKind { kScores, kTSquared, kLambda };
+}  // namespace
+
+bool TMainForm::OpenData(const QString& path, bool addToList) {
+  const OpenResult result =
+      OpenDataFile(state_, path.toStdString(), *ui_, [this] { UpdateCommandState(); });
+  RestoreCursor();
+  if (result != OpenResult::Opened) {
+    UpdateCommandState();
+    return false;
+  }
+  const QString absolute = QString::fromStdString(state_.FileName);
+  if (addToList) RecentFiles_->Add(absolute);
+  // The name without its folder; a name too long for the "Input" box is shortened in the
+  // middle, and the whole path is the label's hint.
+  const QString name = QFileInfo(absolute).fileName();
+  const int room = InputFrame_->width() - LblName_->x() - 6;
+  LblName_->setText(LblName_->fontMetrics().elidedText(name, Qt::ElideMiddle, room));
+  LblName_->setAccessibleName(name);
+  LblName_->setToolTip(absolute);
+  LblName_->adjustSize();
+  LblInfo_->setText(QString::fromStdString(state_.Data.LblInfo));
+  LblInfo_->adjustSize();
+  UpdateCommandState();
+  TestBtn_->setFocus(Qt::OtherFocusReason);
+  return true;
+}
+
+void TMainForm::FileOpenItemClick() {
+  if (Busy()) return;
+  // The flags are cleared before the dialog shows; a cancel leaves them so.
+  state_.BeginFileOpen();
+  UpdateCommandState();
+  if (OpenDialog_->exec() != QDialog::Accepted) return;
+  const QStringList files = OpenDialog_->selectedFiles();
+  if (files.isEmpty()) return;
+  OpenData(files.first(), true);
+}
+
+void TMainForm::DroppedFiles(const QStringList& paths) {
+  if (Busy() || paths.isEmpty()) return;
+  if (paths.size() > 1) {
+    PlaySystemSound(SystemSound::Error);
+    ShowMessageBox(this, QMessageBox::Information,
+                   QStringLiteral("Hey! Only one file at a time..."), QMessageBox::Ok);
+    return;
+  }
+  const QString path = QString::fromStdString(AbsoluteDataPath(paths.first().toStdString()));
+  // The dropped file becomes the current data file's name, as if chosen in the dialog.
+  OpenDialog_->selectFile(path);
+  OpenData(path, true);
+}
+
+void TMainForm::OpenFileAtStart(const QString& path) {
+  RunCommand([&] { DroppedFiles({path}); });
+}
+
+void TMainForm::RecentFilesMRUItemClick(const QString& fileName) {
+  if (Busy()) return;
+  if (!QFileInfo(fileName).isFile()) {
+    PlaySystemSound(SystemSound::Error);
+    ShowMessageBox(this, QMessageBox::Critical,
+                   QStringLiteral("File \"%1\" not found!").arg(fileName), QMessageBox::Ok);
+    return;
+  }
+  if (OpenData(fileName, false)) OpenDialog_->selectFile(fileName);
+}
+
+void TMainForm::OptionsClearFilesListItemClick() {
+  // The list and its menu entries go at once, the stored section right after; a failure to
+  // write the file is shown by the default error handler.
+  struct Update {
+    TMainForm* form;
+    ~Update() { form->UpdateCommandState(); }
+  } update{this};
+  RecentFiles_->Clear();
+}
+
+void TMainForm::FileViewItemClick() {
+  if (Busy()) return;
+  ReportForm_->setWindowTitle(QStringLiteral("Report Listing"));
+  ReportForm_->ShowMemo();
+  ReportForm_->exec();
+}
+
+void TMainForm::FileExitItemClick() {
+  close();
+}
+
+void TMainForm::RunTestItemClick() {
+  if (Busy() || !state_.DataLoaded) return;
+  runner_->Start();
+}
+
+void TMainForm::ComparisonFinished(bool completed) {
+  RestoreCursor();
+  SetProgressCaption(QString());
+  ReportForm_->RefreshText();
+  UpdateCommandState();
+  if (completed) FunctionBtn_->setFocus(Qt::OtherFocusReason);
+  if (closeWhenIdle_) {
+    closeWhenIdle_ = false;
+    close();
+  }
+}
+
+void TMainForm::RunAnalysisItemClick() {
+  if (Busy() || !state_.DataLoaded || !state_.ComparisonDone) return;
+  RunDiscriminantAnalysis(state_, *ui_);
+  RestoreCursor();
+  ReportForm_->RefreshText();
+  UpdateCommandState();
+}
+
+void TMainForm::ShowChart(int kind) {
+  if (Busy()) return;
+  const TPlotKind plot = kind == kScores     ? TPlotKind::Scores
+                         : kind == kTSquared ? TPlotKind::TSquared
+                                             : TPlotKind::Lambda;
+  // A failing histogram raises here, before the chart or the window changes.
+  const TPlotResult result = PlotResult(ReportForm_->Graph()->Graph(), state_, plot);
+  ReportForm_->setWindowTitle(QString::fromStdString(result.Caption));
+  ReportForm_->ShowGraph();
+  ReportForm_->exec();
+}
+
+void TMainForm::PlotTSquaredItemClick() {
+  ShowChart(kTSquared);
+}
+void TMainForm::PlotLambdaItemClick() {
+  ShowChart(kLambda);
+}
+void TMainForm::PlotScoresItemClick() {
+  ShowChart(kScores);
+}
+
+void TMainForm::SaveSeries(int which) {
+  if (Busy()) return;
+  const std::uint16_t n = state_.Data.ObservationCount;
+  if (which == kScores ? !tevra::UpdateCommandState(state_, false).Scores
+                       : !state_.RandomizedSeriesUsable())
+    return;
+  if (SaveDialog_->exec() != QDialog::Accepted) return;
+  const QStringList files = SaveDialog_->selectedFiles();
+  if (files.isEmpty()) return;
+  const std::string fileName = files.first().toStdString();
+  if (which == kScores)
+    SaveDiscriminantScores(*ui_, XLSfile_, fileName, *state_.DiscriminantScores,
+                           CountGroupOne(*state_.Data.GroupCodes, n), n);
+  else
+    SaveResultSeries(*ui_, XLSfile_, fileName, which == kTSquared ? "TSquared" : "Lambda",
+                     which == kTSquared ? *state_.TSquaredSeries : *state_.LambdaSeries,
+                     state_.RandomizationCount);
+  RestoreCursor();
+}
+
+void TMainForm::SaveScoresItemClick() {
+  SaveSeries(kScores);
+}
+void TMainForm::SaveTSquaredItemClick() {
+  SaveSeries(kTSquared);
+}
+void TMainForm::SaveLambdaItemClick() {
+  SaveSeries(kLambda);
+}
+
+void TMainForm::HelpIndexItemClick() {
+  ShowHelpContents(this);
+}
+void TMainForm::HelpSearchItemClick() {
+  ShowHelpIndex(this);
+}
+void TMainForm::HelpAboutItemClick() {
+  AboutBox_->exec();
+}
+
+}  // namespace tevra::shell

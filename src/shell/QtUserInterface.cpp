@@ -1,0 +1,97 @@
+#include "shell/QtUserInterface.h"
+
+#include <QDate>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QTime>
+
+#include "shell/MessageBoxes.h"
+
+namespace tevra::shell {
+
+namespace {
+QString Q(const std::string& text) {
+  return QString::fromStdString(text);
+}
+}  // namespace
+
+char LocaleDecimalSeparator() {
+  const QString point = QLocale::system().decimalPoint();
+  // The report's "%9.4f" numbers take one byte; a separator outside ASCII falls back to ".".
+  return point.size() == 1 && point[0].unicode() < 128 ? static_cast<char>(point[0].unicode())
+                                                       : '.';
+}
+
+std::string LocaleDateText() {
+  return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
+}
+
+std::string LocaleTimeText() {
+  // The long time format without its time-zone part ("t" in Qt's format).
+  QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+  format.remove(QRegularExpression(QStringLiteral("\\s*\\(?t+\\)?")));
+  return QLocale::system().toString(QTime::currentTime(), format.trimmed()).toStdString();
+}
+
+TQtUserInterface::TQtUserInterface(QWidget* owner, std::function<void(const QString&)> progress)
+    : owner_(owner), progress_(std::move(progress)) {}
+
+void TQtUserInterface::PlaySound(SystemSound sound) {
+  PlaySystemSound(sound);
+}
+
+void TQtUserInterface::SetCursor(CursorShape shape) {
+  if (shape == CursorShape::Hourglass)
+    SetBusyCursor();
+  else
+    RestoreCursor();
+}
+
+void TQtUserInterface::ShowError(const std::string& text) {
+  ShowMessageBox(owner_, QMessageBox::Critical, Q(text), QMessageBox::Cancel);
+}
+
+void TQtUserInterface::ShowWarning(const std::string& text) {
+  ShowMessageBox(owner_, QMessageBox::Warning, Q(text), QMessageBox::Ok);
+}
+
+void TQtUserInterface::ShowInformation(const std::string& text) {
+  ShowMessageBox(owner_, QMessageBox::Information, Q(text), QMessageBox::Ok);
+}
+
+void TQtUserInterface::ShowFault(const std::string& text) {
+  ShowDefaultError(Q(text));
+}
+
+std::string TQtUserInterface::InputBox(const std::string& caption, const std::string& prompt,
+                                       const std::string& initial) {
+  RestoreCursor();
+  QInputDialog box(owner_);
+  box.setObjectName(QStringLiteral("InputBox"));
+  box.setInputMode(QInputDialog::TextInput);
+  box.setWindowTitle(Q(caption));
+  box.setLabelText(Q(prompt));
+  box.setTextValue(Q(initial));
+  if (box.exec() != QDialog::Accepted) return initial;
+  return box.textValue().toStdString();
+}
+
+void TQtUserInterface::Progress(const std::string& text) {
+  if (progress_) progress_(Q(text));
+}
+
+char TQtUserInterface::DecimalSeparator() const {
+  return LocaleDecimalSeparator();
+}
+
+std::string TQtUserInterface::CurrentDateText() const {
+  return LocaleDateText();
+}
+
+std::string TQtUserInterface::CurrentTimeText() const {
+  return LocaleTimeText();
+}
+
+}  // namespace tevra::shell

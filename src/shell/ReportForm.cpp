@@ -1,0 +1,289 @@
+#include "shell/ReportForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImageWriter>
+#include <QMenuBar>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QSaveFile>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "analysis/MainState.h"
+#include "data/Errors.h"
+#include "shell/Icons.h"
+#include "shell/MessageBoxes.h"
+
+namespace tevra::shell {
+
+namespace {
+
+const QStringList kSaveFilters{QStringLiteral("Text files (*.txt)"),
+                               QStringLiteral("Bitmap files (*.bmp)"),
+                               QStringLiteral("All files (*.*)")};
+
+QFont WindowFont() {
+  QFont font = QApplication::font();
+  font.setPixelSize(13);
+  return font;
+}
+
+[[noreturn]] void FailWrite(const QString& fileName, const QString& reason) {
+  throw Exception(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, reason).toStdString());
+}
+
+QString PrinterName(const QPrinter& printer) {
+  if (printer.outputFormat() == QPrinter::PdfFormat) return printer.outputFileName();
+  return printer.printerName();
+}
+
+}  // namespace
+
+QFont ReportFont() {
+  QFont font(QStringLiteral("Courier New"));
+  font.setStyleHint(QFont::TypeWriter);
+  font.setFixedPitch(true);
+  font.setPixelSize(13);
+  if (!QFontInfo(font).fixedPitch()) {
+    font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(13);
+  }
+  return font;
+}
+
+int TReportForm::PrinterFontSize(int s, int wS, int wP) {
+  if (wS <= 0 || wP <= 0) return s;
+  const int q = static_cast<int>(std::nearbyint(static_cast<double>(s) * wS / wP));
+  const int size = wP > wS ? s + q - 1 : s - q - 1;
+  return size < 1 ? s : size;
+}
+
+TReportForm::TReportForm(TReportText& report, UserInterface& ui, QWidget* parent)
+    : QDialog(parent), report_(report), ui_(ui) {
+  setObjectName(QStringLiteral("ReportForm"));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+  setModal(true);
+  setFont(WindowFont());
+
+  menuBar_ = new QMenuBar(this);
+  QMenu* fileMenu = menuBar_->addMenu(QStringLiteral("&File"));
+  FileSaveAsItem_ =
+      fileMenu->addAction(CommandIcon(QStringLiteral("saveas")), QStringLiteral("Save &As..."),
+                          this, [this] { RunCommand([this] { FileSaveAsItemClick(); }); });
+  fileMenu->addSeparator();
+  FilePrintItem_ =
+      fileMenu->addAction(CommandIcon(QStringLiteral("print")), QStringLiteral("&Print..."), this,
+                          [this] { RunCommand([this] { FilePrintItemClick(); }); });
+  PrinterSetupItem_ = fileMenu->addAction(
+      CommandIcon(QStringLiteral("printsetup")), QStringLiteral("Printer Se&tup..."), this,
+      [this] { RunCommand([this] { PrinterSetupItemClick(); }); });
+  fileMenu->addSeparator();
+  QAction* returnItem =
+      fileMenu->addAction(CommandIcon(QStringLiteral("return")), QStringLiteral("&Return"), this,
+                          [this] { FileReturnItemClick(); });
+  QMenu* editMenu = menuBar_->addMenu(QStringLiteral("&Edit"));
+  EditCopyItem_ =
+      editMenu->addAction(CommandIcon(QStringLiteral("copy")), QStringLiteral("&Copy"), this,
+                          [this] { RunCommand([this] { EditCopyItemClick(); }); });
+  FileSaveAsItem_->setObjectName(QStringLiteral("FileSaveAsItem"));
+  FilePrintItem_->setObjectName(QStringLiteral("FilePrintItem"));
+  PrinterSetupItem_->setObjectName(QStringLiteral("PrinterSetupItem"));
+  returnItem->setObjectName(QStringLiteral("FileReturnItem"));
+  EditCopyItem_->setObjectName(QStringLiteral("EditCopyItem"));
+
+  Memo_ = new QPlainTextEdit(this);
+  Memo_->setObjectName(QStringLiteral("Memo"));
+  Memo_->setReadOnly(true);
+  Memo_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+  Memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  Memo_->setWordWrapMode(QTextOption::NoWrap);
+  Memo_->setFont(ReportFont());
+  QPalette palette = Memo_->palette();
+  palette.setColor(QPalette::Text, Qt::black);
+  palette.setColor(QPalette::Base, Qt::white);
+  Memo_->setPalette(palette);
+  Memo_->viewport()->setCursor(Qt::IBeamCursor);
+
+  Graph_ = new TReportChart(this);
+  Graph_->setObjectName(QStringLiteral("Graph"));
+  Graph_->setVisible(false);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->setMenuBar(menuBar_);
+  layout->addWidget(Memo_);
+  layout->addWidget(Graph_);
+  setFocusProxy(Memo_);
+
+  SaveDialog_ = new QFileDialog(this, QStringLiteral("Save As"));
+  SaveDialog_->setObjectName(QStringLiteral("ReportSaveDialog"));
+  SaveDialog_->setOption(QFileDialog::DontUseNativeDialog);
+  SaveDialog_->setAcceptMode(QFileDialog::AcceptSave);
+  SaveDialog_->setFileMode(QFileDialog::AnyFile);
+  SaveDialog_->setNameFilters(kSaveFilters);
+  SaveDialog_->setDefaultSuffix(QStringLiteral("txt"));
+
+  // A client area of 427 x 254 below the menu bar, at 200, 99 on the screen.
+  resize(427, 254 + menuBar_->sizeHint().height());
+  move(200, 99);
+
+  WriteReportHeader(report_, ui_);
+  RefreshText();
+}
+
+TReportForm::~TReportForm() = default;
+
+void TReportForm::RefreshText() {
+  Memo_->setPlainText(QString::fromStdString(report_.Text("\n")).chopped(report_.Count() ? 1 : 0));
+}
+
+void TReportForm::ShowMemo() {
+  Graph_->setVisible(false);
+  Memo_->setVisible(true);
+  setFocusProxy(Memo_);
+}
+
+void TReportForm::ShowGraph() {
+  Memo_->setVisible(false);
+  Graph_->setVisible(true);
+  setFocusProxy(nullptr);
+}
+
+bool TReportForm::GraphVisible() const {
+  return !Graph_->isHidden();
+}
+
+void TReportForm::SetBusy(bool busy) {
+  for (QAction* action : {FileSaveAsItem_, FilePrintItem_, PrinterSetupItem_, EditCopyItem_})
+    action->setEnabled(!busy);
+}
+
+void TReportForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (GraphVisible()) {
+    layout()->activate();
+    Graph_->ResizeGraph();
+    Graph_->ApplyDefaults();
+  } else {
+    Memo_->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void TReportForm::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  if (isVisible() && GraphVisible()) Graph_->ResizeGraph();
+}
+
+void TReportForm::FileSaveAsItemClick() {
+  if (!FileSaveAsItem_->isEnabled()) return;
+  const bool graph = GraphVisible();
+  SaveDialog_->selectNameFilter(kSaveFilters[graph ? 1 : 0]);
+  SaveDialog_->setDefaultSuffix(graph ? QStringLiteral("bmp") : QStringLiteral("txt"));
+  if (SaveDialog_->exec() != QDialog::Accepted) return;
+  const QStringList files = SaveDialog_->selectedFiles();
+  if (files.isEmpty()) return;
+  // The visible view alone decides the content, whatever the name's extension.
+  if (graph)
+    SaveBitmap(files.first());
+  else
+    SaveText(files.first());
+}
+
+void TReportForm::SaveText(const QString& fileName) const {
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly)) FailWrite(fileName, file.errorString());
+  const std::string text = report_.Text("\r\n");
+  if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
+    FailWrite(fileName, file.errorString());
+  if (!file.commit()) FailWrite(fileName, file.errorString());
+}
+
+void TReportForm::SaveBitmap(const QString& fileName) const {
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly)) FailWrite(fileName, file.errorString());
+  // The format is forced: a name ending in ".txt" still gets a bitmap.
+  QImageWriter writer(&file, "BMP");
+  if (!writer.write(Graph_->Picture())) FailWrite(fileName, writer.errorString());
+  if (!file.commit()) FailWrite(fileName, file.errorString());
+}
+
+void TReportForm::FilePrintItemClick() {
+  if (!FilePrintItem_->isEnabled()) return;
+  QPrintDialog dialog(&printer_, this);
+  dialog.setOption(QAbstractPrintDialog::PrintToFile);
+  if (dialog.exec() != QDialog::Accepted) return;
+  if (GraphVisible()) {
+    Graph_->PrintGraph(printer_);
+    return;
+  }
+  PrintText();
+}
+
+void TReportForm::PrintText() {
+  TBusyCursor busy;
+  // The printer takes the text view's font at its size in points, then the size is corrected by
+  // how much wider "W" is on the printer than on the screen.
+  QFont font = Memo_->font();
+  const int s = qMax(1, qRound(QFontInfo(font).pixelSize() * 72.0 / 96.0));
+  font.setPointSize(s);
+  const int wS = QFontMetrics(this->font()).horizontalAdvance(QLatin1Char('W'));
+  const int wP = QFontMetrics(font, &printer_).horizontalAdvance(QLatin1Char('W'));
+  font.setPointSize(PrinterFontSize(s, wS, wP));
+
+  QPainter painter;
+  if (!painter.begin(&printer_))
+    throw Exception(
+        QStringLiteral("Cannot print on \"%1\"").arg(PrinterName(printer_)).toStdString());
+  painter.setFont(font);
+  const QFontMetrics metrics(font, &printer_);
+  const int pageHeight = printer_.pageLayout().paintRectPixels(printer_.resolution()).height();
+  const int lineHeight = metrics.lineSpacing();
+  int y = 0;
+  for (const std::string& line : report_.Lines()) {
+    if (y > 0 && y + lineHeight > pageHeight) {
+      if (!printer_.newPage()) break;
+      y = 0;
+    }
+    painter.drawText(0, y + metrics.ascent(), QString::fromStdString(line));
+    y += lineHeight;
+  }
+  if (!painter.end() || printer_.printerState() == QPrinter::Error)
+    throw Exception(
+        QStringLiteral("Printing on \"%1\" failed").arg(PrinterName(printer_)).toStdString());
+}
+
+void TReportForm::PrinterSetupItemClick() {
+  if (!PrinterSetupItem_->isEnabled()) return;
+  QPageSetupDialog dialog(&printer_, this);
+  dialog.exec();
+}
+
+void TReportForm::FileReturnItemClick() {
+  accept();
+}
+
+void TReportForm::EditCopyItemClick() {
+  if (!EditCopyItem_->isEnabled()) return;
+  QString message;
+  if (GraphVisible()) {
+    Graph_->CopyToClipboard();
+    message = QStringLiteral("Plot successfully copied to Clipboard");
+  } else {
+    Memo_->selectAll();
+    Memo_->copy();
+    message = QStringLiteral("Text successfully copied to Clipboard");
+  }
+  ui_.PlaySound(SystemSound::Information);
+  ui_.ShowInformation(message.toStdString());
+}
+
+}  // namespace tevra::shell

@@ -1,0 +1,94 @@
+#pragma once
+// The report window: the report text in a read-only text view, or one chart, never both. One
+// instance lives for the whole run; the main window's commands choose the view, set the caption and
+// show it modally. From it the user saves, prints or copies what is visible.
+#include <QDialog>
+#include <QFont>
+#include <QPrinter>
+#include <memory>
+
+#include "analysis/ReportText.h"
+#include "data/UserInterface.h"
+
+#ifdef TEVRA_HAVE_CHARTWIDGET
+#include "qtchart/ChartWidget.h"
+#else
+#include "shell/ChartStandIn.h"
+#endif
+
+class QAction;
+class QFileDialog;
+class QMenuBar;
+class QPlainTextEdit;
+
+namespace tevra::shell {
+
+#ifdef TEVRA_HAVE_CHARTWIDGET
+using TReportChart = tevra::TChartWidget;
+#else
+using TReportChart = TChartStandIn;
+#endif
+
+class TReportForm : public QDialog {
+  Q_OBJECT
+ public:
+  // Writes the report's first header (title, date and time of analysis, a rule) into `report`
+  // and shows it. `ui` answers the date and time and shows the window's messages.
+  TReportForm(TReportText& report, UserInterface& ui, QWidget* parent = nullptr);
+  ~TReportForm() override;
+
+  QPlainTextEdit* Memo() const { return Memo_; }
+  TReportChart* Graph() const { return Graph_; }
+  QFileDialog* SaveDialog() const { return SaveDialog_; }
+  QPrinter& Printer() { return printer_; }
+  QMenuBar* MenuBar() const { return menuBar_; }
+
+  // The text view shows the report text again (after a command has written to it).
+  void RefreshText();
+  // Makes the text view visible and the chart invisible, or the other way round.
+  void ShowMemo();
+  void ShowGraph();
+  bool GraphVisible() const;
+
+  // While a long command runs, saving, printing and copying are refused.
+  void SetBusy(bool busy);
+
+  // The printer font's size in points from the widths of "W" on the screen (wS) and on the
+  // printer (wP): q = the integer nearest to s wS / wP, halves to even; s + q - 1 when wP > wS,
+  // otherwise s - q - 1. A width of 0 or a result below 1 keeps s.
+  static int PrinterFontSize(int s, int wS, int wP);
+
+ public slots:
+  void FileSaveAsItemClick();
+  void FilePrintItemClick();
+  void PrinterSetupItemClick();
+  void FileReturnItemClick();
+  void EditCopyItemClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void SaveText(const QString& fileName) const;
+  void SaveBitmap(const QString& fileName) const;
+  void PrintText();
+
+  TReportText& report_;
+  UserInterface& ui_;
+  QMenuBar* menuBar_ = nullptr;
+  QPlainTextEdit* Memo_ = nullptr;
+  TReportChart* Graph_ = nullptr;
+  QFileDialog* SaveDialog_ = nullptr;
+  QAction* FileSaveAsItem_ = nullptr;
+  QAction* FilePrintItem_ = nullptr;
+  QAction* PrinterSetupItem_ = nullptr;
+  QAction* EditCopyItem_ = nullptr;
+  QPrinter printer_{QPrinter::HighResolution};
+};
+
+// The report's monospaced font: "Courier New" of 13 pixels, or the system's fixed font when that
+// family is not installed with fixed pitch.
+QFont ReportFont();
+
+}  // namespace tevra::shell

@@ -1,0 +1,390 @@
+// The main window: layout, menus, the enabling of the commands along a typical use, focus, Enter,
+// the mnemonics, and the messages of each failure path.
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+#include "ShellTestSupport.h"
+#include "TestRegistry.h"
+#include "chart/VantrelGraph.h"
+#include "shell/MainForm.h"
+#include "shell/RecentFiles.h"
+#include "shell/ReportForm.h"
+
+namespace tevra::shell::test {
+
+namespace {
+
+QString Report(TMainForm& form) {
+  return form.ReportForm()->Memo()->toPlainText();
+}
+
+// The control that has the keyboard focus (or gets it when its window is active again).
+QString FocusName(QWidget& window) {
+  QWidget* w = window.isActiveWindow() ? QApplication::focusWidget() : window.focusWidget();
+  return w ? w->objectName() : QString();
+}
+
+// The menu as text: items by caption, "-" for separators, submenus in brackets, shortcuts after a
+// tab.
+QString MenuText(QMenu* menu) {
+  QStringList items;
+  for (QAction* a : menu->actions()) {
+    if (a->isSeparator())
+      items << "-";
+    else if (a->menu())
+      items << a->text() + "[" + MenuText(a->menu()) + "]";
+    else
+      items << a->text() + (a->shortcut().isEmpty() ? "" : "\t" + a->shortcut().toString());
+  }
+  return items.join(", ");
+}
+
+// The offscreen platform has no window manager to give the activation back to the main window
+// when a modal window closes; a desktop does.
+bool Activate(QWidget& window) {
+  QApplication::setActiveWindow(&window);
+  return QTest::qWaitForWindowActive(&window);
+}
+
+void SendDrop(TMainForm& form, const QStringList& paths) {
+  QMimeData mime;
+  QList<QUrl> urls;
+  for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
+  mime.setUrls(urls);
+  QWidget* target = form.centralWidget();
+  const QPoint at(200, 120);
+  QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&form, &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&form, &drop);
+  Q_UNUSED(target);
+}
+
+}  // namespace
+
+class MainFormTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QString dir_;
+  QString Ini() const { return dir_ + "/KESTOL.INI"; }
+
+ private slots:
+  void init() { dir_ = TempDir(QTest::currentTestFunction()); }
+
+  void windowLayout() {
+    TMainForm form(Ini());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.windowTitle(), QString("TEVRA for Windows"));
+    QCOMPARE(form.centralWidget()->size(), QSize(427, 254));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+
+    struct Button {
+      const char* name;
+      QString caption, hint;
+      QRect geometry;
+    } buttons[] = {
+        {"OpenBtn", "&Data...", "Open data file", {18, 29, 85, 33}},
+        {"TestBtn", "T&ests...", "Compute multivariate tests", {18, 150, 85, 33}},
+        {"FunctionBtn", "LD&A", "Compute linear discriminant functions", {18, 192, 85, 33}},
+        {"LambdaBtn", "&Lambda", "Plot randomized Lambda values", {230, 29, 85, 33}},
+        {"TSquaredBtn", "&T-Squared", "Plot randomized T-Squared values", {325, 29, 85, 33}},
+        {"ScoresBtn", "DF &Scores", "Plot discriminant function scores", {231, 69, 85, 33}},
+        {"CloseBtn", "&Close", "Exit the program", {323, 202, 89, 33}},
+    };
+    for (const Button& b : buttons) {
+      auto* button = qobject_cast<QPushButton*>(Control(form, b.name));
+      QVERIFY(button);
+      QCOMPARE(button->text(), b.caption);
+      QCOMPARE(button->toolTip(), b.hint);
+      QCOMPARE(button->geometry(), b.geometry);
+      QCOMPARE(button->parentWidget(), form.centralWidget());
+    }
+    struct Frame {
+      const char* name;
+      QString title;
+      QRect geometry;
+    } frames[] = {{"InputFrame", "Input", {6, 9, 201, 105}},
+                  {"DisplayFrame", "Display", {219, 9, 201, 105}},
+                  {"ComputeFrame", "Compute", {6, 130, 201, 105}}};
+    for (const Frame& f : frames) {
+      auto* box = qobject_cast<QGroupBox*>(Control(form, f.name));
+      QCOMPARE(box->title(), f.title);
+      QCOMPARE(box->geometry(), f.geometry);
+    }
+    auto* name = qobject_cast<QLabel*>(Control(form, "LblName"));
+    auto* info = qobject_cast<QLabel*>(Control(form, "LblInfo"));
+    QCOMPARE(name->parentWidget()->objectName(), QString("InputFrame"));
+    QCOMPARE(name->pos(), QPoint(105, 30));
+    QCOMPARE(info->pos(), QPoint(10, 69));
+    QVERIFY(name->text().isEmpty() && info->text().isEmpty());
+
+    // Tab order, from the focused "&Data..." round to it again.
+    QCOMPARE(FocusName(form), QString("OpenBtn"));
+    QStringList order;
+    QWidget* w = Control(form, "OpenBtn");
+    do {
+      order << w->objectName();
+      w = w->nextInFocusChain();
+      while (!(w->focusPolicy() & Qt::TabFocus) || !qobject_cast<QPushButton*>(w))
+        w = w->nextInFocusChain();
+    } while (w->objectName() != "OpenBtn");
+    QCOMPARE(order, (QStringList{"OpenBtn", "TestBtn", "FunctionBtn", "LambdaBtn", "ScoresBtn",
+                                 "TSquaredBtn", "CloseBtn"}));
+
+    QStringList menus;
+    for (QAction* a : form.menuBar()->actions()) menus << a->text() + ": " + MenuText(a->menu());
+    QCOMPARE(menus,
+             (QStringList{"&File: &Open Data..., &View Report..., -, &Save[&Discriminant "
+                          "Scores..., &Hotteling's T-Squared..., &Wilks' Lambda...], -, E&xit",
+                          "&Compute: Multivariate &Comparisons..., Discriminant &Analysis",
+                          "&Options: &Clear MRU Files List",
+                          "&Display: &Hotteling's T-Squared, &Wilks' Lambda, Discriminant &Scores",
+                          "&Help: &Contents\tF1, Search &Topic..., -, &About..."}));
+  }
+
+  // The enabling table along the road of a typical use.
+  void enablingAlongTheRoad() {
+    TMainForm form(Ini());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    TModalDriver driver;
+    auto* name = qobject_cast<QLabel*>(Control(form, "LblName"));
+    auto* info = qobject_cast<QLabel*>(Control(form, "LblInfo"));
+    const QString none = "Open+ View+ Tests- LDA- Scores- Series- ";
+    QCOMPARE(CommandStates(form), none + "ClearMRU-");
+
+    const QString small = ExamplePath("one-variable.nts");
+    driver.ChooseFile(small);
+    Trigger(form, "FileOpenItem");
+    QCOMPARE(driver.seen.value(0),
+             QString("File|Open|Data files (*.nts);All files (*.*)|Data files (*.nts)|nts"));
+    QCOMPARE(CommandStates(form), QString("Open+ View+ Tests+ LDA- Scores- Series- ClearMRU+"));
+    QCOMPARE(name->accessibleName(), QString("one-variable.nts"));
+    QCOMPARE(info->text(), QString("6 objects, 1 descriptors"));
+    QCOMPARE(FocusName(form), QString("TestBtn"));
+
+    // A comparison with 0 randomizations: the input box, then the summary.
+    driver.Answer("0").Accept();
+    Trigger(form, "RunTestItem");
+    QCOMPARE(driver.seen.mid(1),
+             (QStringList{"Input|Randomization Iterations|Number of Randomizations:|0",
+                          "Information|Information|Hotelling's T-Squared = 13.500\n which is "
+                          "significant at p = 0.02131\n\nWilks' Lambda = 0.229\n which is "
+                          "significant at p = 0.02304|OK"}));
+    QCOMPARE(CommandStates(form), QString("Open+ View+ Tests+ LDA+ Scores- Series- ClearMRU+"));
+    QCOMPARE(FocusName(form), QString("FunctionBtn"));
+    QVERIFY(Report(form).contains("Input file name  - " + small));
+    QVERIFY(!Report(form).contains("Number of randomizations"));
+    QCOMPARE(form.windowTitle(), QString("TEVRA for Windows"));
+
+    Trigger(form, "RunAnalysisItem");
+    QCOMPARE(CommandStates(form), QString("Open+ View+ Tests+ LDA+ Scores+ Series- ClearMRU+"));
+    QVERIFY(Report(form).contains("Discriminant Function Coefficients"));
+    QVERIFY(Report(form).contains("Statistics for observed data"));
+
+    // Several randomizations; the analysis stays done.
+    driver.Answer("5").Accept();
+    Trigger(form, "RunTestItem");
+    QCOMPARE(CommandStates(form), QString("Open+ View+ Tests+ LDA+ Scores+ Series+ ClearMRU+"));
+    QVERIFY(Report(form).contains("Number of randomizations - 5"));
+    QVERIFY(!Report(form).contains("Discriminant Function Coefficients"));
+    QCOMPARE(form.State().RandomizationCount, 5);
+    QCOMPARE(form.windowTitle(), QString("TEVRA for Windows"));
+
+    // Open and cancel: every data command off, the labels keep the file.
+    driver.Reject();
+    Trigger(form, "FileOpenItem");
+    QCOMPARE(CommandStates(form), none + "ClearMRU+");
+    QCOMPARE(name->accessibleName(), QString("one-variable.nts"));
+
+    // Another file.
+    driver.ChooseFile(ExamplePath("iris-versicolor-virginica.nts"));
+    Trigger(form, "FileOpenItem");
+    QCOMPARE(CommandStates(form), QString("Open+ View+ Tests+ LDA- Scores- Series- ClearMRU+"));
+    QCOMPARE(info->text(), QString("100 objects, 4 descriptors"));
+    // The "&Save" submenu itself is always enabled.
+    QVERIFY(form.findChild<QMenu*>("SaveMenu")->menuAction()->isEnabled());
+    QVERIFY(driver.WaitIdle());
+    QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
+  }
+
+  // Cancel in the input box runs the comparison without randomizations.
+  void inputBoxCancelRunsWithZero() {
+    TMainForm form(Ini());
+    TModalDriver driver;
+    form.OpenFileAtStart(ExamplePath("one-variable.nts"));
+    driver.Reject().Accept();
+    Trigger(form, "RunTestItem");
+    QVERIFY(driver.WaitIdle());
+    QCOMPARE(driver.seen.size(), 2);
+    QVERIFY(driver.seen[1].startsWith("Information|Information|Hotelling's"));
+    QCOMPARE(form.State().RandomizationCount, 0);
+    QVERIFY(form.State().ComparisonDone);
+    QVERIFY(!Report(form).contains("Number of randomizations"));
+  }
+
+  // Enter presses "&Data..." at start and the focused button afterwards; focus moves after a
+  // successful read and a completed comparison only.
+  void enterAndFocus() {
+    TMainForm form(Ini());
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    TModalDriver driver;
+    QCOMPARE(FocusName(form), QString("OpenBtn"));
+    driver.ChooseFile(ExamplePath("one-variable.nts"));
+    QVERIFY(Activate(form));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(driver.WaitIdle());
+    QCOMPARE(FocusName(form), QString("TestBtn"));
+    driver.Answer("0").Accept();
+    QVERIFY(Activate(form));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    QVERIFY(driver.WaitIdle());
+    QCOMPARE(FocusName(form), QString("FunctionBtn"));
+    QCOMPARE(driver.seen.size(), 3);
+
+    // A comparison that fails leaves the focus where it was.
+    const QString singular = WriteFile(dir_ + "/singular.nts",
+                                       "\"Equal columns\"\n1 4 3 0\n1 1 1\n1 2 2\n2 3 3\n2 5 5\n");
+    driver.ChooseFile(singular);
+    Trigger(form, "FileOpenItem");
+    QCOMPARE(FocusName(form), QString("TestBtn"));
+    driver.Answer("0").Press(QMessageBox::Cancel);
+    QVERIFY(Activate(form));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(driver.WaitIdle());
+    QCOMPARE(driver.seen.last(),
+             QString("Critical|Error|Matrix singular! No test of equality of group means "
+                     "possible.|Cancel"));
+    QCOMPARE(FocusName(form), QString("TestBtn"));
+    QCOMPARE(CommandStates(form), QString("Open+ View+ Tests+ LDA- Scores- Series- ClearMRU+"));
+
+    // A refused file: the focus does not move to "T&ests...".
+    Control(form, "CloseBtn")->setFocus();
+    driver.ChooseFile(WriteFile(dir_ + "/short.nts", "\"T\"\n1 4 2 0\n1 1\n"))
+        .Press(QMessageBox::Cancel)
+        .Press(QMessageBox::Cancel);
+    Trigger(form, "FileOpenItem");
+    QVERIFY(driver.WaitIdle());
+    QCOMPARE(FocusName(form), QString("CloseBtn"));
+    QVERIFY(driver.unexpected.isEmpty());
+  }
+
+  // Alt+D and Alt+C open the "&Display" and "&Compute" menus, not "&Data..." and "&Close".
+  void mnemonicClashes() {
+    TMainForm form(Ini());
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    TModalDriver driver;
+    form.OpenFileAtStart(ExamplePath("one-variable.nts"));
+    struct Case {
+      Qt::Key key;
+      const char* menu;
+    } cases[] = {{Qt::Key_D, "DisplayMenu"}, {Qt::Key_C, "ComputeMenu"}};
+    for (const Case& c : cases) {
+      QTest::keyClick(&form, c.key, Qt::AltModifier);
+      QTRY_VERIFY(QApplication::activePopupWidget());
+      QCOMPARE(QApplication::activePopupWidget()->objectName(), QString(c.menu));
+      QApplication::activePopupWidget()->close();
+      QTRY_VERIFY(!QApplication::activePopupWidget());
+      QVERIFY(form.isVisible());
+    }
+    // The other letters press their buttons: Alt+E runs the comparison.
+    driver.Reject().Accept();
+    QTest::keyClick(&form, Qt::Key_E, Qt::AltModifier);
+    QVERIFY(driver.WaitIdle());
+    QCOMPARE(driver.seen.value(0).section('|', 0, 1), QString("Input|Randomization Iterations"));
+    QVERIFY(driver.unexpected.isEmpty());
+  }
+
+  // The messages of each failure path of opening, with their kinds, buttons and sounds.
+  void openingFailures() {
+    const QString shortFile = WriteFile(dir_ + "/short.nts", "\"T\"\n1 4 2 0\n1 1\n1 2\n");
+    const QString badCount = WriteFile(dir_ + "/count.nts", "\"T\"\n1 4x 2 0\n1 1\n");
+    const QString good = ExamplePath("small.nts");
+    struct Case {
+      QString label;
+      std::function<void(TMainForm&)> open;
+      QStringList boxes, sounds;
+      bool stillLoaded;
+    } cases[] = {
+        {"reader refuses",
+         [&](TMainForm& f) { f.RecentFilesMRUItemClick(shortFile); },
+         {"Critical|Error|Not enough data in file!|Cancel", "Critical|Error|File error|Cancel"},
+         {"error", "error"},
+         false},
+        {"bad count field",
+         [&](TMainForm& f) { f.RecentFilesMRUItemClick(badCount); },
+         {"Critical|TEVRA for Windows|'4x' is not a valid integer value|OK"},
+         {},
+         false},
+        {"two files dropped",
+         [&](TMainForm& f) {
+           SendDrop(f, {good, shortFile});
+         },
+         {"Information|Information|Hey! Only one file at a time...|OK"},
+         {"error"},
+         true},
+        {"recent entry gone",
+         [&](TMainForm& f) { f.RecentFilesMRUItemClick(dir_ + "/gone.nts"); },
+         {"Critical|Error|File \"" + dir_ + "/gone.nts\" not found!|OK"},
+         {"error"},
+         true},
+    };
+    for (const Case& c : cases) {
+      TMainForm form(Ini());
+      TModalDriver driver;
+      form.OpenFileAtStart(good);
+      QVERIFY(form.State().DataLoaded);
+      const QStringList listBefore = form.RecentFiles().Entries();
+      TSoundRecorder sounds;
+      for (int i = 0; i < c.boxes.size(); ++i) driver.Accept();
+      c.open(form);
+      QVERIFY2(driver.WaitIdle(), qPrintable(c.label));
+      QCOMPARE(driver.seen, c.boxes);
+      QCOMPARE(sounds.sounds, c.sounds);
+      QCOMPARE(form.State().DataLoaded, c.stillLoaded);
+      QCOMPARE(CommandStates(form).contains("Tests+"), c.stillLoaded);
+      // The labels keep the last file read; the list does not change on a failure.
+      QCOMPARE(qobject_cast<QLabel*>(Control(form, "LblName"))->accessibleName(),
+               QString("small.nts"));
+      QCOMPARE(form.RecentFiles().Entries(), listBefore);
+    }
+  }
+
+  // A dropped file is opened, listed and named by later reports.
+  void droppedFile() {
+    TMainForm form(Ini());
+    TModalDriver driver;
+    const QString file = ExamplePath("one-variable.nts");
+    SendDrop(form, {file});
+    QTRY_VERIFY(form.State().DataLoaded);
+    QCOMPARE(form.RecentFiles().Entries(), QStringList{file});
+    driver.Answer("0").Accept();
+    Trigger(form, "RunTestItem");
+    QVERIFY(Report(form).contains("Input file name  - " + file));
+    QVERIFY(driver.unexpected.isEmpty());
+  }
+};
+
+TEVRA_SHELL_TEST(MainFormTest);
+
+}  // namespace tevra::shell::test
+
+#include "MainFormTest.moc"

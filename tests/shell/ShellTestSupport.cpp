@@ -1,0 +1,282 @@
+#include "ShellTestSupport.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "shell/MainForm.h"
+#include "shell/MessageBoxes.h"
+
+namespace tevra::shell::test {
+
+namespace {
+
+QString IconName(QMessageBox::Icon icon) {
+  switch (icon) {
+    case QMessageBox::Critical:
+      return "Critical";
+    case QMessageBox::Warning:
+      return "Warning";
+    case QMessageBox::Information:
+      return "Information";
+    case QMessageBox::Question:
+      return "Question";
+    default:
+      return "NoIcon";
+  }
+}
+
+QString ButtonNames(QMessageBox* box) {
+  QStringList names;
+  for (QAbstractButton* b : box->buttons()) {
+    switch (box->standardButton(b)) {
+      case QMessageBox::Ok:
+        names << "OK";
+        break;
+      case QMessageBox::Cancel:
+        names << "Cancel";
+        break;
+      case QMessageBox::Yes:
+        names << "Yes";
+        break;
+      case QMessageBox::No:
+        names << "No";
+        break;
+      default:
+        names << b->text();
+    }
+  }
+  names.sort();
+  return names.join(",");
+}
+
+}  // namespace
+
+QString Describe(QWidget* w) {
+  if (auto* box = qobject_cast<QMessageBox*>(w))
+    return QStringList{IconName(box->icon()), box->windowTitle(), box->text(), ButtonNames(box)}
+        .join("|");
+  if (auto* input = qobject_cast<QInputDialog*>(w))
+    return QStringList{"Input", input->windowTitle(), input->labelText(), input->textValue()}.join(
+        "|");
+  if (auto* files = qobject_cast<QFileDialog*>(w))
+    return QStringList{"File", files->windowTitle(), files->nameFilters().join(";"),
+                       files->selectedNameFilter(), files->defaultSuffix()}
+        .join("|");
+  return QStringList{w->metaObject()->className(), w->windowTitle()}.join("|");
+}
+
+TModalDriver::TModalDriver() {
+  connect(&timer_, &QTimer::timeout, this, &TModalDriver::Poll);
+  timer_.start(5);
+}
+
+TModalDriver::~TModalDriver() = default;
+
+TModalDriver& TModalDriver::Then(Handler handler) {
+  handlers_.push_back(std::move(handler));
+  return *this;
+}
+
+TModalDriver& TModalDriver::Press(int standardButton) {
+  return Then([standardButton](QWidget* w) {
+    if (auto* box = qobject_cast<QMessageBox*>(w)) {
+      if (QAbstractButton* b =
+              box->button(static_cast<QMessageBox::StandardButton>(standardButton)))
+        b->click();
+      else
+        box->reject();
+    } else if (auto* dialog = qobject_cast<QDialog*>(w)) {
+      dialog->accept();
+    }
+  });
+}
+
+TModalDriver& TModalDriver::Accept() {
+  return Then([](QWidget* w) {
+    if (auto* box = qobject_cast<QMessageBox*>(w)) {
+      box->buttons().first()->click();
+    } else if (auto* dialog = qobject_cast<QDialog*>(w)) {
+      dialog->accept();
+    }
+  });
+}
+
+TModalDriver& TModalDriver::Reject() {
+  return Then([](QWidget* w) {
+    if (auto* dialog = qobject_cast<QDialog*>(w)) dialog->reject();
+  });
+}
+
+TModalDriver& TModalDriver::Answer(const QString& text) {
+  return Then([text](QWidget* w) {
+    auto* input = qobject_cast<QInputDialog*>(w);
+    QVERIFY2(input, qPrintable(Describe(w)));
+    input->setTextValue(text);
+    input->accept();
+  });
+}
+
+TModalDriver& TModalDriver::ChooseFile(const QString& path) {
+  return Then([path](QWidget* w) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    QVERIFY2(dialog, qPrintable(Describe(w)));
+    // Typed into the name field as a user would (selectFile leaves a focused field alone). The
+    // dialog lists folders on a thread of its own and may clear the field when a listing
+    // arrives: type again until it closes.
+    QPointer<QFileDialog> guard(dialog);
+    auto attempt = std::make_shared<std::function<void(int)>>();
+    *attempt = [guard, path, attempt](int left) {
+      if (!guard || !guard->isVisible()) return;
+      if (guard->directory().absolutePath() != QFileInfo(path).absolutePath())
+        guard->setDirectory(QFileInfo(path).absolutePath());
+      // selectFile drops the selection left in the list by an earlier showing.
+      guard->selectFile(QFileInfo(path).fileName());
+      if (auto* edit = guard->findChild<QLineEdit*>("fileNameEdit"))
+        edit->setText(QFileInfo(path).fileName());
+      static_cast<QDialog*>(guard.data())->accept();
+      if (qEnvironmentVariableIsSet("TEVRA_DRIVER_DEBUG") && guard && guard->isVisible())
+        qDebug("still open: dir %s selected %s modal %s",
+               qPrintable(guard->directory().absolutePath()),
+               qPrintable(guard->selectedFiles().join(",")),
+               qPrintable(Describe(QApplication::activeModalWidget())));
+      if (guard && guard->isVisible() && left > 0)
+        QTimer::singleShot(20, guard, [attempt, left] { (*attempt)(left - 1); });
+    };
+    (*attempt)(200);
+  });
+}
+
+bool TModalDriver::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Hide) {
+    handled_.remove(static_cast<QWidget*>(watched));
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void TModalDriver::Poll() {
+  for (auto it = handled_.begin(); it != handled_.end();) {
+    if (!*it || !(*it)->isVisible())
+      it = handled_.erase(it);
+    else
+      ++it;
+  }
+  QWidget* w = QApplication::activeModalWidget();
+  if (!w || handled_.contains(w)) return;
+  handled_.insert(w);
+  // A window shown again (the same dialog object) is a new showing to answer.
+  w->installEventFilter(this);
+  connect(w, &QObject::destroyed, this, [this, w] { handled_.remove(w); });
+  const QString description = Describe(w);
+  seen << description;
+  if (qEnvironmentVariableIsSet("TEVRA_DRIVER_DEBUG")) qDebug("modal: %s", qPrintable(description));
+  if (handlers_.empty()) {
+    unexpected << description;
+    if (auto* dialog = qobject_cast<QDialog*>(w)) dialog->reject();
+    return;
+  }
+  Handler handler = std::move(handlers_.front());
+  handlers_.pop_front();
+  handler(w);
+}
+
+bool TModalDriver::WaitIdle(int timeoutMs) {
+  return QTest::qWaitFor([this] { return handlers_.empty() && !QApplication::activeModalWidget(); },
+                         timeoutMs);
+}
+
+void Later(std::function<void()> f) {
+  QTimer::singleShot(0, qApp, std::move(f));
+}
+
+TSoundRecorder::TSoundRecorder() {
+  SetSoundObserver(
+      [this](SystemSound s) { sounds << (s == SystemSound::Error ? "error" : "information"); });
+}
+
+TSoundRecorder::~TSoundRecorder() {
+  SetSoundObserver({});
+}
+
+QAction* Action(TMainForm& form, const char* name) {
+  auto* a = form.findChild<QAction*>(name);
+  if (!a) qFatal("no action %s", name);
+  return a;
+}
+
+QWidget* Control(TMainForm& form, const char* name) {
+  auto* w = form.findChild<QWidget*>(name);
+  if (!w) qFatal("no control %s", name);
+  return w;
+}
+
+void Trigger(TMainForm& form, const char* name) {
+  Action(form, name)->trigger();
+}
+
+QString CommandStates(TMainForm& form) {
+  struct Group {
+    const char* label;
+    std::vector<const char*> items;
+  };
+  const std::vector<Group> groups{
+      {"Open", {"FileOpenItem", "OpenBtn"}},
+      {"View", {"FileViewItem"}},
+      {"Tests", {"RunTestItem", "TestBtn"}},
+      {"LDA", {"RunAnalysisItem", "FunctionBtn"}},
+      {"Scores", {"SaveScoresItem", "PlotScoresItem", "ScoresBtn"}},
+      {"Series",
+       {"SaveTSquaredItem", "SaveLambdaItem", "PlotTSquaredItem", "PlotLambdaItem", "TSquaredBtn",
+        "LambdaBtn"}},
+      {"ClearMRU", {"OptionsClearFilesListItem"}},
+  };
+  QStringList out;
+  for (const Group& g : groups) {
+    int on = 0, n = 0;
+    for (const char* name : g.items) {
+      ++n;
+      if (auto* a = form.findChild<QAction*>(name))
+        on += a->isEnabled();
+      else
+        on += Control(form, name)->isEnabled();
+    }
+    out << QString(g.label) + (on == n ? "+" : on == 0 ? "-" : "!");
+  }
+  return out.join(" ");
+}
+
+QString TempDir(const QString& name) {
+  const QString path = QDir::temp().filePath("tevra-shell-tests/" + name);
+  QDir(path).removeRecursively();
+  QDir().mkpath(path);
+  return path;
+}
+
+QString ExamplePath(const QString& name) {
+  return QStringLiteral(TEVRA_EXAMPLES_DIR "/") + name;
+}
+
+QString WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("cannot write");
+  return path;
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+}  // namespace tevra::shell::test
