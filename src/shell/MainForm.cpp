@@ -17,6 +17,7 @@
 
 #include "shell/AboutBox.h"
 #include "shell/ComparisonRunner.h"
+#include "shell/HelpViewer.h"
 #include "shell/Icons.h"
 #include "shell/MessageBoxes.h"
 #include "shell/QtUserInterface.h"
@@ -357,6 +358,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     return;
   }
   StoreRecentFiles();
+  CloseHelp();
   event->accept();
   emit Closed();
 }
