@@ -127,16 +127,15 @@ TComparisonStart Begin(TMainState& state, UserInterface& ui) {
 
   // 9. F test of T squared (two-sample Hotelling: F = (N - p - 1) T2 / ((N - 2) p) with p and
   // N - p - 1 df; Anderson, An Introduction to Multivariate Statistical Analysis, sect. 5.3).
-  int err = 0;
   const std::uint16_t df2 = static_cast<std::uint16_t>(N - p - 1);
   const double F = static_cast<double>(df2) * T2 / static_cast<double>(N - 2) / p;
-  const double pF = 1.0 - CumulativeProbability(2, err, F, p, df2);
+  const double pF = UpperTailProbability(2, F, p, df2);  // a failed evaluation: "Nan"
 
   // 10. Bartlett's chi-square approximation for Lambda: -(N - 1 - (p + 2)/2) ln Lambda with p df
   // (Bartlett 1947; Mardia, Kent & Bibby, Multivariate Analysis, sect. 3.7).
   const double k = static_cast<double>(N - 1) - static_cast<double>(p + 2) / 2.0;
   const double X2 = -k * std::log(Lambda);
-  const double pX2 = 1.0 - CumulativeProbability(1, err, X2, p, p);
+  const double pX2 = UpperTailProbability(1, X2, p, p);
 
   // 11. Observed statistics.
   report.AddLine("");
@@ -158,7 +157,7 @@ TComparisonStart Begin(TMainState& state, UserInterface& ui) {
   std::uint16_t dfh = 0;
   CovarianceHomogeneity(X, codes, n1, n2, p, X2h, dfh);
   if (X2h >= 0.0) {
-    const double pH = 1.0 - CumulativeProbability(1, err, X2h, dfh, dfh);
+    const double pH = UpperTailProbability(1, X2h, dfh, dfh);
     report.AddLine("");
     report.AddLine("Homogeneity of covariance matrices");
     report.AddLine("");

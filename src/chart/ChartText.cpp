@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "data/Numeric.h"
+#include "data/TextEncoding.h"
 #include "data/TextLayout.h"
 
 namespace tevra {
@@ -15,16 +16,7 @@ namespace {
 
 // The length of the UTF-8 character starting at s[i]; 1 for a byte that starts none.
 std::size_t CharLength(const std::string& s, std::size_t i) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  std::size_t n = b < 0x80           ? 1
-                  : (b >> 5) == 0x6  ? 2
-                  : (b >> 4) == 0xE  ? 3
-                  : (b >> 3) == 0x1E ? 4
-                                     : 1;
-  if (n == 1 || i + n > s.size()) return 1;
-  for (std::size_t k = 1; k < n; ++k)
-    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
-  return n;
+  return Utf8CharLength(s, i);
 }
 
 }  // namespace
@@ -36,9 +28,7 @@ std::string CopyChars(const std::string& Text, long long Count) {
 }
 
 long long CharCount(const std::string& Text) {
-  long long n = 0;
-  for (std::size_t i = 0; i < Text.size(); i += CharLength(Text, i)) ++n;
-  return n;
+  return static_cast<long long>(Utf8CharCount(Text));
 }
 
 std::string IntText(double RoundedValue) {

@@ -69,6 +69,25 @@ void Utf8Validator::Feed(std::string_view Bytes) {
   }
 }
 
+std::size_t Utf8CharLength(std::string_view Text, std::size_t i) {
+  const auto b = static_cast<unsigned char>(Text[i]);
+  const std::size_t n = b < 0x80           ? 1
+                        : (b >> 5) == 0x6  ? 2
+                        : (b >> 4) == 0xE  ? 3
+                        : (b >> 3) == 0x1E ? 4
+                                           : 1;
+  if (n == 1 || i + n > Text.size()) return 1;
+  for (std::size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(Text[i + k]) & 0xC0) != 0x80) return 1;
+  return n;
+}
+
+std::size_t Utf8CharCount(std::string_view Text) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < Text.size(); i += Utf8CharLength(Text, i)) ++n;
+  return n;
+}
+
 std::string Windows1252ToUtf8(std::string_view Bytes) {
   std::string out;
   out.reserve(Bytes.size() * 2);

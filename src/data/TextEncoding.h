@@ -1,6 +1,7 @@
 #pragma once
 // Character encodings of texts read from data files: files written on Linux are UTF-8, older files
 // carry the Windows-1252 code page.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,6 +24,13 @@ class Utf8Validator {
   int length_ = 0;           // length of the sequence being read
   std::uint32_t point_ = 0;  // its code point so far
 };
+
+// The length in bytes of the UTF-8 character that starts at Text[i]; 1 for a byte that starts no
+// well-formed sequence, so that any bytes can be walked.
+std::size_t Utf8CharLength(std::string_view Text, std::size_t i);
+// The number of characters of Text, counted as Utf8CharLength walks it: what a monospaced column
+// shows of a label.
+std::size_t Utf8CharCount(std::string_view Text);
 
 // Bytes read as Windows-1252 and written as UTF-8. The five bytes that the code page leaves
 // undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) become the control characters of the same number, as

@@ -5,23 +5,27 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "data/TextEncoding.h"
+
 namespace tevra {
 
+// Widths count characters, not bytes: labels are UTF-8, and "Länge" fills five columns.
 std::string PadRightStr(const std::string& S, char Fill, std::int32_t Width) {
-  std::string r = S;
-  if (static_cast<long>(r.size()) < Width)
-    r.append(static_cast<std::size_t>(Width) - r.size(), Fill);
-  return r;
+  const auto length = static_cast<long long>(Utf8CharCount(S));
+  if (length >= Width) return S;
+  return S + std::string(static_cast<std::size_t>(Width - length), Fill);
 }
 
 std::string PadLeftStr(const std::string& S, char Fill, std::int32_t Width) {
-  if (static_cast<long>(S.size()) >= Width) return S;
-  return std::string(static_cast<std::size_t>(Width) - S.size(), Fill) + S;
+  const auto length = static_cast<long long>(Utf8CharCount(S));
+  if (length >= Width) return S;
+  return std::string(static_cast<std::size_t>(Width - length), Fill) + S;
 }
 
 std::string CenterStr(const std::string& S, char Fill, std::int32_t Width) {
-  if (static_cast<long>(S.size()) >= Width) return S;
-  const std::size_t surplus = static_cast<std::size_t>(Width) - S.size();
+  const auto length = static_cast<long long>(Utf8CharCount(S));
+  if (length >= Width) return S;
+  const std::size_t surplus = static_cast<std::size_t>(Width - length);
   const std::size_t right = (surplus + 1) / 2;
   return std::string(surplus - right, Fill) + S + std::string(right, Fill);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Fixed-width text routines that build every report line and parse data file headers.
-// They work on 8-bit texts and count bytes.
+// The padding and centring routines count UTF-8 characters (labels are UTF-8); the rest work on
+// bytes.
 #include <cstdint>
 #include <string>
 

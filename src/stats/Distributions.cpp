@@ -244,6 +244,17 @@ double IncompleteBeta(int& err, double x, double p, double q, double lnB) {
   return swapped ? 1.0 - value : value;
 }
 
+double UpperTailProbability(int selector, double x, double df1, double df2) {
+  int err = 0;
+  const double lower = CumulativeProbability(selector, err, x, df1, df2);
+  if (err == 2 && x < 0.0) {
+    // Only the sign of x was refused: with valid degrees of freedom the upper tail is 1.
+    CumulativeProbability(selector, err, 0.0, df1, df2);
+    if (err == 0) return 1.0;
+  }
+  return err == 0 ? 1.0 - lower : std::numeric_limits<double>::quiet_NaN();
+}
+
 double CumulativeProbability(int selector, int& err, double x, double df1, double df2) {
   err = 0;
   if (selector < 1 || selector > 4) {

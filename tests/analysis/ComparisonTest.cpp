@@ -296,3 +296,64 @@ TEST(Comparison, EqualGroupMeansGiveUndefinedContributions) {
 
 }  // namespace
 }  // namespace tevra
+
+namespace tevra {
+namespace {
+
+// The same values in both groups, in another order: Lambda comes out as 1 + 7e-16, so Bartlett's
+// chi-square is a hair below 0. That is no failed evaluation: P(X2) is 1, not "Nan" (a failed one
+// shows as "Nan", see UpperTailProbability).
+TEST(Comparison, ChiSquareJustBelowZeroHasUpperTailOne) {
+  TMainState s;
+  test::LoadRows(s,
+                 {{1, 12.4, 49.1},
+                  {1, 36.8, 34.1},
+                  {1, 26.3, 75.9},
+                  {1, 31.3, 43.2},
+                  {2, 26.3, 43.2},
+                  {2, 31.3, 49.1},
+                  {2, 12.4, 34.1},
+                  {2, 36.8, 75.9}},
+                 {"G", "A", "B"});
+  FakeUserInterface ui;
+  ASSERT_EQ(RunComparison(s, ui), CommandResult::Completed);
+  EXPECT_TRUE(HasLine(s, "Wilks Lambda           =  1.00000"));
+  const auto& l = s.Report.Lines();
+  const auto x2 = std::find_if(l.begin(), l.end(), [](const std::string& line) {
+    return line.rfind("X2    =  ", 0) == 0 && line.find(" with 2 df") != std::string::npos;
+  });
+  ASSERT_NE(x2, l.end());
+  EXPECT_EQ(*(x2 + 1), "P(X2) =  1.00000") << *x2;
+}
+
+}  // namespace
+}  // namespace tevra
+
+namespace tevra {
+namespace {
+
+// A label with letters beyond ASCII takes as many columns as an ASCII label of as many characters:
+// the report with "Länge" (and an object "Öl") equals the one with "Lxnge" ("Xl") but for the
+// letters.
+TEST(Comparison, UnicodeLabelsKeepTheColumns) {
+  std::vector<std::string> reports[2];
+  for (int i = 0; i < 2; ++i) {
+    TMainState s;
+    test::LoadRows(s, kTwoVariables, {"G", i == 0 ? "L\xc3\xa4nge" : "Lxnge", "B"});
+    s.Data.ObjectLabels[0] = i == 0 ? "\xc3\x96l" : "Xl";
+    FakeUserInterface ui;
+    ASSERT_EQ(RunComparison(s, ui), CommandResult::Completed);
+    ASSERT_EQ(RunDiscriminantAnalysis(s, ui), CommandResult::Completed);
+    for (std::string line : s.Report.Lines()) {
+      for (const auto& [from, to] :
+           {std::pair<std::string, std::string>{"L\xc3\xa4nge", "Lxnge"}, {"\xc3\x96l", "Xl"}})
+        if (const auto at = line.find(from); at != std::string::npos)
+          line.replace(at, from.size(), to);
+      reports[i].push_back(line);
+    }
+  }
+  EXPECT_EQ(reports[0], reports[1]);
+}
+
+}  // namespace
+}  // namespace tevra

@@ -17,6 +17,19 @@ TEST(TextLayout, PaddingAndCentring) {
   EXPECT_EQ(CenterStr("abc", '*', 4), "abc*");
   EXPECT_EQ(CenterStr("ab", '*', 5), "*ab**");
   EXPECT_EQ(CenterStr("abcdef", '*', 3), "abcdef");
+  // Widths count UTF-8 characters: "Länge" used to leave its row one column short.
+  const std::string laenge = "L\xc3\xa4nge", euro = "\xe2\x82\xac";
+  struct Case {
+    std::string got, expected;
+  } utf8[] = {
+      {PadRightStr(laenge, ' ', 8), laenge + "   "},
+      {PadLeftStr(laenge, '.', 7), ".." + laenge},
+      {CenterStr(laenge, '*', 8), "*" + laenge + "**"},
+      {PadRightStr(laenge, ' ', 5), laenge},  // exactly its width: unchanged
+      {PadRightStr(euro + euro, '-', 4), euro + euro + "--"},
+      {PadLeftStr("\xff\xfe", ' ', 3), " \xff\xfe"},  // bytes of no character count one each
+  };
+  for (const Case& c : utf8) EXPECT_EQ(c.got, c.expected);
   EXPECT_EQ(SpaceStr(3), "   ");
   EXPECT_EQ(SpaceStr(0), "");
   EXPECT_EQ(SpaceStr(-2), "");

@@ -1,4 +1,5 @@
-// The distribution functions against Boost.Math as an independent reference, plus their edge values.
+// The distribution functions against Boost.Math as an independent reference, plus their edge
+// values.
 #include <gtest/gtest.h>
 
 #include <boost/math/distributions/chi_squared.hpp>
@@ -43,9 +44,9 @@ TEST(Distributions, ChiSquareAgainstBoost) {
 }
 
 TEST(Distributions, FAgainstBoost) {
-  // The series of AS 63 stops when a term falls below 1e-7; with up to a hundred denominator degrees
-  // of freedom that keeps the error near 1e-6. With thousands its terms shrink so slowly that the
-  // truncated tail reaches 1e-3 (a known limit of that accuracy constant): a looser band.
+  // The series of AS 63 stops when a term falls below 1e-7; with up to a hundred denominator
+  // degrees of freedom that keeps the error near 1e-6. With thousands its terms shrink so slowly
+  // that the truncated tail reaches 1e-3 (a known limit of that accuracy constant): a looser band.
   struct Band {
     double maxDf2, tol;
   };
@@ -129,17 +130,31 @@ struct ErrorCase {
 
 TEST(Distributions, ErrorCodesAndNonFiniteArguments) {
   const ErrorCase cases[] = {
-      {5, 1, 1, 1, 3},     {0, 1, 1, 1, 3},      {1, -1, 2, 0, 2},   {1, 1, 0, 0, 1},
-      {2, 1, 2, 0, 1},     {2, -1, 0, 2, 1},     {2, -1, 2, 2, 2},   {3, 1, 2.5, 0, 1},
-      {3, 1, -1, 0, 1},    {1, NaN, 2, 0, 2},    {2, NaN, 2, 2, 2},  {3, NaN, 2, 0, 2},
-      {4, NaN, 0, 0, 2},   {1, 1, NaN, 0, 1},    {2, 1, 2, NaN, 1},  {1, 1, Inf, 0, 1},
-      {2, 1, 2, Inf, 1},   {3, 1, Inf, 0, 1},    {1, -Inf, 2, 0, 2},
+      {5, 1, 1, 1, 3},   {0, 1, 1, 1, 3},   {1, -1, 2, 0, 2},   {1, 1, 0, 0, 1},
+      {2, 1, 2, 0, 1},   {2, -1, 0, 2, 1},  {2, -1, 2, 2, 2},   {3, 1, 2.5, 0, 1},
+      {3, 1, -1, 0, 1},  {1, NaN, 2, 0, 2}, {2, NaN, 2, 2, 2},  {3, NaN, 2, 0, 2},
+      {4, NaN, 0, 0, 2}, {1, 1, NaN, 0, 1}, {2, 1, 2, NaN, 1},  {1, 1, Inf, 0, 1},
+      {2, 1, 2, Inf, 1}, {3, 1, Inf, 0, 1}, {1, -Inf, 2, 0, 2},
   };
   for (const ErrorCase& c : cases) {
     int err = -1;
     EXPECT_EQ(CumulativeProbability(c.selector, err, c.x, c.df1, c.df2), 0.0)
         << "selector " << c.selector << ", x " << c.x << ", df " << c.df1 << ", " << c.df2;
     EXPECT_EQ(err, c.err) << "selector " << c.selector << ", x " << c.x;
+    // The reports' upper tail: a failed evaluation is NaN ("Nan"), never 1 - 0; only a negative
+    // chi-square or F with valid degrees of freedom has the upper tail 1.
+    const bool negativeOnly = c.err == 2 && c.x < 0 && (c.selector == 1 || c.selector == 2);
+    const double upper = UpperTailProbability(c.selector, c.x, c.df1, c.df2);
+    if (negativeOnly)
+      EXPECT_EQ(upper, 1.0) << "selector " << c.selector << ", x " << c.x;
+    else
+      EXPECT_TRUE(std::isnan(upper)) << "selector " << c.selector << ", x " << c.x << ": " << upper;
+  }
+  EXPECT_TRUE(std::isnan(UpperTailProbability(1, -1, 0, 0)));  // negative x, bad df: a failure
+  EXPECT_EQ(UpperTailProbability(1, -1e-15, 3, 0), 1.0);
+  {
+    int err = -1;
+    EXPECT_EQ(UpperTailProbability(2, 2.5, 3, 7), 1.0 - CumulativeProbability(2, err, 2.5, 3, 7));
   }
   // +infinity is certain for chi-square and F; the normal and t limits hold as well.
   int err = -1;
