@@ -1,12 +1,13 @@
 #pragma once
 // 1-based numeric containers with 16-bit extents and checked access.
 //
-// Reads are checked against the readable extent (`Count`, `UsedRows` x `UsedCols`), writes against the
-// capacity; a write beyond the readable extent widens it. Matrices are stored column by column.
+// Reads are checked against the readable extent (`Count`, `UsedRows` x `UsedCols`), writes against
+// the capacity; a write beyond the readable extent widens it. Matrices are stored column by column.
 // `Data()` gives hot loops unchecked access to the contiguous block; everything else goes through
 // `Get` and `Put`.
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "data/Errors.h"
 
@@ -18,8 +19,19 @@ class TVector {
   explicit TVector(std::uint16_t size);
   TVector(const TVector& other);
   TVector& operator=(const TVector& other);
-  TVector(TVector&&) noexcept = default;
-  TVector& operator=(TVector&&) noexcept = default;
+  // A moved-from vector is empty (size and count 0), never a count without storage.
+  TVector(TVector&& other) noexcept
+      : size_(std::exchange(other.size_, 0)),
+        count_(std::exchange(other.count_, 0)),
+        items_(std::move(other.items_)) {}
+  TVector& operator=(TVector&& other) noexcept {
+    if (this != &other) {
+      size_ = std::exchange(other.size_, 0);
+      count_ = std::exchange(other.count_, 0);
+      items_ = std::move(other.items_);
+    }
+    return *this;
+  }
 
   std::uint16_t Size() const { return size_; }
   std::uint16_t Count() const { return count_; }
@@ -56,8 +68,23 @@ class TFloatMatrix {
   TFloatMatrix(std::uint16_t rows, std::uint16_t cols);
   TFloatMatrix(const TFloatMatrix& other);
   TFloatMatrix& operator=(const TFloatMatrix& other);
-  TFloatMatrix(TFloatMatrix&&) noexcept = default;
-  TFloatMatrix& operator=(TFloatMatrix&&) noexcept = default;
+  // A moved-from matrix is empty (0 x 0), never extents without storage.
+  TFloatMatrix(TFloatMatrix&& other) noexcept
+      : rows_(std::exchange(other.rows_, 0)),
+        cols_(std::exchange(other.cols_, 0)),
+        usedRows_(std::exchange(other.usedRows_, 0)),
+        usedCols_(std::exchange(other.usedCols_, 0)),
+        items_(std::move(other.items_)) {}
+  TFloatMatrix& operator=(TFloatMatrix&& other) noexcept {
+    if (this != &other) {
+      rows_ = std::exchange(other.rows_, 0);
+      cols_ = std::exchange(other.cols_, 0);
+      usedRows_ = std::exchange(other.usedRows_, 0);
+      usedCols_ = std::exchange(other.usedCols_, 0);
+      items_ = std::move(other.items_);
+    }
+    return *this;
+  }
 
   std::uint16_t Rows() const { return rows_; }
   std::uint16_t Cols() const { return cols_; }

@@ -93,3 +93,31 @@ TEST(DynArray, CopiesAreDeep) {
   n.Put(1, 1, 3);
   EXPECT_EQ(m.Get(1, 1), 0.0);
 }
+
+// A moved-from container used to keep its count with no storage behind it, so that Get read
+// through a null pointer; it is empty now and refuses every index.
+TEST(DynArray, MovedFromContainersAreEmpty) {
+  TFloatVector v(3);
+  v.Put(3, 7.0);
+  TFloatVector moved(std::move(v));
+  EXPECT_EQ(moved.Get(3), 7.0);
+  TFloatVector assigned(1);
+  assigned = std::move(moved);
+  EXPECT_EQ(assigned.Get(3), 7.0);
+  TFloatMatrix m(2, 2);
+  m.Put(2, 2, 5.0);
+  TFloatMatrix movedM(std::move(m));
+  EXPECT_EQ(movedM.Get(2, 2), 5.0);
+  TFloatMatrix assignedM(1, 1);
+  assignedM = std::move(movedM);
+  for (const TFloatVector* e : {&v, &moved}) {
+    EXPECT_EQ(e->Size(), 0);
+    EXPECT_EQ(e->Count(), 0);
+    EXPECT_THROW(e->Get(1), EOutOfBounds);
+  }
+  for (const TFloatMatrix* e : {&m, &movedM}) {
+    EXPECT_EQ(e->Rows() + e->Cols() + e->UsedRows() + e->UsedCols(), 0);
+    EXPECT_THROW(e->Get(1, 1), EOutOfBounds);
+  }
+  EXPECT_EQ(assignedM.Get(2, 2), 5.0);
+}
