@@ -7,4 +7,5 @@ bash scripts/install-deps.sh
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -DTEVRA_BUILD_BENCH=ON ${CMAKE_FLAGS:-}
 cmake --build "$build" -j"$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+# --timeout: the limit of a test that sets none of its own (TEVRA_TEST_TIMEOUT in tests/).
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 300

@@ -1,8 +1,10 @@
 #include "TestSupport.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,9 +82,41 @@ std::string ReadBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+namespace {
+
+// The folder of this test process: made afresh (mkdtemp) under the system's temporary folder, so that
+// concurrent runs (two build trees, the sanitizer build, a second user) never share a file, and
+// removed when the process ends unless TEVRA_KEEP_TEST_FILES is set.
+class RunFolder {
+ public:
+  RunFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tevra-tests-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+      std::perror("mkdtemp");
+      std::abort();
+    }
+    path_ = pattern;
+  }
+  ~RunFolder() {
+    std::error_code ec;
+    if (!std::getenv("TEVRA_KEEP_TEST_FILES")) std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace
+
+std::string TestRunFolder() {
+  static const RunFolder folder;
+  return folder.Path().string();
+}
+
 std::string WriteTempFile(const std::string& name, const std::string& bytes) {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "tevra-tests";
+  std::filesystem::path dir = TestRunFolder();
   if (info) dir /= std::string(info->test_suite_name()) + "." + info->name();
   std::filesystem::create_directories(dir);
   const auto path = dir / name;

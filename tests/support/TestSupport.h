@@ -93,7 +93,10 @@ class ScopedLocale {
 
 // Reads a whole file as bytes.
 std::string ReadBytes(const std::string& path);
-// Writes bytes to a new file in the test's temporary folder and returns its path.
+// The temporary folder of this test process, unique to it and removed when it ends.
+std::string TestRunFolder();
+// Writes bytes to a new file in the test's temporary folder (within TestRunFolder, one folder per
+// test) and returns its path.
 std::string WriteTempFile(const std::string& name, const std::string& bytes);
 
 }  // namespace tevra::test
