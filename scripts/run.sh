@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds the program and runs it on the bundled example data.
+# Installs what is needed, builds the desktop program (with its help and the batch tool) and opens its
+# window on the bundled example data, or on the data file given as the first argument.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -DTEVRA_BUILD_BENCH=ON
-cmake --build build -j"$(nproc)" --target tevra-cli
+cmake --build build -j"$(nproc)" --target tevra tevra-cli tevra_help
 file=${1:-examples/iris-versicolor-virginica.nts}
-./build/src/tevra-cli report "$file" -r 999
+exec ./build/src/shell/tevra "$file"
