@@ -2,10 +2,13 @@
 // bars (10 000 boxes) should take less than one frame (16 ms).
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
 #include <QGuiApplication>
+#include <cmath>
 
 #include "chart/ChartFillings.h"
 #include "chart/VantrelGraph.h"
+#include "data/DynArray.h"
 #include "qtchart/ImageChartHost.h"
 
 using namespace tevra;
@@ -48,6 +51,28 @@ void BM_GroupedBars100x100_EveryBarDrawn(benchmark::State& state) {
   GroupedBars(state, 5600, 600);
 }
 BENCHMARK(BM_GroupedBars100x100_EveryBarDrawn)->Unit(benchmark::kMillisecond);
+
+// What `tevra-cli plot tsquared -r 65535` does after the analysis: the histogram of 65535 values
+// filled, fitted and drawn at the report window's size, and encoded as PNG.
+void BM_Histogram65535_FillDrawEncode(benchmark::State& state) {
+  constexpr std::uint16_t n = 65535;
+  TFloatVector values(n);
+  for (long i = 1; i <= n; ++i) values.Put(i, 10.0 + std::sin(i * 0.7) * std::log(1.0 + i));
+  for (auto _ : state) {
+    TImageChartHost host(427, 254);
+    TVantrelGraph graph(host);
+    ApplyReportWindowSettings(graph);
+    TDrawStatus status = PlotHistogram(graph, values, n, kTSquaredCaption);
+    status += graph.ResizeGraph();
+    status += graph.ApplyDefaults();
+    if (!status.Ok()) state.SkipWithError(status.Error.c_str());
+    QBuffer png;
+    png.open(QIODevice::WriteOnly);
+    host.Picture().save(&png, "PNG");
+    benchmark::DoNotOptimize(png.data().size());
+  }
+}
+BENCHMARK(BM_Histogram65535_FillDrawEncode)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

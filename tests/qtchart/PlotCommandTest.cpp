@@ -103,6 +103,20 @@ TEST_F(PlotCommand, HistogramsHaveOneSeriesAndNoLegend) {
   EXPECT_EQ(CountColor(image, kBlue), 0);
 }
 
+TEST_F(PlotCommand, ThePictureDoesNotDependOnTheLocale) {
+  // Qt switches the C library to the user's locale when it starts; the class marks keep their ".".
+  const std::string args = "plot lambda " + Q(kIris) + " -r 300 --seed 5 ";
+  const auto run = [&](const char* locale, const std::string& out) {
+    ScopedEnv env("LC_ALL", locale);
+    return RunCli(args + Q(Out(out)));
+  };
+  const CliRun plain = run("C", "c.png");
+  const CliRun comma = run(kCommaLocale, "comma.png");
+  ASSERT_EQ(plain.exitCode, 0) << plain.Output();
+  ASSERT_EQ(comma.exitCode, 0) << comma.Output();
+  EXPECT_EQ(ReadBytes(Out("c.png")), ReadBytes(Out("comma.png")));
+}
+
 TEST_F(PlotCommand, ABadColourTextStopsTheDrawingAndWritesNothing) {
   WriteScheme("[Scheme1]\n1=red\n");
   const std::string out = Out("bad.png");
