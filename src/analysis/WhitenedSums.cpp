@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -157,6 +158,83 @@ __attribute__((target("avx2,popcnt"))) long ListAvx2(const std::uint8_t* codes, 
 }
 #endif
 
+// For one or two variables the sum runs over every row of a column, the other group's rows added
+// as zeros, which needs no listing and reads the column in order: 32 rows a block over sixteen
+// partial sums (row r of the block to sum r mod 16), combined as a vector unit combines four
+// vectors of four, the block totals cascaded as above. Adding exact zeros changes no partial sum.
+double MaskedSumGeneric(const double* z, const std::uint8_t* codes, long N, std::uint8_t code) {
+  double mid = 0.0, top = 0.0;
+  long blocks = 0;
+  for (long b = 0; b < N; b += kBlockRows) {
+    double acc[16] = {};
+    const long end = std::min(b + kBlockRows, N);
+    for (long r = b; r < end; ++r) acc[(r - b) & 15] += codes[r] == code ? z[r] : 0.0;
+    double t[4];
+    for (int l = 0; l < 4; ++l) t[l] = (acc[l] + acc[4 + l]) + (acc[8 + l] + acc[12 + l]);
+    mid += (t[0] + t[1]) + (t[2] + t[3]);
+    if (++blocks == kMidBlocks) {
+      top += mid;
+      mid = 0.0;
+      blocks = 0;
+    }
+  }
+  return top + mid;
+}
+
+#ifdef TEVRA_HAVE_X86
+__attribute__((target("avx2"))) inline double MaskedBlockAvx2(const double* z,
+                                                              const std::uint8_t* codes,
+                                                              __m256i wanted) {
+  __m256d a[4];
+  for (int v = 0; v < 4; ++v) a[v] = _mm256_setzero_pd();
+  for (int h = 0; h < 32; h += 16)
+    for (int v = 0; v < 4; ++v) {
+      std::int32_t four;
+      std::memcpy(&four, codes + h + 4 * v, sizeof four);
+      const __m256i c = _mm256_cvtepu8_epi64(_mm_cvtsi32_si128(four));
+      const __m256d keep = _mm256_castsi256_pd(_mm256_cmpeq_epi64(c, wanted));
+      a[v] = _mm256_add_pd(a[v], _mm256_and_pd(keep, _mm256_loadu_pd(z + h + 4 * v)));
+    }
+  const __m256d t = _mm256_add_pd(_mm256_add_pd(a[0], a[1]), _mm256_add_pd(a[2], a[3]));
+  const __m128d pairs = _mm_hadd_pd(_mm256_castpd256_pd128(t), _mm256_extractf128_pd(t, 1));
+  return _mm_cvtsd_f64(pairs) + _mm_cvtsd_f64(_mm_unpackhi_pd(pairs, pairs));
+}
+
+// The same additions in the same order; a last partial block goes through padded copies.
+__attribute__((target("avx2"))) double MaskedSumAvx2(const double* z, const std::uint8_t* codes,
+                                                     long N, std::uint8_t code) {
+  const __m256i wanted = _mm256_set1_epi64x(code);
+  double mid = 0.0, top = 0.0;
+  long blocks = 0;
+  for (long b = 0; b < N; b += kBlockRows) {
+    double block;
+    if (b + kBlockRows <= N) {
+      block = MaskedBlockAvx2(z + b, codes + b, wanted);
+    } else {
+      alignas(32) double zt[kBlockRows] = {};
+      std::uint8_t ct[kBlockRows] = {};
+      std::copy(z + b, z + N, zt);
+      std::copy(codes + b, codes + N, ct);
+      block = MaskedBlockAvx2(zt, ct, wanted);
+    }
+    mid += block;
+    if (++blocks == kMidBlocks) {
+      top += mid;
+      mid = 0.0;
+      blocks = 0;
+    }
+  }
+  return top + mid;
+}
+#endif
+
+double MaskedSum(const double* z, const std::uint8_t* codes, long N, std::uint8_t code) {
+#ifdef TEVRA_HAVE_X86
+  if (UseAvx2Kernels()) return MaskedSumAvx2(z, codes, N, code);
+#endif
+  return MaskedSumGeneric(z, codes, N, code);
+}
+
 void CascadedSum(const double* z, long S, const std::int32_t* idx, long k, double* out,
                  double* work) {
 #ifdef TEVRA_HAVE_X86
@@ -189,6 +267,7 @@ TWhitenedStatistics::TWhitenedStatistics(const TRandomizationJob& job)
       k_(std::min(job.n1, job.n2)),
       stride_((job.p + 3) / 4 * 4),
       smallCode_(job.n1 <= job.n2 ? 1 : 2),
+      masked_(job.p <= 2),
       idx_(static_cast<std::size_t>(job.N) + 8),
       work_(static_cast<std::size_t>(5 * stride_)),
       codes_(job.N),
@@ -264,24 +343,29 @@ bool TWhitenedStatistics::Whiten(const TFloatMatrix& X) {
   }
   z_.assign(static_cast<std::size_t>(N * stride_), 0.0);
   zWide_.assign(static_cast<std::size_t>(N * p), 0);
+  // Element (r, j) of the double rows: by rows of stride_ for the listed sums, by columns for the
+  // masked ones.
+  auto at = [&](long r, long j) -> double& {
+    return z_[static_cast<std::size_t>(masked_ ? j * N + r : r * stride_ + j)];
+  };
   for (long r = 0; r < N; ++r) {
     Wide* zr = zWide_.data() + r * p;
     for (long i = 0; i < p; ++i) {
       Wide s = y[r * p + i];
       for (long j = 0; j < i; ++j) s -= L[i * p + j] * zr[j];
       zr[i] = s / L[i * p + i];
-      z_[static_cast<std::size_t>(r * stride_ + i)] = static_cast<double>(zr[i]);
+      at(r, i) = static_cast<double>(zr[i]);
     }
   }
 
   // The error of the double sum of component j over any k rows is at most eta times the sum of the
   // k largest |z_rj|: rounding z to double (one unit) and the additions (gamma of the chain).
-  const double eta = Gamma(ChainLength(k_), kUnit) * (1.0 + kUnit) + kUnit;
+  const double eta = Gamma(ChainLength(masked_ ? N : k_), kUnit) * (1.0 + kUnit) + kUnit;
   bound_.assign(static_cast<std::size_t>(p), 0.0);
   boundSquares_ = 0.0;
   std::vector<double> magnitudes(static_cast<std::size_t>(N));
   for (long j = 0; j < p; ++j) {
-    for (long r = 0; r < N; ++r) magnitudes[r] = std::fabs(z_[r * stride_ + j]);
+    for (long r = 0; r < N; ++r) magnitudes[r] = std::fabs(at(r, j));
     std::nth_element(magnitudes.begin(), magnitudes.begin() + (k_ - 1), magnitudes.end(),
                      std::greater<>());
     Wide largest = 0;
@@ -337,7 +421,8 @@ bool TWhitenedStatistics::PivotsSafe(double lambda) const {
 }
 
 TArrangementStatistics TWhitenedStatistics::Evaluate(const std::uint8_t* codes) {
-  const long k = List(codes);
+  // Shuffles keep the group sizes: a masked sum needs no count of its own.
+  long k = k_;
   double u[16];
   std::vector<double> big;
   double* sum = u;
@@ -345,7 +430,12 @@ TArrangementStatistics TWhitenedStatistics::Evaluate(const std::uint8_t* codes) 
     big.resize(static_cast<std::size_t>(stride_));
     sum = big.data();
   }
-  CascadedSum(z_.data(), stride_, idx_.data(), k, sum, work_.data());
+  if (masked_) {
+    for (long j = 0; j < p_; ++j) sum[j] = MaskedSum(z_.data() + j * N_, codes, N_, smallCode_);
+  } else {
+    k = List(codes);
+    CascadedSum(z_.data(), stride_, idx_.data(), k, sum, work_.data());
+  }
   double s2 = 0.0, e = boundSquares_;
   for (long j = 0; j < p_; ++j) {
     s2 += sum[j] * sum[j];
@@ -358,7 +448,10 @@ TArrangementStatistics TWhitenedStatistics::Evaluate(const std::uint8_t* codes) 
                                          (1.0 + 4 * kUnit) +
                                      4.0 * kUnit * a);
   largestBand_ = std::max(largestBand_, band);
-  if (k != k_ || !PivotsSafe(1.0 - (a + band))) return Reference(codes, WideA(k));
+  if (k != k_ || !PivotsSafe(1.0 - (a + band))) {
+    if (masked_) k = List(codes);
+    return Reference(codes, WideA(k));
+  }
 
   TArrangementStatistics s;
   const bool decided =
@@ -371,6 +464,7 @@ TArrangementStatistics TWhitenedStatistics::Evaluate(const std::uint8_t* codes) 
     return s;
   }
   ++closerLooks_;
+  if (masked_) k = List(codes);
   const Wide aw = WideA(k);
   s.countsForT2 = aw >= aT_;
   s.countsForLambda = aw >= aL_;

@@ -249,16 +249,20 @@ TEST(FastRandomization, SameResultsAtTheSizeLimit) {
 }
 
 TEST(FastRandomization, GenericAndVectorKernelsAgreeBitForBit) {
-  const Case c{"kernels", 300, 200, 10, 300, kGaussian};
-  const TRandomizationJob job = MakeJob(c, 3, 11);
-  ForceGenericKernels(true);
-  const TRandomizationResult generic = RunRandomizationJob(job, kNoCancel, {});
-  ForceGenericKernels(false);
-  const TRandomizationResult vector = RunRandomizationJob(job, kNoCancel, {});
-  EXPECT_EQ(generic.TSquared, vector.TSquared);
-  EXPECT_EQ(generic.Lambda, vector.Lambda);
-  EXPECT_EQ(generic.cT, vector.cT);
-  EXPECT_TRUE(SameGenerator(generic.Generator, vector.Generator));
+  // Whole columns (one and two variables, group sizes not multiples of the blocks) and listed rows.
+  for (int p : {1, 2, 10}) {
+    SCOPED_TRACE(p);
+    const Case c{"kernels", 301, 250, p, 300, kGaussian};
+    const TRandomizationJob job = MakeJob(c, 3, 11);
+    ForceGenericKernels(true);
+    const TRandomizationResult generic = RunRandomizationJob(job, kNoCancel, {});
+    ForceGenericKernels(false);
+    const TRandomizationResult vector = RunRandomizationJob(job, kNoCancel, {});
+    EXPECT_EQ(generic.TSquared, vector.TSquared);
+    EXPECT_EQ(generic.Lambda, vector.Lambda);
+    EXPECT_EQ(generic.cT, vector.cT);
+    EXPECT_TRUE(SameGenerator(generic.Generator, vector.Generator));
+  }
 }
 
 TEST(FastRandomization, CancelLeavesTheReferenceState) {
