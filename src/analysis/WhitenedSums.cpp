@@ -21,8 +21,8 @@ namespace {
 // Unit roundoffs.
 constexpr double kUnit = std::numeric_limits<double>::epsilon() / 2;
 
-// The reference's elimination counts a pivot below this as zero (absolutely, or relatively to the
-// pivot column's diagonal element: an arrangement must pass both to take the fast route).
+// The reference's elimination counts a pivot below this times the diagonal element of its column
+// (before the elimination) as zero.
 constexpr double kPivotTolerance = 1e-10;
 // Slack for the rounding of the reference's own pivots.
 constexpr double kPivotMargin = 4.0;
@@ -411,12 +411,11 @@ TWhitenedStatistics::Wide TWhitenedStatistics::WideA(long k) const {
 }
 
 bool TWhitenedStatistics::PivotsSafe(double lambda) const {
-  // The pivots of S = W / (N - 2) and of W against both forms of the tolerance, with room for the
-  // reference's own rounding of its pivots.
+  // Every pivot of W and of S = W / (N - 2), relative to its column's diagonal element, is at least
+  // Lambda times the matching ratio of T (W <= T on the diagonal); with room for the reference's
+  // own rounding of its pivots, absolutely and relatively.
   const double rounding = 64.0 * static_cast<double>(p_) * kUnit;
-  return lambda > 0.0 &&
-         lambda * minPivot_ >= kPivotMargin * (kPivotTolerance * static_cast<double>(N_ - 2) +
-                                               rounding * maxDiagonal_) &&
+  return lambda > 0.0 && lambda * minPivot_ >= kPivotMargin * rounding * maxDiagonal_ &&
          lambda * minPivotRatio_ >= kPivotMargin * (kPivotTolerance + rounding);
 }
 
