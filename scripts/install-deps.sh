@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(cmake make g++ clang clang-format libclang-rt-dev libgtest-dev libbenchmark-dev libboost-math-dev
           python3 python3-xlrd python3-scipy python3-numpy
           qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-documentation-tools libgl-dev
-          xvfb xauth xdotool x11-utils poppler-utils imagemagick locales fonts-liberation2
+          xvfb xauth xdotool x11-utils poppler-utils imagemagick locales desktop-file-utils fonts-liberation2
           libreadstat-dev readstat libcsv-dev)
 missing=()
 for p in "${packages[@]}"; do
