@@ -13,11 +13,11 @@ struct TDataSet {
   std::string DataTitle;
   std::uint16_t ObservationCount = 0;
   std::uint16_t VariableCount = 0;
-  std::vector<std::string> ObjectLabels;    // one per row
-  std::vector<std::string> VariableLabels;  // group column first, then one per variable
+  std::vector<std::string> ObjectLabels;     // one per row
+  std::vector<std::string> VariableLabels;   // group column first, then one per variable
   std::unique_ptr<TFloatMatrix> DataMatrix;  // ObservationCount x VariableCount
   std::unique_ptr<TFloatVector> GroupCodes;  // ObservationCount codes, truncated to whole numbers
-  std::string LblInfo;                       // "4 objects, 2 descriptors"; changed only by a success
+  std::string LblInfo;  // "4 objects, 2 descriptors"; changed only by a success
 };
 
 }  // namespace tevra

@@ -1,7 +1,7 @@
 #pragma once
-// Conversions from double to integer. Converting NaN or an out-of-range double to an integer type is
-// undefined behaviour in C++, so every truncation and rounding to an integer in the core goes through
-// these helpers, which saturate at the limits of the target type and map NaN to 0.
+// Conversions from double to integer. Converting NaN or an out-of-range double to an integer type
+// is undefined behaviour in C++, so every truncation and rounding to an integer in the core goes
+// through these helpers, which saturate at the limits of the target type and map NaN to 0.
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -11,8 +11,10 @@ namespace tevra {
 template <typename Int = std::int32_t>
 constexpr Int SaturateToInt(double x) {
   if (std::isnan(x)) return 0;
-  if (x <= static_cast<double>(std::numeric_limits<Int>::min())) return std::numeric_limits<Int>::min();
-  if (x >= static_cast<double>(std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
+  if (x <= static_cast<double>(std::numeric_limits<Int>::min()))
+    return std::numeric_limits<Int>::min();
+  if (x >= static_cast<double>(std::numeric_limits<Int>::max()))
+    return std::numeric_limits<Int>::max();
   return static_cast<Int>(x);
 }
 

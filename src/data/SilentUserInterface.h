@@ -20,7 +20,8 @@ class SilentUserInterface : public UserInterface {
   void ShowWarning(const std::string&) override {}
   void ShowInformation(const std::string&) override {}
   void ShowFault(const std::string&) override {}
-  std::string InputBox(const std::string&, const std::string&, const std::string& initial) override {
+  std::string InputBox(const std::string&, const std::string&,
+                       const std::string& initial) override {
     return inputAnswer_ ? *inputAnswer_ : initial;
   }
   void Progress(const std::string&) override {}

@@ -16,11 +16,13 @@ std::string CenterStr(const std::string& S, char Fill, std::int32_t Width);
 // N spaces; empty when N <= 0.
 std::string SpaceStr(std::int32_t N);
 // X in fixed-point form with min(Decimals, 7) decimals, "." as separator, rounded half-up from an
-// 18-significant-digit conversion; "Nan", "+Inf", "-Inf"; magnitudes >= 1e36 in a short exponent form.
+// 18-significant-digit conversion; "Nan", "+Inf", "-Inf"; magnitudes >= 1e36 in a short exponent
+// form.
 std::string FixedStr(std::uint8_t Decimals, double X);
 // The first k (1..18) significant decimal digits of m (finite, > 0) and the decimal exponent of the
 // first: m is converted to 18 significant digits, rounded to the nearest, and those are rounded
-// half-up to k (so 0.99999999999999995 gives 1000... with exponent 0). Shared by the exponent forms.
+// half-up to k (so 0.99999999999999995 gives 1000... with exponent 0). Shared by the exponent
+// forms.
 void SignificantDigits(double m, int k, std::string& digits, int& exponent);
 // S with every occurrence of C removed.
 std::string DeleteChar(char C, const std::string& S);

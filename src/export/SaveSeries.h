@@ -2,8 +2,8 @@
 // Writing one result series to a file, as the three save commands do: fixed text (".sdf"),
 // comma-separated values (".csv") or a worksheet (".xls"), picked by the file name's extension.
 // Text files end their lines with CR LF; a failure to create, write or close the file is shown with
-// ErrorMessage (arrow cursor, error sound, error box) naming the file and the system's reason, and the
-// save ends there (lines already written stay in a text file).
+// ErrorMessage (arrow cursor, error sound, error box) naming the file and the system's reason, and
+// the save ends there (lines already written stay in a text file).
 #include <cstdint>
 #include <string>
 

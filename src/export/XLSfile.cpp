@@ -17,7 +17,9 @@ void TMemoryStream::Seek(std::size_t position) {
   position_ = position;
 }
 
-void TMyWriter::WriteByte(std::uint8_t value) { stream_->Write(&value, 1); }
+void TMyWriter::WriteByte(std::uint8_t value) {
+  stream_->Write(&value, 1);
+}
 
 void TMyWriter::WriteWord(std::uint16_t value) {
   const std::uint8_t b[2] = {static_cast<std::uint8_t>(value & 0xFF),
@@ -33,7 +35,9 @@ void TMyWriter::WriteDouble(double value) {
   stream_->Write(b, 8);
 }
 
-void TMyWriter::WriteText(const std::string& text) { stream_->Write(text.data(), text.size()); }
+void TMyWriter::WriteText(const std::string& text) {
+  stream_->Write(text.data(), text.size());
+}
 
 void TBOF::WriteBody(TMyWriter& writer) const {
   writer.WriteWord(0x0000);  // version
@@ -119,7 +123,9 @@ void TDispatcher::WriteAll() {
   writer_.WriteWord(0);
 }
 
-TXLSfile::TXLSfile() : dispatcher_(std::make_unique<TDispatcher>(10)) { Clear(); }
+TXLSfile::TXLSfile() : dispatcher_(std::make_unique<TDispatcher>(10)) {
+  Clear();
+}
 
 void TXLSfile::Clear() {
   dispatcher_->Clear();

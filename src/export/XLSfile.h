@@ -1,7 +1,7 @@
 #pragma once
 // A single-sheet Excel worksheet writer: cells are collected in memory and written as a stream of
-// BIFF records (beginning of file, DIMENSIONS, one record per cell in the Excel 2.x cell layout, end
-// of file). Record layouts follow Microsoft's "Excel 97-2007 Binary File Format (.xls)
+// BIFF records (beginning of file, DIMENSIONS, one record per cell in the Excel 2.x cell layout,
+// end of file). Record layouts follow Microsoft's "Excel 97-2007 Binary File Format (.xls)
 // Specification" (BIFF2 INTEGER 0x0002, NUMBER 0x0003, LABEL 0x0004, cell attribute bytes
 // "rgbAttr"). All numbers are little-endian.
 #include <array>
@@ -44,8 +44,8 @@ class TMyWriter : public TMyFiler {
  public:
   using TMyFiler::TMyFiler;
   void WriteByte(std::uint8_t value);
-  void WriteWord(std::uint16_t value);  // little-endian
-  void WriteDouble(double value);       // IEEE 754, little-endian
+  void WriteWord(std::uint16_t value);      // little-endian
+  void WriteDouble(double value);           // IEEE 754, little-endian
   void WriteText(const std::string& text);  // the bytes only: no length, no terminator
 };
 

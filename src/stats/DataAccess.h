@@ -1,6 +1,6 @@
 #pragma once
-// Unchecked column-major reads for the hot loops of the two-group statistics, after one bounds check
-// of the whole block: a block beyond the data raises the same fault as a checked read would.
+// Unchecked column-major reads for the hot loops of the two-group statistics, after one bounds
+// check of the whole block: a block beyond the data raises the same fault as a checked read would.
 #include <cstdint>
 
 #include "data/DynArray.h"

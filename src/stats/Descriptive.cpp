@@ -30,8 +30,9 @@ void DescriptiveStatistics(TFloatVector& v, std::uint16_t n, double& mean, doubl
   }
   if (n > v.Count()) throw EOutOfBounds();
   double* a = v.Data();
-  // A stable sort leaves exactly the order that straight insertion leaves, in O(n log n) rather than
-  // O(n^2) for groups of thousands. Without a strict weak order (NaN present) insertion is kept.
+  // A stable sort leaves exactly the order that straight insertion leaves, in O(n log n) rather
+  // than O(n^2) for groups of thousands. Without a strict weak order (NaN present) insertion is
+  // kept.
   if (std::none_of(a, a + n, [](double x) { return std::isnan(x); }))
     std::stable_sort(a, a + n);
   else
@@ -47,8 +48,8 @@ void DescriptiveStatistics(TFloatVector& v, std::uint16_t n, double& mean, doubl
     stdDev = 0.0;
   } else {
     // Squares of the deviations from the mean (the two-pass algorithm; Chan, Golub and LeVeque,
-    // 1983) rather than sum(x^2) - n mean^2, whose cancellation turns equal values far from 0 into a
-    // visible spread or the root of a negative number.
+    // 1983) rather than sum(x^2) - n mean^2, whose cancellation turns equal values far from 0 into
+    // a visible spread or the root of a negative number.
     double squares = 0.0;
     for (long i = 0; i < n; ++i) squares += (a[i] - mean) * (a[i] - mean);
     stdDev = std::sqrt(squares / (n - 1.0));

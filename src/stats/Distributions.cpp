@@ -12,8 +12,8 @@ namespace {
 
 // The accuracy that every convergence test below uses.
 constexpr double Epsilon = 1e-7;
-// No series or continued fraction runs longer than this, whatever its arguments. Far beyond what the
-// degrees of freedom of a 16-bit count need (a few thousand terms at most).
+// No series or continued fraction runs longer than this, whatever its arguments. Far beyond what
+// the degrees of freedom of a 16-bit count need (a few thousand terms at most).
 constexpr int MaxIterations = 1000000;
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -25,8 +25,8 @@ double StudentNormalApproximation(double n, double t) {
 
 }  // namespace
 
-// Stirling's series for ln Gamma (Abramowitz and Stegun 6.1.40) after shifting the argument above 20
-// with the recurrence Gamma(x + 1) = x Gamma(x).
+// Stirling's series for ln Gamma (Abramowitz and Stegun 6.1.40) after shifting the argument above
+// 20 with the recurrence Gamma(x + 1) = x Gamma(x).
 double LnGamma(double x) {
   if (std::fabs(x) < 1e-20) return 0.0;
   if (std::isnan(x) || x < 0.0) return NaN;  // defined for x > 0 only
@@ -59,8 +59,8 @@ double LnGamma(double x) {
   return (x - 0.5) * std::log(x) - x + 0.91893853320467274175 + s - f;  // ln sqrt(2 pi)
 }
 
-// Phi(x): the Taylor series of the error function near 0 (Abramowitz and Stegun 26.2.10) and Laplace's
-// continued fraction for the upper tail (A&S 26.2.14) further out.
+// Phi(x): the Taylor series of the error function near 0 (Abramowitz and Stegun 26.2.10) and
+// Laplace's continued fraction for the upper tail (A&S 26.2.14) further out.
 double NormalCDF(double x) {
   if (std::isnan(x)) return NaN;
   const double z = std::fabs(x);
@@ -100,8 +100,8 @@ double NormalCDF(double x) {
         b0 = b1;
         a1 = a;
         b1 = b;
-        // Rescaling keeps the numerators and denominators finite; with z < 9 and 100 steps they never
-        // leave the double range, the bound only guards the loop.
+        // Rescaling keeps the numerators and denominators finite; with z < 9 and 100 steps they
+        // never leave the double range, the bound only guards the loop.
         for (int guard = 0; (a1 >= 10.0 || b1 >= 10.0) && guard < 400; ++guard) {
           a0 *= 0.1;
           b0 *= 0.1;
@@ -115,8 +115,8 @@ double NormalCDF(double x) {
   return x < 0.0 ? 1.0 - value : value;
 }
 
-// Student's t for integer degrees of freedom by the finite series of Abramowitz and Stegun 26.7.3 and
-// 26.7.4, with the normal approximation beyond 125 degrees of freedom.
+// Student's t for integer degrees of freedom by the finite series of Abramowitz and Stegun 26.7.3
+// and 26.7.4, with the normal approximation beyond 125 degrees of freedom.
 double StudentCDF(int n, double t) {
   if (n < 1 || std::isnan(t)) return NaN;
   // Beyond 1e100 the tail is below 1e-100 for every n, and t * t would overflow.
@@ -136,9 +136,9 @@ double StudentCDF(int n, double t) {
   return 0.5 + (std::atan(a) + a * b * sum) * 0.3183098862;  // 1 / pi to ten digits
 }
 
-// The regularised lower incomplete gamma function P(p, x): its power series for x <= max(1, p), else
-// Legendre's continued fraction for the complement (the method of Bhattacharjee, algorithm AS 32,
-// Applied Statistics 19, 1970).
+// The regularised lower incomplete gamma function P(p, x): its power series for x <= max(1, p),
+// else Legendre's continued fraction for the complement (the method of Bhattacharjee, algorithm AS
+// 32, Applied Statistics 19, 1970).
 double IncompleteGamma(int& err, double x, double p, double g) {
   err = 0;
   if (!(p > 0.0) || std::isinf(p)) {

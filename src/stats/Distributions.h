@@ -4,7 +4,8 @@
 namespace tevra {
 
 // selector 1: chi-square(df1); 2: F(df1, df2); 3: Student t(df1); 4: standard normal.
-// err: 0 computed, 1 bad degrees of freedom, 2 negative x (1, 2), 3 bad selector. Result 0 on error.
+// err: 0 computed, 1 bad degrees of freedom, 2 negative x (1, 2), 3 bad selector. Result 0 on
+// error.
 double CumulativeProbability(int selector, int& err, double x, double df1, double df2);
 // The upper tail 1 - CumulativeProbability(...), or NaN when the evaluation fails (err != 0), so
 // that a failure shows as "Nan" and not as a probability of 1. A chi-square or F value below 0 (a

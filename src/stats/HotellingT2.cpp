@@ -8,8 +8,8 @@
 namespace tevra {
 
 // Hotelling's two-sample T squared (Hotelling, 1931; Mardia, Kent and Bibby, Multivariate Analysis,
-// 1979, sect. 3.6): T2 = n1 n2 / (n1 + n2) d' S^-1 d with S the pooled within-group covariance and d
-// the difference of the group means; d' S^-1 d is Mahalanobis' D squared and S^-1 d are Fisher's
+// 1979, sect. 3.6): T2 = n1 n2 / (n1 + n2) d' S^-1 d with S the pooled within-group covariance and
+// d the difference of the group means; d' S^-1 d is Mahalanobis' D squared and S^-1 d are Fisher's
 // discriminant coefficients.
 void HotellingT2(const TFloatMatrix& X, const TFloatVector& codes, std::uint16_t n1,
                  std::uint16_t n2, std::uint16_t p, TFloatVector& MeanVector1,

@@ -3,9 +3,10 @@
 // can draw inline from the very same stream that UniformRandom() serves.
 //
 // The generator is "ran1" of the first edition of Numerical Recipes (Press, Flannery, Teukolsky and
-// Vetterling, 1986, sect. 7.1): three linear congruential generators, the first giving the high-order
-// part, the second the low-order part of each number, the third choosing the slot of a 97-entry shuffle
-// table (Bays and Durham's shuffle). All products stay below 2^31 with these constants.
+// Vetterling, 1986, sect. 7.1): three linear congruential generators, the first giving the
+// high-order part, the second the low-order part of each number, the third choosing the slot of a
+// 97-entry shuffle table (Bays and Durham's shuffle). All products stay below 2^31 with these
+// constants.
 #include <cstdint>
 
 namespace tevra {
@@ -36,9 +37,7 @@ struct TRan1Generator {
 
   // The high-order part from generator 1, the low-order part from generator 2. Divided, not
   // multiplied by reciprocals, so that every number is the correctly rounded quotient.
-  double Combine() const {
-    return (ix1 + ix2 / static_cast<double>(M2)) / static_cast<double>(M1);
-  }
+  double Combine() const { return (ix1 + ix2 / static_cast<double>(M2)) / static_cast<double>(M1); }
 
   // The next number in [0, 1); the caller makes sure the generator is initialised.
   double Next() {
@@ -52,8 +51,8 @@ struct TRan1Generator {
   }
 };
 
-// The program-wide generator, initialised from RandomSeed() if it has not drawn yet. A caller may draw
-// from it with Next() directly; the stream is the one UniformRandom() continues.
+// The program-wide generator, initialised from RandomSeed() if it has not drawn yet. A caller may
+// draw from it with Next() directly; the stream is the one UniformRandom() continues.
 TRan1Generator& ProgramRandomGenerator();
 
 }  // namespace tevra

@@ -1,6 +1,6 @@
 #pragma once
-// Two-group statistics: descriptive statistics, Hotelling's T squared with Mahalanobis D squared and
-// the discriminant coefficients, Wilks' Lambda, and the homogeneity of two covariance matrices.
+// Two-group statistics: descriptive statistics, Hotelling's T squared with Mahalanobis D squared
+// and the discriminant coefficients, Wilks' Lambda, and the homogeneity of two covariance matrices.
 #include <cstdint>
 
 #include "data/DynArray.h"

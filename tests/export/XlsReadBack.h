@@ -14,21 +14,23 @@ namespace tevra::test {
 
 // A path in the running test's temporary folder; no file of that name exists.
 inline std::string TempPath(const std::string& name) {
-  const std::filesystem::path dir = std::filesystem::path(WriteTempFile(".probe", "")).parent_path();
+  const std::filesystem::path dir =
+      std::filesystem::path(WriteTempFile(".probe", "")).parent_path();
   const std::filesystem::path path = dir / name;
   std::filesystem::remove_all(path);  // left by an earlier run
   return path.string();
 }
 
 struct ReadBack {
-  int status = -1;          // exit status of the reader
-  std::string cells;        // one "ROW COL kind VALUE" line per cell
+  int status = -1;    // exit status of the reader
+  std::string cells;  // one "ROW COL kind VALUE" line per cell
 };
 
 // Reads a worksheet with Debian's python3 and xlrd; xlrd's messages are discarded unless it fails.
 inline ReadBack ReadXls(const std::string& path) {
   // read_xls.py sits beside this header.
-  const std::string script = (std::filesystem::path(__FILE__).parent_path() / "read_xls.py").string();
+  const std::string script =
+      (std::filesystem::path(__FILE__).parent_path() / "read_xls.py").string();
   const std::string command = "/usr/bin/python3 '" + script + "' '" + path + "' 2>&1";
   ReadBack r;
   FILE* pipe = ::popen(command.c_str(), "r");
@@ -64,9 +66,9 @@ inline std::vector<std::string> CrLfLines(const std::string& bytes) {
 
 }  // namespace tevra::test
 
-#define EXPECT_XLS_CELLS(path, expected)                       \
-  do {                                                         \
-    const auto _rb = ::tevra::test::ReadXls(path);             \
-    EXPECT_EQ(_rb.status, 0) << _rb.cells;                     \
-    EXPECT_EQ(_rb.cells, (expected));                          \
+#define EXPECT_XLS_CELLS(path, expected)           \
+  do {                                             \
+    const auto _rb = ::tevra::test::ReadXls(path); \
+    EXPECT_EQ(_rb.status, 0) << _rb.cells;         \
+    EXPECT_EQ(_rb.cells, (expected));              \
   } while (0)

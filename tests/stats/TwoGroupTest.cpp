@@ -232,8 +232,8 @@ TEST(TwoGroup, HotellingFailures) {
   };
   Case cases[] = {
       // Constant within both groups: the pooled covariance is singular.
-      {"constant variable", MakeData({{1, 5}, {2, 5}, {3, 5}, {4, 7}, {5, 7}, {6, 7}},
-                                     {1, 1, 1, 2, 2, 2}), 2},
+      {"constant variable",
+       MakeData({{1, 5}, {2, 5}, {3, 5}, {4, 7}, {5, 7}, {6, 7}}, {1, 1, 1, 2, 2, 2}), 2},
       {"no variable", SmallExample(), 0},
       {"empty group", MakeData({{1}, {2}, {3}}, {1, 1, 1}), 1},
       {"no degree of freedom", MakeData({{1}, {2}}, {1, 2}), 1},
@@ -246,7 +246,8 @@ TEST(TwoGroup, HotellingFailures) {
     EXPECT_EQ(r.D2, FailureValue) << c.what;
   }
 
-  // A singular S: the means are already updated, the difference and coefficients keep what they held.
+  // A singular S: the means are already updated, the difference and coefficients keep what they
+  // held.
   const Data d = cases[0].d;
   TFloatVector m1(2), m2(2), diff(2), coef(2);
   diff.Fill(2, 11.0);
@@ -289,7 +290,8 @@ TEST(TwoGroup, HomogeneityFailures) {
   };
   Case cases[] = {
       {"group of one", MakeData({{1}, {2}, {3}, {5}}, {1, 2, 2, 2}), 1, 3, 1},
-      {"constant in group 1", MakeData({{2}, {2}, {2}, {4}, {5}, {9}}, {1, 1, 1, 2, 2, 2}), 3, 3, 1},
+      {"constant in group 1", MakeData({{2}, {2}, {2}, {4}, {5}, {9}}, {1, 1, 1, 2, 2, 2}), 3, 3,
+       1},
       {"collinear in group 2",
        MakeData({{1, 2}, {2, 1}, {3, 5}, {1, 2}, {2, 4}, {3, 6}}, {1, 1, 1, 2, 2, 2}), 3, 3, 2},
       {"no variable", SmallExample(), 3, 3, 0},

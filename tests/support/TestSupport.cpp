@@ -84,9 +84,9 @@ std::string ReadBytes(const std::string& path) {
 
 namespace {
 
-// The folder of this test process: made afresh (mkdtemp) under the system's temporary folder, so that
-// concurrent runs (two build trees, the sanitizer build, a second user) never share a file, and
-// removed when the process ends unless TEVRA_KEEP_TEST_FILES is set.
+// The folder of this test process: made afresh (mkdtemp) under the system's temporary folder, so
+// that concurrent runs (two build trees, the sanitizer build, a second user) never share a file,
+// and removed when the process ends unless TEVRA_KEEP_TEST_FILES is set.
 class RunFolder {
  public:
   RunFolder() {
