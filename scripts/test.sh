@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 build=${BUILD_DIR:-build}
+# Under LeakSanitizer: the system libraries' deliberate process-long allocations are not ours.
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0}
 cmake -S . -B "$build" -DTEVRA_BUILD_BENCH=ON ${CMAKE_FLAGS:-}
 cmake --build "$build" -j"$(nproc)"
 # --timeout: the limit of a test that sets none of its own (TEVRA_TEST_TIMEOUT in tests/).
