@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "analysis/MainState.h"
+#include "chart/ChartFillings.h"
 #include "data/Errors.h"
 #include "shell/Icons.h"
 #include "shell/MessageBoxes.h"
@@ -115,6 +116,7 @@ TReportForm::TReportForm(TReportText& report, UserInterface& ui, QWidget* parent
   Graph_ = new TReportChart(this);
   Graph_->setObjectName(QStringLiteral("Graph"));
   Graph_->setVisible(false);
+  ApplyReportWindowSettings(Graph_->Graph());
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -148,6 +150,7 @@ void TReportForm::RefreshText() {
 
 void TReportForm::ShowMemo() {
   Graph_->setVisible(false);
+  ApplyReportWindowSettings(Graph_->Graph());
   Memo_->setVisible(true);
   setFocusProxy(Memo_);
 }

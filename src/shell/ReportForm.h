@@ -9,12 +9,7 @@
 
 #include "analysis/ReportText.h"
 #include "data/UserInterface.h"
-
-#ifdef TEVRA_HAVE_CHARTWIDGET
 #include "qtchart/ChartWidget.h"
-#else
-#include "shell/ChartStandIn.h"
-#endif
 
 class QAction;
 class QFileDialog;
@@ -23,11 +18,7 @@ class QPlainTextEdit;
 
 namespace tevra::shell {
 
-#ifdef TEVRA_HAVE_CHARTWIDGET
 using TReportChart = tevra::TChartWidget;
-#else
-using TReportChart = TChartStandIn;
-#endif
 
 class TReportForm : public QDialog {
   Q_OBJECT

@@ -154,13 +154,16 @@ TModalDriver& TModalDriver::ChooseFile(const QString& path) {
       if (guard && guard->isVisible() && left > 0)
         QTimer::singleShot(20, guard, [attempt, left] { (*attempt)(left - 1); });
     };
-    (*attempt)(200);
+    // Later: accepting may open a box of its own (the overwrite question), which must find the
+    // driver's polling free.
+    QTimer::singleShot(0, dialog, [attempt] { (*attempt)(200); });
   });
 }
 
 bool TModalDriver::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Hide) {
     handled_.remove(static_cast<QWidget*>(watched));
+    if (top_ == watched) top_ = nullptr;
   }
   return QObject::eventFilter(watched, event);
 }
@@ -173,18 +176,26 @@ void TModalDriver::Poll() {
       ++it;
   }
   QWidget* w = QApplication::activeModalWidget();
-  if (!w || handled_.contains(w)) return;
-  handled_.insert(w);
-  // A window shown again (the same dialog object) is a new showing to answer.
-  w->installEventFilter(this);
-  connect(w, &QObject::destroyed, this, [this, w] { handled_.remove(w); });
-  const QString description = Describe(w);
-  seen << description;
-  if (qEnvironmentVariableIsSet("TEVRA_DRIVER_DEBUG")) qDebug("modal: %s", qPrintable(description));
-  if (handlers_.empty()) {
-    unexpected << description;
-    if (auto* dialog = qobject_cast<QDialog*>(w)) dialog->reject();
-    return;
+  if (w == top_) return;
+  top_ = w;
+  if (!w) return;
+  if (handled_.contains(w)) {
+    // Back in a window whose nested window has closed: the next handler acts there, if any.
+    if (handlers_.empty()) return;
+  } else {
+    handled_.insert(w);
+    // A window shown again (the same dialog object) is a new showing to answer.
+    w->installEventFilter(this);
+    connect(w, &QObject::destroyed, this, [this, w] { handled_.remove(w); });
+    const QString description = Describe(w);
+    seen << description;
+    if (qEnvironmentVariableIsSet("TEVRA_DRIVER_DEBUG"))
+      qDebug("modal: %s", qPrintable(description));
+    if (handlers_.empty()) {
+      unexpected << description;
+      if (auto* dialog = qobject_cast<QDialog*>(w)) dialog->reject();
+      return;
+    }
   }
   Handler handler = std::move(handlers_.front());
   handlers_.pop_front();

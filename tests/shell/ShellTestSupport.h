@@ -27,8 +27,10 @@ namespace tevra::shell::test {
 QString Describe(QWidget* window);
 
 // Answers modal windows in the order they open. A handler gets the window; it must close it, or
-// leave it open and act on it later (the driver never answers the same showing twice). A window
-// that opens with no handler queued is recorded as unexpected and rejected.
+// leave it open and act on it later. A window that opens with no handler queued is recorded as
+// unexpected and rejected. When a window on top closes and the one beneath becomes the active
+// modal window again, the next queued handler (if any) acts on that one; such returns are not
+// listed in `seen`.
 class TModalDriver : public QObject {
   Q_OBJECT
  public:
@@ -60,6 +62,7 @@ class TModalDriver : public QObject {
   void Poll();
   std::deque<Handler> handlers_;
   QSet<QWidget*> handled_;
+  QPointer<QWidget> top_;  // the active modal window at the last poll
   QTimer timer_;
 };
 

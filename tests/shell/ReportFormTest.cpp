@@ -1,0 +1,354 @@
+// The report window: the text view, saving as text and as a bitmap, printing into a PDF file,
+// copying, the chart views of the "&Display" commands, and the printer font rule.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QImage>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include "ShellTestSupport.h"
+#include "TestRegistry.h"
+#include "chart/VantrelGraph.h"
+#include "shell/MainForm.h"
+#include "shell/ReportForm.h"
+
+namespace tevra::shell::test {
+
+namespace {
+
+// Runs a report window command from inside the shown window, once the handler has returned.
+TModalDriver::Handler InReport(std::function<void(TReportForm*)> f) {
+  return [f](QWidget* w) {
+    auto* report = qobject_cast<TReportForm*>(w);
+    QVERIFY2(report, qPrintable(Describe(w)));
+    Later([f, report] { f(report); });
+  };
+}
+
+void RunReportItem(TReportForm* report, const char* name) {
+  auto* action = report->findChild<QAction*>(name);
+  QVERIFY(action);
+  action->trigger();
+}
+
+// A main window with the iris data compared (R randomizations) and analysed.
+void Analyse(TMainForm& form, TModalDriver& driver, const QString& R) {
+  form.OpenFileAtStart(ExamplePath("iris-versicolor-virginica.nts"));
+  driver.Answer(R).Accept();
+  Trigger(form, "RunTestItem");
+  Trigger(form, "RunAnalysisItem");
+}
+
+QStringList Lines(const QString& text) {
+  return text.split('\n');
+}
+
+}  // namespace
+
+class ReportFormTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QString dir_;
+
+ private slots:
+  void init() { dir_ = TempDir(QTest::currentTestFunction()); }
+
+  // "&View Report..." before any analysis shows the five header lines; the window's layout.
+  void viewReportHeader() {
+    TMainForm form("");
+    TModalDriver driver;
+    QStringList shown;
+    QSize client;
+    driver.Then(InReport([&](TReportForm* r) {
+      shown = Lines(r->Memo()->toPlainText());
+      client = QSize(r->width(), r->height() - r->MenuBar()->height());
+      QVERIFY(r->Memo()->isVisible() && !r->Graph()->isVisible());
+      QVERIFY(r->Memo()->isReadOnly());
+      QCOMPARE(r->Memo()->lineWrapMode(), QPlainTextEdit::NoWrap);
+      QVERIFY(r->Memo()->font().fixedPitch() || QFontInfo(r->Memo()->font()).fixedPitch());
+      QCOMPARE(QFontInfo(r->Memo()->font()).pixelSize(), 13);
+      QVERIFY(r->isModal());
+      QCOMPARE(r->pos(), QPoint(200, 99));
+      RunReportItem(r, "FileReturnItem");
+    }));
+    Trigger(form, "FileViewItem");
+    QVERIFY(driver.WaitIdle());
+    QCOMPARE(driver.seen, QStringList{"tevra::shell::TReportForm|Report Listing"});
+    QCOMPARE(client, QSize(427, 254));
+    QCOMPARE(shown.size(), 5);
+    QCOMPARE(shown[0], QString("TEVRA - Quandrel"));
+    QCOMPARE(shown[1], QString());
+    QVERIFY(shown[2].startsWith("Date of analysis - "));
+    QVERIFY(shown[3].startsWith("Time of analysis - "));
+    QCOMPARE(shown[4], QString(100, '-'));
+  }
+
+  // The report text after each command: the comparison replaces it, the analysis appends.
+  void reportAfterEachCommand() {
+    TMainForm form("");
+    TModalDriver driver;
+    form.OpenFileAtStart(ExamplePath("one-variable.nts"));
+    driver.Answer("3").Accept();
+    Trigger(form, "RunTestItem");
+    const QString afterComparison = form.ReportForm()->Memo()->toPlainText();
+    QVERIFY(afterComparison.contains("Number of randomizations - 3"));
+    QVERIFY(afterComparison.contains("Significance level for original Wilks Lambda ="));
+    QCOMPARE(afterComparison.count("TEVRA - Quandrel"), 1);
+    Trigger(form, "RunAnalysisItem");
+    const QString afterAnalysis = form.ReportForm()->Memo()->toPlainText();
+    QVERIFY(afterAnalysis.startsWith(afterComparison));
+    QVERIFY(afterAnalysis.contains("Cutting point =  -10.50"));
+    Trigger(form, "RunAnalysisItem");
+    QCOMPARE(form.ReportForm()->Memo()->toPlainText().count("Cutting point"), 2);
+    // The lines are the core's report, one for one.
+    QCOMPARE(Lines(form.ReportForm()->Memo()->toPlainText()).size(),
+             static_cast<int>(form.State().Report.Count()));
+    QVERIFY(driver.unexpected.isEmpty());
+  }
+
+  // The visible view alone decides what "Save &As..." writes, whatever the name.
+  void saveTextAndBitmap() {
+    TMainForm form("");
+    TModalDriver driver;
+    Analyse(form, driver, "0");
+    const int base = driver.seen.size();
+    const QString text = dir_ + "/report.bmp";
+    driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "FileSaveAsItem"); }))
+        .ChooseFile(text)
+        .Then(InReport([](TReportForm* r) { r->accept(); }));
+    Trigger(form, "FileViewItem");
+    QVERIFY(driver.WaitIdle());
+    QCOMPARE(driver.seen.value(base + 1),
+             QString("File|Save As|Text files (*.txt);Bitmap files (*.bmp);All files "
+                     "(*.*)|Text files (*.txt)|txt"));
+    const QByteArray saved = ReadFile(text);
+    QCOMPARE(saved, QByteArray::fromStdString(form.State().Report.Text("\r\n")));
+    QVERIFY(saved.endsWith("\r\n"));
+    QVERIFY(!saved.contains("\r\n\n") && saved.count('\n') == saved.count("\r\n"));
+
+    // The chart: a bitmap even under a ".txt" name; the dialog offers the bitmap filter.
+    const QString picture = dir_ + "/chart.txt";
+    driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "FileSaveAsItem"); }))
+        .ChooseFile(picture)
+        .Then(InReport([](TReportForm* r) { r->accept(); }));
+    Trigger(form, "PlotScoresItem");
+    QVERIFY(driver.WaitIdle());
+    QCOMPARE(driver.seen.value(base + 3).section('|', 3), QString("Bitmap files (*.bmp)|bmp"));
+    QVERIFY(ReadFile(picture).startsWith("BM"));
+    QImage image(picture, "BMP");
+    QVERIFY(!image.isNull());
+    QCOMPARE(image.size(), form.ReportForm()->Graph()->Picture().size());
+
+    // Saving over an existing file asks first.
+    driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "FileSaveAsItem"); }))
+        .ChooseFile(text)
+        .Press(QMessageBox::Yes)
+        .Then(InReport([](TReportForm* r) { r->accept(); }));
+    Trigger(form, "FileViewItem");
+    QVERIFY(driver.WaitIdle());
+    QVERIFY(driver.seen.value(base + 6).startsWith("Warning|"));
+    QVERIFY(ReadFile(text).startsWith("TEVRA - Quandrel\r\n"));
+    QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
+  }
+
+  // A file that cannot be written reaches the default error handler; the window stays open.
+  void saveFailureShown() {
+    TMainForm form("");
+    TModalDriver driver;
+    // A folder where no file can be made, not even by root.
+    driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "FileSaveAsItem"); }))
+        .ChooseFile("/proc/self/report.txt")
+        .Accept()
+        .Then(InReport([](TReportForm* r) { r->accept(); }));
+    Trigger(form, "FileViewItem");
+    QVERIFY(driver.WaitIdle());
+    QVERIFY2(driver.seen.value(2).startsWith("Critical|TEVRA for Windows|Cannot write \""),
+             qPrintable(driver.seen.join("\n")));
+    QCOMPARE(driver.seen.size(), 3);
+  }
+
+  void printToPdf() {
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) QSKIP("pdftotext is missing");
+    TMainForm form("");
+    TModalDriver driver;
+    Analyse(form, driver, "0");
+    const QString pdf = dir_ + "/report.pdf";
+    QPrinter& printer = form.ReportForm()->Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "FilePrintItem"); }))
+        .Accept()
+        .Then(InReport([](TReportForm* r) { r->accept(); }));
+    Trigger(form, "FileViewItem");
+    QVERIFY(driver.WaitIdle());
+    QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-layout", pdf, "-"});
+    QVERIFY(pdftotext.waitForFinished(30000));
+    const QString out = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    // Every report line that fits the page comes out as one line, in order: no wrapping.
+    QStringList printed;
+    for (const QString& l : out.split('\n')) printed << QString(l).replace('\f', "").simplified();
+    int at = 0, checked = 0;
+    for (std::size_t i = 0; i < form.State().Report.Count(); ++i) {
+      const QString line = QString::fromStdString(form.State().Report.Line(i)).simplified();
+      if (line.isEmpty() || line.size() > 60) continue;
+      const int found = printed.indexOf(line, at);
+      QVERIFY2(found >= 0, qPrintable("not printed as one line: " + line));
+      at = found + 1;
+      ++checked;
+    }
+    QVERIFY(checked > 150);
+    // The report is longer than one page: it goes on over several.
+    QVERIFY(out.count('\f') >= 2);
+  }
+
+  // q = the integer nearest to s wS / wP (halves to even); s + q - 1 when the printer's "W" is
+  // wider, s - q - 1 otherwise; a zero width or a size below 1 keeps s.
+  void printerFontSize() {
+    struct Case {
+      int s, wS, wP, expected;
+    } cases[] = {
+        {10, 10, 50, 11},   // five times as wide: 10 + 2 - 1
+        {10, 12, 100, 10},  // q = 1
+        {10, 12, 25, 14},   // q = 4.8 -> 5
+        {10, 5, 20, 11},    // q = 2.5 -> 2
+        {10, 7, 20, 13},    // q = 3.5 -> 4
+        {10, 10, 10, 10},   // equal widths: 10 - 10 - 1 is below 1
+        {10, 20, 10, 10},   // narrower printer: 10 - 20 - 1
+        {30, 2, 1, 30},     // 30 - 60 - 1
+        {10, 0, 50, 10},   {10, 10, 0, 10},
+    };
+    for (const Case& c : cases) QCOMPARE(TReportForm::PrinterFontSize(c.s, c.wS, c.wP), c.expected);
+  }
+
+  void copyTextAndChart() {
+    TMainForm form("");
+    TModalDriver driver;
+    TSoundRecorder sounds;
+    driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "EditCopyItem"); }))
+        .Accept()
+        .Then(InReport([](TReportForm* r) { r->accept(); }));
+    Trigger(form, "FileViewItem");
+    QVERIFY(driver.WaitIdle());
+    QCOMPARE(driver.seen.value(1),
+             QString("Information|Information|Text successfully copied to Clipboard|OK"));
+    QCOMPARE(QApplication::clipboard()->text(), form.ReportForm()->Memo()->toPlainText());
+    QVERIFY(form.ReportForm()->Memo()->textCursor().hasSelection());
+    QCOMPARE(sounds.sounds, QStringList{"information"});
+
+    Analyse(form, driver, "0");
+    driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "EditCopyItem"); }))
+        .Accept()
+        .Then(InReport([](TReportForm* r) { r->accept(); }));
+    Trigger(form, "PlotScoresItem");
+    QVERIFY(driver.WaitIdle());
+    QVERIFY(
+        driver.seen.contains("Information|Information|Plot successfully copied to Clipboard|OK"));
+    QVERIFY(QApplication::clipboard()->mimeData()->hasImage());
+    QCOMPARE(QApplication::clipboard()->image().size(),
+             form.ReportForm()->Graph()->Picture().size());
+  }
+
+  // The histograms, the scores chart after a histogram, and a histogram that cannot be built.
+  void chartViews() {
+    TMainForm form("");
+    TModalDriver driver;
+    Analyse(form, driver, "20");
+    TVantrelGraph& graph = form.ReportForm()->Graph()->Graph();
+    struct Case {
+      const char* item;
+      QString caption, axis;
+      bool legend;
+    } cases[] = {
+        {"PlotTSquaredItem", "Hotteling's T-Squared", "Hotteling's T-Squared", false},
+        {"PlotScoresItem", "Discriminant Scores", "Discriminant Axis", true},
+        {"PlotLambdaItem", "Wilks' Lambda", "Wilks' Lambda", false},
+        {"PlotScoresItem", "Discriminant Scores", "Discriminant Axis", true},
+    };
+    for (const Case& c : cases) {
+      bool graphShown = false;
+      QSize picture, widget;
+      driver.Then(InReport([&](TReportForm* r) {
+        graphShown = r->Graph()->isVisible() && !r->Memo()->isVisible();
+        picture = r->Graph()->Picture().size();
+        widget = r->Graph()->size();
+        r->accept();
+      }));
+      Trigger(form, c.item);
+      QVERIFY(driver.WaitIdle());
+      QCOMPARE(driver.seen.last(), "tevra::shell::TReportForm|" + c.caption);
+      QVERIFY(graphShown);
+      QCOMPARE(picture, widget);
+      QCOMPARE(QString::fromStdString(graph.XAxisHeader), c.axis);
+      QCOMPARE(graph.ShowLegend, c.legend);
+      QCOMPARE(graph.GraphType, 1);
+      if (c.legend) QCOMPARE(QString::fromStdString(graph.SeriesLegend(1)), QString("SPECIES 1"));
+    }
+    // The buttons show the same charts as the menu items.
+    driver.Then(InReport([](TReportForm* r) { r->accept(); }));
+    qobject_cast<QAbstractButton*>(Control(form, "LambdaBtn"))->click();
+    QVERIFY(driver.WaitIdle());
+    QCOMPARE(driver.seen.last(), QString("tevra::shell::TReportForm|Wilks' Lambda"));
+
+    // R = 1: the histogram fails before the window or the chart changes.
+    driver.Answer("1").Accept();
+    Trigger(form, "RunTestItem");
+    const std::string axisBefore = graph.XAxisHeader;
+    const int seenBefore = driver.seen.size();
+    driver.Accept();
+    Trigger(form, "PlotTSquaredItem");
+    QVERIFY(driver.WaitIdle());
+    QCOMPARE(driver.seen.mid(seenBefore),
+             QStringList{"Critical|TEVRA for Windows|Invalid floating point operation|OK"});
+    QCOMPARE(graph.XAxisHeader, axisBefore);
+    QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
+  }
+
+  // Resizing with the chart visible draws it again at the new size; with the text, only the
+  // text view follows.
+  void resizing() {
+    TMainForm form("");
+    TModalDriver driver;
+    Analyse(form, driver, "0");
+    QSize before, after, graphAfter;
+    driver.Then(InReport([&](TReportForm* r) {
+      before = r->Graph()->Picture().size();
+      r->resize(r->width() + 100, r->height() + 60);
+      QTRY_COMPARE(r->Graph()->Picture().size(), r->Graph()->size());
+      after = r->Graph()->Picture().size();
+      r->accept();
+    }));
+    Trigger(form, "PlotScoresItem");
+    QVERIFY(driver.WaitIdle());
+    QCOMPARE(after, before + QSize(100, 60));
+
+    const QSize chartPicture = form.ReportForm()->Graph()->Picture().size();
+    driver.Then(InReport([&](TReportForm* r) {
+      const QSize memo = r->Memo()->size();
+      r->resize(r->width() - 50, r->height());
+      QTRY_COMPARE(r->Memo()->width(), memo.width() - 50);
+      graphAfter = r->Graph()->Picture().size();
+      r->accept();
+    }));
+    Trigger(form, "FileViewItem");
+    QVERIFY(driver.WaitIdle());
+    QCOMPARE(graphAfter, chartPicture);
+  }
+};
+
+TEVRA_SHELL_TEST(ReportFormTest);
+
+}  // namespace tevra::shell::test
+
+#include "ReportFormTest.moc"
