@@ -302,8 +302,8 @@ void TMainForm::UpdateCommandState() {
   set(RecentFiles_ && RecentFiles_->Count() > 0, {OptionsClearFilesListItem_});
   set(!busy, {FileOpenItem_, OpenBtn_, FileViewItem_});
   // The default-button frame follows the focus: the focused button, else "&Data...".
-  QPushButton* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
-  if (!focused || focused->window() != this) focused = OpenBtn_;
+  QPushButton* focused = qobject_cast<QPushButton*>(focusWidget());
+  if (!focused || !focused->isEnabled()) focused = OpenBtn_;
   for (QPushButton* b :
        {OpenBtn_, TestBtn_, FunctionBtn_, LambdaBtn_, TSquaredBtn_, ScoresBtn_, CloseBtn_})
     b->setDefault(b == focused);

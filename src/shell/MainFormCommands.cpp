@@ -48,6 +48,7 @@ bool TMainForm::OpenData(const QString& path, bool addToList) {
   LblInfo_->adjustSize();
   UpdateCommandState();
   TestBtn_->setFocus(Qt::OtherFocusReason);
+  UpdateCommandState();  // the default-button frame follows the focus
   return true;
 }
 
@@ -123,6 +124,7 @@ void TMainForm::ComparisonFinished(bool completed) {
   ReportForm_->RefreshText();
   UpdateCommandState();
   if (completed) FunctionBtn_->setFocus(Qt::OtherFocusReason);
+  UpdateCommandState();  // the default-button frame follows the focus
   if (closeWhenIdle_) {
     closeWhenIdle_ = false;
     close();

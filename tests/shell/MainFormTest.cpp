@@ -176,6 +176,9 @@ class MainFormTest : public QObject {
     QCOMPARE(name->accessibleName(), QString("one-variable.nts"));
     QCOMPARE(info->text(), QString("6 objects, 1 descriptors"));
     QCOMPARE(FocusName(form), QString("TestBtn"));
+    // The default-button frame follows the focus.
+    QVERIFY(qobject_cast<QPushButton*>(Control(form, "TestBtn"))->isDefault());
+    QVERIFY(!qobject_cast<QPushButton*>(Control(form, "OpenBtn"))->isDefault());
 
     // A comparison with 0 randomizations: the input box, then the summary.
     driver.Answer("0").Accept();
@@ -197,8 +200,7 @@ class MainFormTest : public QObject {
     QVERIFY(Report(form).contains("Statistics for observed data"));
 
     // Several randomizations; the analysis stays done.
-    driver.Answer("5").Accept();
-    Trigger(form, "RunTestItem");
+    Compare(form, driver, "5");
     QCOMPARE(CommandStates(form), QString("Open+ View+ Tests+ LDA+ Scores+ Series+ ClearMRU+"));
     QVERIFY(Report(form).contains("Number of randomizations - 5"));
     QVERIFY(!Report(form).contains("Discriminant Function Coefficients"));

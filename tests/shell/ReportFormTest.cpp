@@ -29,7 +29,11 @@ namespace {
 TModalDriver::Handler InReport(std::function<void(TReportForm*)> f) {
   return [f](QWidget* w) {
     auto* report = qobject_cast<TReportForm*>(w);
-    QVERIFY2(report, qPrintable(Describe(w)));
+    if (!report) {
+      const QString what = Describe(w);
+      if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+      QFAIL(qPrintable("expected the report window, got " + what));
+    }
     Later([f, report] { f(report); });
   };
 }
@@ -43,8 +47,7 @@ void RunReportItem(TReportForm* report, const char* name) {
 // A main window with the iris data compared (R randomizations) and analysed.
 void Analyse(TMainForm& form, TModalDriver& driver, const QString& R) {
   form.OpenFileAtStart(ExamplePath("iris-versicolor-virginica.nts"));
-  driver.Answer(R).Accept();
-  Trigger(form, "RunTestItem");
+  Compare(form, driver, R);
   Trigger(form, "RunAnalysisItem");
 }
 
@@ -98,8 +101,7 @@ class ReportFormTest : public QObject {
     TMainForm form("");
     TModalDriver driver;
     form.OpenFileAtStart(ExamplePath("one-variable.nts"));
-    driver.Answer("3").Accept();
-    Trigger(form, "RunTestItem");
+    Compare(form, driver, "3");
     const QString afterComparison = form.ReportForm()->Memo()->toPlainText();
     QVERIFY(afterComparison.contains("Number of randomizations - 3"));
     QVERIFY(afterComparison.contains("Significance level for original Wilks Lambda ="));
@@ -125,7 +127,7 @@ class ReportFormTest : public QObject {
     const QString text = dir_ + "/report.bmp";
     driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "FileSaveAsItem"); }))
         .ChooseFile(text)
-        .Then(InReport([](TReportForm* r) { r->accept(); }));
+        .Back("tevra::shell::TReportForm", InReport([](TReportForm* r) { r->accept(); }));
     Trigger(form, "FileViewItem");
     QVERIFY(driver.WaitIdle());
     QCOMPARE(driver.seen.value(base + 1),
@@ -140,7 +142,7 @@ class ReportFormTest : public QObject {
     const QString picture = dir_ + "/chart.txt";
     driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "FileSaveAsItem"); }))
         .ChooseFile(picture)
-        .Then(InReport([](TReportForm* r) { r->accept(); }));
+        .Back("tevra::shell::TReportForm", InReport([](TReportForm* r) { r->accept(); }));
     Trigger(form, "PlotScoresItem");
     QVERIFY(driver.WaitIdle());
     QCOMPARE(driver.seen.value(base + 3).section('|', 3), QString("Bitmap files (*.bmp)|bmp"));
@@ -153,7 +155,7 @@ class ReportFormTest : public QObject {
     driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "FileSaveAsItem"); }))
         .ChooseFile(text)
         .Press(QMessageBox::Yes)
-        .Then(InReport([](TReportForm* r) { r->accept(); }));
+        .Back("tevra::shell::TReportForm", InReport([](TReportForm* r) { r->accept(); }));
     Trigger(form, "FileViewItem");
     QVERIFY(driver.WaitIdle());
     QVERIFY(driver.seen.value(base + 6).startsWith("Warning|"));
@@ -169,7 +171,7 @@ class ReportFormTest : public QObject {
     driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "FileSaveAsItem"); }))
         .ChooseFile("/proc/self/report.txt")
         .Accept()
-        .Then(InReport([](TReportForm* r) { r->accept(); }));
+        .Back("tevra::shell::TReportForm", InReport([](TReportForm* r) { r->accept(); }));
     Trigger(form, "FileViewItem");
     QVERIFY(driver.WaitIdle());
     QVERIFY2(driver.seen.value(2).startsWith("Critical|TEVRA for Windows|Cannot write \""),
@@ -188,7 +190,7 @@ class ReportFormTest : public QObject {
     printer.setOutputFileName(pdf);
     driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "FilePrintItem"); }))
         .Accept()
-        .Then(InReport([](TReportForm* r) { r->accept(); }));
+        .Back("tevra::shell::TReportForm", InReport([](TReportForm* r) { r->accept(); }));
     Trigger(form, "FileViewItem");
     QVERIFY(driver.WaitIdle());
     QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
@@ -238,7 +240,7 @@ class ReportFormTest : public QObject {
     TSoundRecorder sounds;
     driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "EditCopyItem"); }))
         .Accept()
-        .Then(InReport([](TReportForm* r) { r->accept(); }));
+        .Back("tevra::shell::TReportForm", InReport([](TReportForm* r) { r->accept(); }));
     Trigger(form, "FileViewItem");
     QVERIFY(driver.WaitIdle());
     QCOMPARE(driver.seen.value(1),
@@ -250,7 +252,7 @@ class ReportFormTest : public QObject {
     Analyse(form, driver, "0");
     driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "EditCopyItem"); }))
         .Accept()
-        .Then(InReport([](TReportForm* r) { r->accept(); }));
+        .Back("tevra::shell::TReportForm", InReport([](TReportForm* r) { r->accept(); }));
     Trigger(form, "PlotScoresItem");
     QVERIFY(driver.WaitIdle());
     QVERIFY(

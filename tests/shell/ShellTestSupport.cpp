@@ -85,7 +85,12 @@ TModalDriver::TModalDriver() {
 TModalDriver::~TModalDriver() = default;
 
 TModalDriver& TModalDriver::Then(Handler handler) {
-  handlers_.push_back(std::move(handler));
+  handlers_.push_back({std::move(handler)});
+  return *this;
+}
+
+TModalDriver& TModalDriver::Back(const char* className, Handler handler) {
+  handlers_.push_back({std::move(handler), className});
   return *this;
 }
 
@@ -122,7 +127,11 @@ TModalDriver& TModalDriver::Reject() {
 TModalDriver& TModalDriver::Answer(const QString& text) {
   return Then([text](QWidget* w) {
     auto* input = qobject_cast<QInputDialog*>(w);
-    QVERIFY2(input, qPrintable(Describe(w)));
+    if (!input) {
+      const QString what = Describe(w);
+      if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+      QFAIL(qPrintable("expected the input box, got " + what));
+    }
     input->setTextValue(text);
     input->accept();
   });
@@ -131,7 +140,11 @@ TModalDriver& TModalDriver::Answer(const QString& text) {
 TModalDriver& TModalDriver::ChooseFile(const QString& path) {
   return Then([path](QWidget* w) {
     auto* dialog = qobject_cast<QFileDialog*>(w);
-    QVERIFY2(dialog, qPrintable(Describe(w)));
+    if (!dialog) {
+      const QString what = Describe(w);
+      if (auto* d = qobject_cast<QDialog*>(w)) d->reject();
+      QFAIL(qPrintable("expected a file dialog, got " + what));
+    }
     // Typed into the name field as a user would (selectFile leaves a focused field alone). The
     // dialog lists folders on a thread of its own and may clear the field when a listing
     // arrives: type again until it closes.
@@ -181,7 +194,9 @@ void TModalDriver::Poll() {
   if (!w) return;
   if (handled_.contains(w)) {
     // Back in a window whose nested window has closed: the next handler acts there, if any.
-    if (handlers_.empty()) return;
+    const bool due =
+        !handlers_.empty() && handlers_.front().backTo && w->inherits(handlers_.front().backTo);
+    if (!due) return;
   } else {
     handled_.insert(w);
     // A window shown again (the same dialog object) is a new showing to answer.
@@ -191,13 +206,13 @@ void TModalDriver::Poll() {
     seen << description;
     if (qEnvironmentVariableIsSet("TEVRA_DRIVER_DEBUG"))
       qDebug("modal: %s", qPrintable(description));
-    if (handlers_.empty()) {
+    if (handlers_.empty() || handlers_.front().backTo) {
       unexpected << description;
       if (auto* dialog = qobject_cast<QDialog*>(w)) dialog->reject();
       return;
     }
   }
-  Handler handler = std::move(handlers_.front());
+  Handler handler = std::move(handlers_.front().handler);
   handlers_.pop_front();
   handler(w);
 }
@@ -234,6 +249,13 @@ QWidget* Control(TMainForm& form, const char* name) {
 
 void Trigger(TMainForm& form, const char* name) {
   Action(form, name)->trigger();
+}
+
+void Compare(TMainForm& form, TModalDriver& driver, const QString& R) {
+  driver.Answer(R).Accept();
+  Trigger(form, "RunTestItem");
+  QVERIFY(QTest::qWaitFor([&] { return !form.Busy(); }, 60000));
+  QVERIFY(driver.WaitIdle());
 }
 
 QString CommandStates(TMainForm& form) {

@@ -27,10 +27,9 @@ namespace tevra::shell::test {
 QString Describe(QWidget* window);
 
 // Answers modal windows in the order they open. A handler gets the window; it must close it, or
-// leave it open and act on it later. A window that opens with no handler queued is recorded as
-// unexpected and rejected. When a window on top closes and the one beneath becomes the active
-// modal window again, the next queued handler (if any) acts on that one; such returns are not
-// listed in `seen`.
+// leave it open and act on it later. A window that opens with no handler queued, or where a Back
+// step is due, is recorded as unexpected and rejected. Returns to a window beneath a closed one
+// are answered only by Back steps and are not listed in `seen`.
 class TModalDriver : public QObject {
   Q_OBJECT
  public:
@@ -39,6 +38,9 @@ class TModalDriver : public QObject {
   ~TModalDriver() override;
 
   TModalDriver& Then(Handler handler);
+  // Acts when the window of this class becomes the active modal window again after a window
+  // opened over it has closed (e.g. the report window after its save dialog).
+  TModalDriver& Back(const char* className, Handler handler);
   // Shortcuts: press the box's button with this standard button (or accept any dialog).
   TModalDriver& Press(int standardButton);
   TModalDriver& Accept();
@@ -60,7 +62,11 @@ class TModalDriver : public QObject {
 
  private:
   void Poll();
-  std::deque<Handler> handlers_;
+  struct Step {
+    Handler handler;
+    const char* backTo = nullptr;  // a return to a window of this class; null: a new window
+  };
+  std::deque<Step> handlers_;
   QSet<QWidget*> handled_;
   QPointer<QWidget> top_;  // the active modal window at the last poll
   QTimer timer_;
@@ -82,6 +88,10 @@ QAction* Action(TMainForm& form, const char* name);
 QWidget* Control(TMainForm& form, const char* name);
 // Triggers a menu item as the user would (refused when disabled).
 void Trigger(TMainForm& form, const char* name);
+
+// Runs "Multivariate &Comparisons..." with R randomizations and waits until it has ended and
+// its summary box has been accepted.
+void Compare(TMainForm& form, TModalDriver& driver, const QString& R);
 
 // Enabled state of every data-dependent command, items and buttons checked to agree:
 // "Tests LDA Scores Series ClearMRU" with "+" or "-" for each, and "!" where an item and its
