@@ -13,6 +13,7 @@
 
 #include "data/GroupCodes.h"
 #include "data/TextLayout.h"
+#include "import/DataImport.h"
 #include "stats/Distributions.h"
 #include "stats/Random.h"
 #include "stats/TwoGroup.h"
@@ -84,7 +85,10 @@ TComparisonStart Begin(TMainState& state, UserInterface& ui) {
   TReportText& report = state.Report;
   WriteReportHeader(report, ui);
   report.AddLine("");
-  report.AddLine("Input file name  - " + state.FileName);
+  // An imported table may have lost rows with missing values: the input line says how many.
+  const std::size_t leftOut = data.IncompleteRowsLeftOut;
+  report.AddLine("Input file name  - " + state.FileName +
+                 (leftOut == 0 ? std::string() : " (" + IncompleteRowsText(leftOut) + ")"));
   report.AddLine("");
   report.AddLine(data.DataTitle);
   report.AddLine("");

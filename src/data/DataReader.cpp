@@ -28,8 +28,6 @@ const char* const kInvalidMatrixType = "Invalid matrix type. Must be \"1\"";
 const char* const kInvalidRows = "Invalid row specification in file!";
 const char* const kInvalidColumns = "Invalid column specification in file!";
 const char* const kMissingData = "Missing data not allowed!";
-const char* const kTooManyValues =
-    "Data matrix too large! Rows times descriptors must not exceed 65535 values.";
 const char* const kLineTooLong = "Line too long in file! A line may hold at most 65536 characters.";
 const char* const kLabelTooLong =
     "Label too long in file! A label may hold at most 65536 characters.";
@@ -302,6 +300,7 @@ class Reader {
   void Read() {
     data_.DataTitle.clear();
     rawTitle_.clear();
+    data_.IncompleteRowsLeftOut = 0;
     const std::string header = ScanToHeader();
 
     if (ExtractField(header, ' ', 1) != "1") throw Refusal{kInvalidMatrixType};
@@ -322,7 +321,7 @@ class Reader {
 
     const std::uint16_t variables = static_cast<std::uint16_t>(cols - 1);
     if (std::uint32_t{data_.ObservationCount} * variables > kMaxDataValues)
-      throw Refusal{kTooManyValues};
+      throw Refusal{kTooManyValuesMessage};
 
     data_.ObjectLabels.clear();
     for (std::int32_t r = 1; r <= rows; ++r) {

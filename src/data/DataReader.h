@@ -47,5 +47,7 @@ bool ReadDataBytes(TDataSet& Data, std::string_view Bytes, UserInterface& ui,
 // Largest number of values (rows times variables) that a data set may hold: the 16-bit element
 // positions of TFloatMatrix.
 inline constexpr unsigned kMaxDataValues = 65535;
+inline constexpr const char* kTooManyValuesMessage =
+    "Data matrix too large! Rows times descriptors must not exceed 65535 values.";
 
 }  // namespace tevra

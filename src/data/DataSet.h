@@ -1,5 +1,6 @@
 #pragma once
 // The data set that the main window owns: what a successful read of a data file leaves behind.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +19,9 @@ struct TDataSet {
   std::unique_ptr<TFloatMatrix> DataMatrix;  // ObservationCount x VariableCount
   std::unique_ptr<TFloatVector> GroupCodes;  // ObservationCount codes, truncated to whole numbers
   std::string LblInfo;  // "4 objects, 2 descriptors"; changed only by a success
+
+  // Rows of an imported table left out because a value was missing (0 for ".nts" files).
+  std::size_t IncompleteRowsLeftOut = 0;
 };
 
 }  // namespace tevra

@@ -1,0 +1,119 @@
+#pragma once
+// Data sets from other programs' files: the user's choices (grouping column, the two groups, label
+// column, variables, what to do with incomplete rows), a look into a file before choosing, and the
+// import itself, which leaves the same data set behind as the ".nts" reader.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/DataSet.h"
+#include "data/UserInterface.h"
+#include "import/ImportTable.h"
+
+namespace tevra {
+
+enum class DataFileKind {
+  Nts,    // the program's own matrix format (also any unknown extension)
+  Text,   // .csv, .tsv, .tab
+  Spss,   // .sav, .zsav
+  Stata,  // .dta
+  Sas,    // .sas7bdat
+};
+
+// The kind of a data file, from the extension of its name (letter case ignored).
+DataFileKind DataFileKindOf(const std::string& FileName);
+
+struct TImportOptions {
+  std::string GroupColumn;               // empty: the first column
+  std::vector<std::string> GroupValues;  // empty: the column's only two values; else exactly two,
+                                         // group 1 first, as a user sees them (value labels)
+  std::string LabelColumn;               // empty: the rows are labelled by their numbers
+  std::vector<std::string> Variables;    // empty: DefaultVariables
+  bool DropIncomplete = false;           // leave out rows with a missing value instead of refusing
+
+  bool operator==(const TImportOptions&) const = default;
+};
+
+enum class ColumnKind { Numeric, Text, Empty };
+
+struct TImportColumnInfo {
+  std::string Name;
+  std::string Label;  // variable label of a statistics file
+  ColumnKind Kind = ColumnKind::Empty;
+  std::size_t MissingCount = 0;
+  bool HasValueLabels = false;
+};
+
+// One distinct value of a column: as a user sees it (its value label, else the value), the value
+// itself, and how many rows hold it.
+struct TColumnValue {
+  std::string Shown;
+  std::string Value;
+  std::size_t Count = 0;
+};
+
+struct TImportInspection {
+  std::string FormatName;
+  std::string Title;
+  std::size_t RowCount = 0;
+  std::vector<TImportColumnInfo> Columns;
+  std::vector<std::vector<std::string>> Preview;  // the first rows, cells as a user sees them
+};
+
+// What a file holds, for the import dialog: its columns and their kinds and the first
+// PreviewRows rows.
+TImportInspection InspectImportTable(const TImportTable& Table, std::size_t PreviewRows = 20);
+
+// The distinct non-missing values of a column: in ascending order for a numeric column, else in
+// the order they first occur. Missing receives the number of missing cells.
+std::vector<TColumnValue> DistinctColumnValues(const TImportTable& Table, std::size_t Column,
+                                               std::size_t& Missing);
+
+// The measurement variables when the user names none: every column that holds a number, other than
+// the grouping and label columns (LabelColumn -1: none). A column of numbers with a stray text in
+// it is among them, so that the text is refused by name rather than the column silently left out.
+std::vector<std::size_t> DefaultVariables(const TImportTable& Table, std::size_t GroupColumn,
+                                          int LabelColumn);
+
+// Reads a text table or a statistics file (by DataFileKindOf; not for Nts) into Table. False with
+// the message in Error when the file cannot be read.
+bool LoadImportTable(const std::string& FileName, TImportTable& Table, std::string& Error);
+// The same on the bytes of a file already in memory.
+bool LoadImportBytes(std::string_view Bytes, DataFileKind Kind, TImportTable& Table,
+                     std::string& Error);
+
+// Builds the data set from a table as Options choose:
+// - rows of the two chosen groups only, all rows of group 1 first, each group in the file's order,
+//   with group codes 1 and 2; rows whose group is missing or another value are left out;
+// - object labels from the label column (missing or blank cells: the row number), else the row
+//   numbers in the file; variable labels from the column names, the group column's first;
+// - labels made into single words as the ".nts" format holds them (each run of blanks and control
+//   characters becomes "_");
+// - a missing value or a text that is not a number in a measurement column refuses the table,
+//   naming its row (counted from 1 after the header) and column; with DropIncomplete, rows with a
+//   missing value are left out and counted in IncompleteRowsLeftOut instead;
+// - the title: the file's label, or, when the groups are not simply the values 1 and 2, which
+//   value each group code stands for;
+// - the limits of the ".nts" reader: at most 65535 values.
+// Data is replaced only on success. False with the message in Error otherwise.
+bool BuildImportedDataSet(const TImportTable& Table, const TImportOptions& Options, TDataSet& Data,
+                          std::string& Error);
+
+// Loads the file and builds its data set; a failure is shown through ErrorMessage(ui, ...) and
+// leaves Data unchanged.
+bool ImportDataFile(TDataSet& Data, const std::string& FileName, const TImportOptions& Options,
+                    UserInterface& ui);
+
+// "1 incomplete row left out", "3 incomplete rows left out".
+std::string IncompleteRowsText(std::size_t Count);
+
+// A label as the ".nts" format holds it: one word of characters from code 33 up, every run of
+// blanks and control characters inside replaced by "_"; empty when nothing is left.
+std::string NtsLabel(const std::string& Text);
+
+// A title as the ".nts" format's first comment line holds it: control characters become spaces,
+// runs of spaces one space, and when both kinds of quote occur the double quotes are dropped.
+std::string NtsTitle(const std::string& Text);
+
+}  // namespace tevra

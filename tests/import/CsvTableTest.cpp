@@ -1,0 +1,168 @@
+// Text tables: separators, quoting, encodings, numbers and missing cells.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "import/CsvTable.h"
+
+using namespace tevra;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TImportTable ReadOk(const std::string& bytes) {
+  TImportTable t;
+  std::string error;
+  EXPECT_TRUE(ReadCsvTable(bytes, t, error)) << error;
+  return t;
+}
+
+std::string ErrorOf(const std::string& bytes) {
+  TImportTable t;
+  std::string error;
+  if (ReadCsvTable(bytes, t, error)) return "(accepted)";
+  EXPECT_TRUE(t.Columns.empty());
+  return error;
+}
+
+Strings Names(const TImportTable& t) {
+  Strings names;
+  for (const auto& c : t.Columns) names.push_back(c.Name);
+  return names;
+}
+
+// Each cell of a column as "kind:value" (N number, T text, M missing).
+Strings Cells(const TImportColumn& c) {
+  Strings cells;
+  for (std::size_t r = 0; r < c.Kinds.size(); ++r) {
+    switch (c.Kinds[r]) {
+      case CellKind::Missing:
+        cells.push_back("M");
+        break;
+      case CellKind::Number:
+        cells.push_back("N:" + ShortestNumberText(c.Numbers[r]));
+        break;
+      case CellKind::Text:
+        cells.push_back("T:" + c.Texts[r]);
+        break;
+    }
+  }
+  return cells;
+}
+
+}  // namespace
+
+TEST(CsvTable, SeparatorIsTheCommonestInTheHeaderOutsideQuotes) {
+  struct Case {
+    std::string text;
+    char separator;
+  } cases[] = {
+      {"a,b,c\n1;2,3", ','},
+      {"a;b;c\n1,5;2,5;3", ';'},
+      {"a\tb\tc\n1,5\t2\t3", '\t'},
+      {"\"a;b;c\",d\n", ','},            // separators inside quotes do not count
+      {"\"x \"\"1;2\"\"\";y;z\n", ';'},  // doubled quotes stay inside the field
+      {"single\n1\n", ','},              // none: a one-column table
+      {"a;b,c\n", ','},                  // a tie goes to the comma
+      {"a\tb;c\n", '\t'},                // tab against semicolon: tab
+      {"", ','},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DetectSeparator(c.text), c.separator) << c.text;
+}
+
+TEST(CsvTable, FieldsQuotingAndShortRows) {
+  const TImportTable t = ReadOk(
+      "name,\"note, with comma\", value \r\n"
+      "\"a \"\"quoted\"\" one\",\"two\r\nlines\",  1.5  \r\n"
+      "b,x\r\n"        // short row: the missing field is a missing cell
+      "c,y,2,,\t\r\n"  // empty fields beyond the header are dropped
+      "\r\n");         // blank lines are no rows
+  EXPECT_EQ(Names(t), (Strings{"name", "note, with comma", "value"}));
+  ASSERT_EQ(t.RowCount, 3u);
+  EXPECT_EQ(Cells(t.Columns[0]), (Strings{"T:a \"quoted\" one", "T:b", "T:c"}));
+  EXPECT_EQ(Cells(t.Columns[1]), (Strings{"T:two\r\nlines", "T:x", "T:y"}));
+  EXPECT_EQ(Cells(t.Columns[2]), (Strings{"N:1.5", "M", "N:2"}));
+  EXPECT_EQ(t.FormatName, "comma-separated text");
+  EXPECT_FALSE(t.Columns[0].Numeric);
+  EXPECT_TRUE(t.Columns[2].Numeric);
+}
+
+TEST(CsvTable, NumbersMissingMarkersAndText) {
+  // One column per case, read as comma-, semicolon- and tab-separated text.
+  struct Case {
+    std::string cell;
+    std::string point;  // as read with "." as the decimal mark (comma and tab files)
+    std::string comma;  // as read with "," as the decimal mark (semicolon files)
+  } cases[] = {
+      {"5.1", "N:5.1", "T:5.1"},
+      {"5,1", "T:5,1", "N:5.1"},
+      {"-0.5e3", "N:-500", "T:-0.5e3"},
+      {"+.5", "N:0.5", "T:+.5"},
+      {"7.", "N:7", "T:7."},
+      {"1E-2", "N:0.01", "N:0.01"},
+      {"", "M", "M"},
+      {"NA", "M", "M"},
+      {"na", "M", "M"},
+      {"N/A", "M", "M"},
+      {"#N/A", "M", "M"},
+      {"NaN", "M", "M"},
+      {".", "M", "M"},
+      {"inf", "T:inf", "T:inf"},
+      {"0x10", "T:0x10", "T:0x10"},
+      {"1e999", "T:1e999", "T:1e999"},
+      {"1e", "T:1e", "T:1e"},
+      {"-", "T:-", "T:-"},
+      {"1 000", "T:1 000", "T:1 000"},
+      {"1.000,5", "T:1.000,5", "T:1.000,5"},
+      {"abc", "T:abc", "T:abc"},
+  };
+  for (const auto& c : cases) {
+    // Quoted, so that the comma of "5,1" stays inside its field in a comma-separated file.
+    const std::string field = "\"" + c.cell + "\"";
+    EXPECT_EQ(Cells(ReadOk("v,w\n" + field + ",0\n").Columns[0]), Strings{c.point}) << c.cell;
+    EXPECT_EQ(Cells(ReadOk("v\tw\n" + field + "\t0\n").Columns[0]), Strings{c.point}) << c.cell;
+    EXPECT_EQ(Cells(ReadOk("v;w\n" + field + ";0\n").Columns[0]), Strings{c.comma}) << c.cell;
+  }
+}
+
+TEST(CsvTable, EncodingsAndByteOrderMark) {
+  // UTF-8 with a byte-order mark: the mark is not part of the first name.
+  TImportTable t = ReadOk("\xEF\xBB\xBFh\xC3\xB6he,x\n\xC3\xA9t\xC3\xA9,1\n");
+  EXPECT_EQ(Names(t), (Strings{"h\xC3\xB6he", "x"}));
+  EXPECT_EQ(t.Columns[0].Texts[0], "\xC3\xA9t\xC3\xA9");
+  // Not UTF-8: Windows-1252 ("h\xF6he", the euro sign 0x80).
+  t = ReadOk("h\xF6he;x\n\x80;1,5\n");
+  EXPECT_EQ(Names(t), (Strings{"h\xC3\xB6he", "x"}));
+  EXPECT_EQ(t.Columns[0].Texts[0], "\xE2\x82\xAC");
+  EXPECT_EQ(Cells(t.Columns[1]), Strings{"N:1.5"});
+}
+
+TEST(CsvTable, RefusedTables) {
+  struct Case {
+    std::string bytes;
+    std::string error;
+  } cases[] = {
+      {"", "The file is empty: it needs a header row of column names!"},
+      {"\r\n\r\n", "The file is empty: it needs a header row of column names!"},
+      {"a,b\n1,2\n3,4,5\n", "Row 2 has 3 fields, but the header names only 2 columns!"},
+      {"a,b\n1,\"2\n", "A quoted field is not closed before the end of the file!"},
+      {"a,b\n1,2\n3,x\"y\"\n", "Misplaced quote in row 2!"},
+      {"a,\"b\"c\n1,2\n", "Misplaced quote in the header!"},
+      {std::string("\xFF\xFE"
+                   "a\0,\0b\0",
+                   8),
+       "UTF-16 text is not supported: save the file as UTF-8 text!"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.bytes), c.error) << c.bytes;
+}
+
+TEST(CsvTable, ColumnIsNumericOnlyWithNumbersAndNoText) {
+  const TImportTable t = ReadOk("a,b,c,d\n1,x,,1\nNA,2,,y\n");
+  EXPECT_TRUE(t.Columns[0].Numeric);   // numbers and a missing cell
+  EXPECT_FALSE(t.Columns[1].Numeric);  // a text
+  EXPECT_FALSE(t.Columns[2].Numeric);  // nothing but missing cells
+  EXPECT_FALSE(t.Columns[3].Numeric);
+}
