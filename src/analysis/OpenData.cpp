@@ -21,14 +21,17 @@ std::string AbsoluteDataPath(const std::string& path) {
 }
 
 OpenResult OpenDataFile(TMainState& state, const std::string& path, UserInterface& ui,
-                        const std::function<void()>& flagsCleared) {
+                        const std::function<void()>& flagsCleared, const TImportOptions& import) {
   state.BeginFileOpen();
   if (flagsCleared) flagsCleared();
   const std::string absolute = AbsoluteDataPath(path);
   bool read = false;
   TReadStatus status;
   try {
-    read = ReadDataFile(state.Data, absolute, ui, &status);
+    if (DataFileKindOf(absolute) == DataFileKind::Nts)
+      read = ReadDataFile(state.Data, absolute, ui, &status);
+    else
+      read = ImportDataFile(state.Data, absolute, import, ui);
   } catch (const std::exception& e) {
     // A count field that is not a whole number ends the sequence with that message alone.
     ui.SetCursor(CursorShape::Arrow);

@@ -6,6 +6,7 @@
 
 #include "analysis/MainState.h"
 #include "data/UserInterface.h"
+#include "import/DataImport.h"
 
 namespace tevra {
 
@@ -22,8 +23,13 @@ enum class OpenResult {
 // (reports name it) and DataLoaded is set; nothing else of the flags changes. On failure the flags
 // stay cleared; the data set may have been partly replaced but is unusable while DataLoaded is
 // false.
+//
+// A file of the program's own format is read by ReadDataFile; a text table or an SPSS, Stata or SAS
+// file (DataFileKindOf) is imported with the choices in `import` (ImportDataFile), and its refusal
+// is followed by "File error" like the reader's.
 OpenResult OpenDataFile(TMainState& state, const std::string& path, UserInterface& ui,
-                        const std::function<void()>& flagsCleared = {});
+                        const std::function<void()>& flagsCleared = {},
+                        const TImportOptions& import = {});
 
 // The absolute form of a path as the opening sequence uses it: relative to the working folder,
 // "." components dropped, ".." and symbolic links kept ("" stays "").

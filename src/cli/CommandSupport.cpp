@@ -13,9 +13,12 @@
 
 namespace tevra::cli {
 
-bool OpenForCommand(TMainState& state, const std::string& path, TerminalUserInterface& ui) {
-  const OpenResult result = OpenDataFile(state, path, ui);
+bool OpenForCommand(TMainState& state, const std::string& path, TerminalUserInterface& ui,
+                    const TImportOptions& import) {
+  const OpenResult result = OpenDataFile(state, path, ui, {}, import);
   if (result == OpenResult::Cancelled) SayCancelled("Reading");
+  if (result == OpenResult::Opened && state.Data.IncompleteRowsLeftOut > 0)
+    std::cerr << IncompleteRowsText(state.Data.IncompleteRowsLeftOut) << "\n";
   return result == OpenResult::Opened;
 }
 
@@ -32,7 +35,7 @@ void SayCancelled(const std::string& what) {
 
 bool RunAnalysesForOutput(TMainState& state, TerminalUserInterface& ui, const std::string& dataFile,
                           const RandomizationOptions& options, bool discriminant,
-                          const std::string& nothingWritten) {
+                          const std::string& nothingWritten, const TImportOptions& import) {
   ApplyRandomizationOptions(options, state, ui);
   // Ctrl+C stops the command at its next step, before anything is written.
   const auto cancelled = [&](const char* step) {
@@ -40,7 +43,7 @@ bool RunAnalysesForOutput(TMainState& state, TerminalUserInterface& ui, const st
     std::cerr << nothingWritten << "\n";
     return false;
   };
-  if (!OpenForCommand(state, dataFile, ui))
+  if (!OpenForCommand(state, dataFile, ui, import))
     return ui.CancelRequested() ? cancelled(nullptr) : false;
   const CommandResult comparison = RunComparison(state, ui);
   if (comparison == CommandResult::Cancelled || ui.CancelRequested())

@@ -6,12 +6,16 @@
 #include "analysis/MainState.h"
 #include "cli/Options.h"
 #include "cli/TerminalUserInterface.h"
+#include "import/DataImport.h"
 
 namespace tevra::cli {
 
-// The opening sequence of the desktop program for one data file. True when the data set is loaded;
-// otherwise the messages have been shown, or "Reading cancelled." when the user pressed Ctrl+C.
-bool OpenForCommand(TMainState& state, const std::string& path, TerminalUserInterface& ui);
+// The opening sequence of the desktop program for one data file (another program's file imported
+// with `import`). True when the data set is loaded, after saying on stderr how many incomplete rows
+// an import left out, if any; otherwise the messages have been shown, or "Reading cancelled." when
+// the user pressed Ctrl+C.
+bool OpenForCommand(TMainState& state, const std::string& path, TerminalUserInterface& ui,
+                    const TImportOptions& import = {});
 
 // The randomization options as the comparison takes them: the count as the answer of its input
 // box, and the seed of the generator.
@@ -21,13 +25,13 @@ void ApplyRandomizationOptions(const RandomizationOptions& options, TMainState& 
 // Says on stderr that the command stopped at the user's request (Ctrl+C) after `what`.
 void SayCancelled(const std::string& what);
 
-// What a command that writes a result file runs first: opens the data file, applies the
-// randomization options, runs the comparison and, when `discriminant` is set, the discriminant
-// analysis. False when a step failed (its messages have been shown) or the user pressed Ctrl+C
+// What a command that writes a result file runs first: opens the data file (imported with `import`
+// when it is another program's), applies the randomization options, runs the comparison and, when
+// `discriminant` is set, the discriminant analysis. False when a step failed (its messages have been shown) or the user pressed Ctrl+C
 // (then the step is said to be cancelled, followed by `nothingWritten`).
 bool RunAnalysesForOutput(TMainState& state, TerminalUserInterface& ui, const std::string& dataFile,
                           const RandomizationOptions& options, bool discriminant,
-                          const std::string& nothingWritten);
+                          const std::string& nothingWritten, const TImportOptions& import = {});
 
 // std::cout with every write checked: installed for the whole run, it keeps the first failure of
 // writing to file descriptor 1 (a full disk, /dev/full), after which the stream fails too.

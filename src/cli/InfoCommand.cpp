@@ -1,23 +1,93 @@
-// tevra-cli info FILE.nts: reads a data file as the program opens it and prints what it found.
+// tevra-cli info FILE: reads a data file as the program opens it and prints what it found. For
+// another program's file it first lists the columns and the values of the grouping column, so that
+// the user can choose them.
 #include <iostream>
 
 #include "analysis/MainState.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "cli/ImportArguments.h"
 #include "cli/Options.h"
 #include "cli/TerminalUserInterface.h"
 #include "data/DataSet.h"
+#include "import/DataImport.h"
 
 namespace tevra::cli {
 
+namespace {
+
+const char* KindName(ColumnKind kind) {
+  switch (kind) {
+    case ColumnKind::Numeric:
+      return "numeric";
+    case ColumnKind::Text:
+      return "text";
+    case ColumnKind::Empty:
+      return "empty";
+  }
+  return "";
+}
+
+std::string Plural(std::size_t n, const char* word) {
+  return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+void PrintInspection(const TImportTable& table, const TImportOptions& options) {
+  const TImportInspection in = InspectImportTable(table, 0);
+  std::cout << "Format: " << in.FormatName << "\n";
+  std::cout << "Rows: " << in.RowCount << "\n";
+  std::cout << "Columns:\n";
+  for (const TImportColumnInfo& c : in.Columns) {
+    std::cout << "  " << c.Name << ": " << KindName(c.Kind);
+    if (!c.Label.empty()) std::cout << ", \"" << c.Label << "\"";
+    if (c.HasValueLabels) std::cout << ", value labels";
+    if (c.MissingCount > 0 && c.Kind != ColumnKind::Empty)
+      std::cout << ", " << c.MissingCount << " missing";
+    std::cout << "\n";
+  }
+  const int group = options.GroupColumn.empty() ? (in.Columns.empty() ? -1 : 0)
+                                                : table.FindColumn(options.GroupColumn);
+  if (group < 0) return;
+  std::size_t missing = 0;
+  const auto values = DistinctColumnValues(table, static_cast<std::size_t>(group), missing);
+  std::cout << "Groups in " << table.Columns[static_cast<std::size_t>(group)].Name << ":";
+  const char* separator = " ";
+  constexpr std::size_t kListed = 30;  // a column of identifiers would list every row
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i == kListed) {
+      std::cout << separator << "... (" << values.size() << " values)";
+      break;
+    }
+    const TColumnValue& v = values[i];
+    std::cout << separator << v.Shown;
+    if (v.Shown != v.Value) std::cout << " = " << v.Value;
+    std::cout << " (" << Plural(v.Count, "row") << ")";
+    separator = ", ";
+  }
+  if (missing > 0) std::cout << separator << "missing (" << Plural(missing, "row") << ")";
+  std::cout << "\n";
+}
+
+}  // namespace
+
 int RunInfo(const Args& args) {
   Options options("info");
+  ImportArguments import;
+  import.AddTo(options);
   if (const auto error = options.Parse(args)) return UsageError(*error);
   if (options.Positional().size() != 1) return UsageError("'info' takes exactly one data file");
   const std::string& file = options.Positional()[0];
+  if (const std::string e = import.CheckFor(file); !e.empty()) return UsageError(e);
+  if (DataFileKindOf(file) != DataFileKind::Nts) {
+    // What the file holds, even when the choices do not fit it; the opening below reads it again
+    // and shows why not.
+    TImportTable table;
+    std::string error;
+    if (LoadImportTable(file, table, error)) PrintInspection(table, import.options);
+  }
   TerminalUserInterface ui;
   TMainState state;
-  if (!OpenForCommand(state, file, ui)) return 1;
+  if (!OpenForCommand(state, file, ui, import.options)) return 1;
   const TDataSet& data = state.Data;
   std::cout << "Title:" << (data.DataTitle.empty() ? "" : " ") << data.DataTitle << "\n";
   std::cout << data.LblInfo << "\n";

@@ -18,6 +18,7 @@
 #include "chart/ChartFillings.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "cli/ImportArguments.h"
 #include "cli/Options.h"
 #include "cli/TerminalUserInterface.h"
 #include "export/OutputFile.h"
@@ -95,6 +96,8 @@ int RunPlot(const Args& args) {
   AddRandomizationOptions(options, randomization);
   TPictureSize size;
   options.Value({"--size"}, [&size](const std::string& text) { return ParseSize(text, size); });
+  ImportArguments import;
+  import.AddTo(options);
   if (const auto error = options.Parse(args)) return UsageError(*error);
   const std::vector<std::string>& positional = options.Positional();
   if (positional.size() != 3)
@@ -103,6 +106,7 @@ int RunPlot(const Args& args) {
         "picture");
   const std::string& kindName = positional[0];
   const std::string& dataFile = positional[1];
+  if (const std::string e = import.CheckFor(dataFile); !e.empty()) return UsageError(e);
   const std::string& outFile = positional[2];
   TPlotKind kind;
   if (kindName == "scores")
@@ -131,7 +135,7 @@ int RunPlot(const Args& args) {
   TerminalUserInterface ui;
   TMainState state;
   if (!RunAnalysesForOutput(state, ui, dataFile, randomization, kind == TPlotKind::Scores,
-                            "Nothing drawn to " + outFile + "."))
+                            "Nothing drawn to " + outFile + ".", import.options))
     return 1;
 
   // The report window's chart, filled by the command and shown: fitted to the window, then grouped

@@ -8,6 +8,7 @@
 #include "analysis/MainState.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "cli/ImportArguments.h"
 #include "cli/Options.h"
 #include "cli/TerminalUserInterface.h"
 
@@ -25,11 +26,14 @@ int RunReport(const Args& args) {
   Options options("report");
   RandomizationOptions randomization;
   AddRandomizationOptions(options, randomization);
+  ImportArguments import;
+  import.AddTo(options);
   if (const auto error = options.Parse(args)) return UsageError(*error);
   const auto& positional = options.Positional();
   if (positional.empty()) return UsageError("no data file given");
   if (positional.size() > 1) return UsageError("more than one data file given");
   const std::string& file = positional[0];
+  if (const std::string e = import.CheckFor(file); !e.empty()) return UsageError(e);
 
   TerminalUserInterface ui;
   TMainState state;
@@ -42,7 +46,7 @@ int RunReport(const Args& args) {
     PrintReport(state);
     return 1;
   };
-  if (!OpenForCommand(state, file, ui)) return stop(nullptr);
+  if (!OpenForCommand(state, file, ui, import.options)) return stop(nullptr);
   const CommandResult comparison = RunComparison(state, ui);
   if (comparison == CommandResult::Cancelled || ui.CancelRequested()) return stop("Comparison");
   if (comparison != CommandResult::Completed) return stop(nullptr);

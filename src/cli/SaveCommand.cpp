@@ -12,6 +12,7 @@
 #include "analysis/MainState.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "cli/ImportArguments.h"
 #include "cli/Options.h"
 #include "cli/TerminalUserInterface.h"
 #include "export/OutputFile.h"
@@ -24,6 +25,8 @@ int RunSave(const Args& args) {
   Options options("save");
   RandomizationOptions randomization;
   AddRandomizationOptions(options, randomization);
+  ImportArguments import;
+  import.AddTo(options);
   if (const auto error = options.Parse(args)) return UsageError(*error);
   const std::vector<std::string>& positional = options.Positional();
   if (positional.size() != 3)
@@ -32,6 +35,7 @@ int RunSave(const Args& args) {
         "output file");
   const std::string& kind = positional[0];
   const std::string& dataFile = positional[1];
+  if (const std::string e = import.CheckFor(dataFile); !e.empty()) return UsageError(e);
   const std::string& outFile = positional[2];
   if (kind != "scores" && kind != "tsquared" && kind != "lambda")
     return UsageError("unknown series '" + kind + "' (scores, tsquared or lambda)");
@@ -51,7 +55,7 @@ int RunSave(const Args& args) {
   TerminalUserInterface ui;
   TMainState state;
   if (!RunAnalysesForOutput(state, ui, dataFile, randomization, kind == "scores",
-                            "Nothing saved to " + outFile + "."))
+                            "Nothing saved to " + outFile + ".", import.options))
     return 1;
 
   TXLSfile xls;

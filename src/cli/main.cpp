@@ -13,11 +13,19 @@ const char* const kUsage =
     "       tevra-cli save {scores|tsquared|lambda} FILE.nts OUT.{sdf|csv|xls} [-r N] [--seed S]\n"
     "       tevra-cli plot {scores|tsquared|lambda} FILE.nts OUT.{bmp|png} [-r N] [--seed S]\n"
     "                      [--size WxH]\n"
+    "       tevra-cli convert FILE OUT.nts\n"
     "  -r N, --randomizations N  randomizations of the comparison, 0 to 65535 (default 0)\n"
     "  --seed S                  the random generator's seed, a whole number of 32 bits other\n"
     "                            than 0 (default: from the clock)\n"
     "  --size WxH                the picture's width and height in pixels (default 427x254)\n"
-    "  --                        ends the options\n";
+    "  --                        ends the options\n"
+    "  FILE may also be a .csv, .tsv, .tab, .sav, .zsav, .dta or .sas7bdat file, read with\n"
+    "  --group COL               the grouping column (default: the first)\n"
+    "  --groups A,B              the two groups to compare, group 1 first (value labels or\n"
+    "                            values; default: the column's only two values)\n"
+    "  --label COL               the column of row labels (default: the row numbers)\n"
+    "  --vars A,B,...            the variables (default: every other column holding numbers)\n"
+    "  --drop-incomplete         leave out rows with a missing value instead of refusing\n";
 }
 
 namespace tevra::cli {
@@ -43,6 +51,8 @@ int main(int argc, char** argv) {
       code = RunSave(args);
     } else if (command == "plot") {
       code = RunPlot(args);
+    } else if (command == "convert") {
+      code = RunConvert(args);
     } else if (command == "--help" || command == "-h") {
       std::cout << kUsage;
     } else {
