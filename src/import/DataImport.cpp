@@ -374,6 +374,19 @@ std::string IncompleteRowsText(std::size_t Count) {
   return std::to_string(Count) + " incomplete row" + (Count == 1 ? "" : "s") + " left out";
 }
 
+namespace {
+
+// The first bytes of a UTF-8 text, at most maxBytes of them, not splitting a character.
+std::string CutUtf8(std::string text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  std::size_t n = maxBytes;
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  text.resize(n);
+  return text;
+}
+
+}  // namespace
+
 std::string NtsLabel(const std::string& Text) {
   std::string label;
   bool gap = false;
@@ -386,7 +399,7 @@ std::string NtsLabel(const std::string& Text) {
       label += ch;
     }
   }
-  return label;
+  return CutUtf8(std::move(label), kNtsMaxLabelBytes);
 }
 
 std::string NtsTitle(const std::string& Text) {
@@ -398,7 +411,7 @@ std::string NtsTitle(const std::string& Text) {
   std::string title;
   for (char c : text)
     if (c != ' ' || title.empty() || title.back() != ' ') title += c;
-  return title;
+  return CutUtf8(std::move(title), kNtsMaxTitleBytes);
 }
 
 }  // namespace tevra

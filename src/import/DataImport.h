@@ -108,12 +108,19 @@ bool ImportDataFile(TDataSet& Data, const std::string& FileName, const TImportOp
 // "1 incomplete row left out", "3 incomplete rows left out".
 std::string IncompleteRowsText(std::size_t Count);
 
+// The longest label and title that the ".nts" reader takes: its lines before the header and its
+// labels hold at most 65536 bytes, and the title line has a quote at each end.
+inline constexpr std::size_t kNtsMaxLabelBytes = 65536;
+inline constexpr std::size_t kNtsMaxTitleBytes = 65534;
+
 // A label as the ".nts" format holds it: one word of characters from code 33 up, every run of
-// blanks and control characters inside replaced by "_"; empty when nothing is left.
+// blanks and control characters inside replaced by "_", cut to kNtsMaxLabelBytes (never inside a
+// character); empty when nothing is left.
 std::string NtsLabel(const std::string& Text);
 
 // A title as the ".nts" format's first comment line holds it: control characters become spaces,
-// runs of spaces one space, and when both kinds of quote occur the double quotes are dropped.
+// runs of spaces one space, and when both kinds of quote occur the double quotes are dropped; cut
+// to kNtsMaxTitleBytes.
 std::string NtsTitle(const std::string& Text);
 
 }  // namespace tevra

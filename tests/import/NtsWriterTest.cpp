@@ -85,6 +85,17 @@ TEST(NtsWriter, ReadsBackIdentically) {
   ExpectReadsBack(MakeDataSet(" leading space", {"1", "2"}, {"g"}, {{1}, {2}}));
 }
 
+// Labels and titles longer than the reader takes are cut, never inside a character.
+TEST(NtsWriter, LongLabelsAndTitlesAreCut) {
+  const std::string euros(30000, 'x');  // then 3-byte characters across the limit
+  std::string label = euros;
+  for (int i = 0; i < 20000; ++i) label += "\xE2\x82\xAC";
+  EXPECT_EQ(NtsLabel(label).size(), 65535u);  // 30000 + 11845 characters of 3 bytes
+  EXPECT_EQ(NtsTitle(label).size(), 65532u);
+  ExpectReadsBack(MakeDataSet(NtsTitle(label), {NtsLabel(label), "b"}, {"g", NtsLabel(label)},
+                              {{1, 1}, {2, 2}}));
+}
+
 // Every fixture imported, written and read again.
 TEST(NtsWriter, ImportedFixturesReadBack) {
   const std::string fixtures = std::string(TEVRA_FIXTURES_DIR) + "/import/";
