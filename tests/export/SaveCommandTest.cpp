@@ -128,20 +128,21 @@ TEST(SaveCommand, WriteFailureEndsWithTheReason) {
       << r.Output();
 }
 
-// "save scores data.csv data.csv" used to replace the data with the scores, also through another
-// spelling of the path or a link.
+// "save scores data.sdf data.sdf" used to replace the data with the scores, also through another
+// spelling of the path or a link. (The data file is an .nts file named .sdf: a .csv file is read as
+// a text table.)
 TEST(SaveCommand, RefusesToWriteOverItsDataFile) {
   const std::string dir = TempPath("same");
   std::filesystem::create_directories(dir);
-  const std::string data = dir + "/data.csv";
+  const std::string data = dir + "/data.sdf";
   std::filesystem::copy_file(kIris, data, std::filesystem::copy_options::overwrite_existing);
   const std::string original = ReadBytes(data);
-  std::filesystem::remove(dir + "/link.csv");
-  std::filesystem::remove(dir + "/hard.csv");
-  std::filesystem::create_symlink(data, dir + "/link.csv");
-  std::filesystem::create_hard_link(data, dir + "/hard.csv");
-  const std::string cases[] = {data, dir + "/./data.csv", dir + "/../same/data.csv",
-                               dir + "/link.csv", dir + "/hard.csv"};
+  std::filesystem::remove(dir + "/link.sdf");
+  std::filesystem::remove(dir + "/hard.sdf");
+  std::filesystem::create_symlink(data, dir + "/link.sdf");
+  std::filesystem::create_hard_link(data, dir + "/hard.sdf");
+  const std::string cases[] = {data, dir + "/./data.sdf", dir + "/../same/data.sdf",
+                               dir + "/link.sdf", dir + "/hard.sdf"};
   for (const std::string& out : cases) {
     for (const char* kind : {"scores", "tsquared"}) {
       const CliRun r = RunCli(std::string("save ") + kind + " '" + data + "' '" + out + "' -r 5");
