@@ -151,6 +151,13 @@ TEST(ImportCommand, SaveFromAnImportedFile) {
   EXPECT_NE(tevra::test::ReadBytes(out).find("\r\n"), std::string::npos);
 }
 
+TEST(ImportCommand, PlotFromAnImportedFile) {
+  const std::string out = tevra::test::WriteTempFile("scores.png", "");
+  const CliRun r = RunCli(Join({"plot", "scores", kFixtures + "plants.dta", out}, kPlantChoice));
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(tevra::test::ReadBytes(out).substr(1, 3), "PNG");
+}
+
 TEST(ImportCommand, UsageErrors) {
   const std::string csv = kFixtures + "plants.csv";
   const std::string nts = kFixtures + "plants.nts";
@@ -172,6 +179,9 @@ TEST(ImportCommand, UsageErrors) {
       {{"convert", csv}, "'convert' needs a data file and an output file"},
       {{"convert", csv, "out.txt"}, "the output file 'out.txt' must end in .nts"},
       {{"convert", csv, "out.nts", "--seed", "3"}, "unknown option '--seed' for 'convert'"},
+      {{"plot", "scores", nts, "o.png", "--group", "g"},
+       "--group, --groups, --label, --vars and --drop-incomplete are for .csv, .tsv, .tab, .sav, "
+       ".zsav, .dta and .sas7bdat files"},
   };
   for (const auto& c : cases) {
     const CliRun r = RunCli(c.args);
