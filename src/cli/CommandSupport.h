@@ -27,8 +27,9 @@ void SayCancelled(const std::string& what);
 
 // What a command that writes a result file runs first: opens the data file (imported with `import`
 // when it is another program's), applies the randomization options, runs the comparison and, when
-// `discriminant` is set, the discriminant analysis. False when a step failed (its messages have been shown) or the user pressed Ctrl+C
-// (then the step is said to be cancelled, followed by `nothingWritten`).
+// `discriminant` is set, the discriminant analysis. False when a step failed (its messages have
+// been shown) or the user pressed Ctrl+C (then the step is said to be cancelled, followed by
+// `nothingWritten`).
 bool RunAnalysesForOutput(TMainState& state, TerminalUserInterface& ui, const std::string& dataFile,
                           const RandomizationOptions& options, bool discriminant,
                           const std::string& nothingWritten, const TImportOptions& import = {});
