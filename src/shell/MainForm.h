@@ -101,6 +101,9 @@ class TMainForm : public QMainWindow {
   TXLSfile XLSfile_;
   bool recentFilesStored_ = false;
   bool closeWhenIdle_ = false;
+  // The control that had the focus when the randomizations started: disabling it while they run
+  // moves the focus on (to "&Close", say), and a cancelled or failed comparison gives it back.
+  QPointer<QWidget> focusBeforeJob_;
 
   TRecentFiles* RecentFiles_ = nullptr;
   TReportForm* ReportForm_ = nullptr;

@@ -81,7 +81,11 @@ class ComparisonJobTest : public QObject {
     const QString before = CommandStates(form);
     QCOMPARE(before, QString("Open+ View+ Tests+ LDA+ Scores+ Series+ ClearMRU+"));
 
+    // The job disables the focused "T&ests..." button; a cancel gives the focus back to it.
+    QWidget* testBtn = Control(form, "TestBtn");
+    testBtn->setFocus(Qt::OtherFocusReason);
     StartLongJob(form, driver);
+    QVERIFY(form.focusWidget() != testBtn);
     // The event loop runs: a 50 ms timer fires, and keeps firing.
     int ticks = 0;
     QTimer timer;
@@ -146,6 +150,8 @@ class ComparisonJobTest : public QObject {
     QCOMPARE(lines.mid(lines.size() - 2), (QStringList{"Number of randomizations - 65535", ""}));
     QCOMPARE(CommandStates(form), QString("Open+ View+ Tests+ LDA+ Scores+ Series- ClearMRU+"));
     QCOMPARE(driver.seen.size(), 4);  // no summary after a cancel
+    QCOMPARE(form.focusWidget(), testBtn);
+    QVERIFY(qobject_cast<QPushButton*>(testBtn)->isDefault());
     QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
   }
 

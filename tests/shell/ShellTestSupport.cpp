@@ -149,8 +149,9 @@ TModalDriver& TModalDriver::ChooseFile(const QString& path) {
     // dialog lists folders on a thread of its own and may clear the field when a listing
     // arrives: type again until it closes.
     QPointer<QFileDialog> guard(dialog);
+    // The pending timer holds the attempt; the attempt knows itself only weakly (no cycle).
     auto attempt = std::make_shared<std::function<void(int)>>();
-    *attempt = [guard, path, attempt](int left) {
+    *attempt = [guard, path, self = std::weak_ptr(attempt)](int left) {
       if (!guard || !guard->isVisible()) return;
       if (guard->directory().absolutePath() != QFileInfo(path).absolutePath())
         guard->setDirectory(QFileInfo(path).absolutePath());
@@ -165,7 +166,8 @@ TModalDriver& TModalDriver::ChooseFile(const QString& path) {
                qPrintable(guard->selectedFiles().join(",")),
                qPrintable(Describe(QApplication::activeModalWidget())));
       if (guard && guard->isVisible() && left > 0)
-        QTimer::singleShot(20, guard, [attempt, left] { (*attempt)(left - 1); });
+        if (auto again = self.lock())
+          QTimer::singleShot(20, guard, [again, left] { (*again)(left - 1); });
     };
     // Later: accepting may open a box of its own (the overwrite question), which must find the
     // driver's polling free.
