@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +21,7 @@
 #include "shell/ComparisonRunner.h"
 #include "shell/HelpViewer.h"
 #include "shell/Icons.h"
+#include "shell/ImportChoices.h"
 #include "shell/MessageBoxes.h"
 #include "shell/QtUserInterface.h"
 #include "shell/RecentFiles.h"
@@ -74,7 +77,12 @@ TMainForm::TMainForm(const QString& recentFilesIni, QWidget* parent) : QMainWind
   OpenDialog_->setAcceptMode(QFileDialog::AcceptOpen);
   OpenDialog_->setFileMode(QFileDialog::ExistingFile);
   OpenDialog_->setNameFilters(
-      {QStringLiteral("Data files (*.nts)"), QStringLiteral("All files (*.*)")});
+      {QStringLiteral("Data files (*.nts)"),
+       QStringLiteral("All readable files (*.nts *.csv *.tsv *.tab *.sav "
+                      "*.zsav *.dta *.sas7bdat)"),
+       QStringLiteral("Text tables (*.csv *.tsv *.tab)"),
+       QStringLiteral("SPSS files (*.sav *.zsav)"), QStringLiteral("Stata files (*.dta)"),
+       QStringLiteral("SAS files (*.sas7bdat)"), QStringLiteral("All files (*.*)")});
   OpenDialog_->setDefaultSuffix(QStringLiteral("nts"));
 
   SaveDialog_ = new QFileDialog(this, QStringLiteral("Save As"));
@@ -90,8 +98,14 @@ TMainForm::TMainForm(const QString& recentFilesIni, QWidget* parent) : QMainWind
   RecentFiles_ = new TRecentFiles(FileMenu_, recentFilesIni, this);
   connect(RecentFiles_, &TRecentFiles::ItemClicked, this,
           [this](const QString& path) { RunCommand([&] { RecentFilesMRUItemClick(path); }); });
+  // The import choices live beside the recent-files list, in a file of their own.
+  ImportChoices_ = std::make_unique<TImportChoices>(
+      recentFilesIni.isEmpty()
+          ? QString()
+          : QFileInfo(recentFilesIni).dir().filePath(QStringLiteral("IMPORTS.INI")));
   try {
     RecentFiles_->Load();
+    ImportChoices_->Load();
   } catch (const std::exception& e) {
     // An unreadable settings file reads as empty; nothing to show.
   }
@@ -368,6 +382,11 @@ void TMainForm::StoreRecentFiles() {
   recentFilesStored_ = true;
   try {
     RecentFiles_->Store();
+  } catch (const std::exception& e) {
+    ShowDefaultError(QString::fromStdString(e.what()));
+  }
+  try {
+    ImportChoices_->Store(RecentFiles_->Entries());
   } catch (const std::exception& e) {
     ShowDefaultError(QString::fromStdString(e.what()));
   }

@@ -9,6 +9,7 @@
 
 #include "analysis/MainState.h"
 #include "export/XLSfile.h"
+#include "import/DataImport.h"
 
 class QAction;
 class QFileDialog;
@@ -21,6 +22,7 @@ namespace tevra::shell {
 
 class TAboutBox;
 class TComparisonRunner;
+class TImportChoices;
 class TQtUserInterface;
 class TRecentFiles;
 class TReportForm;
@@ -34,6 +36,8 @@ class TMainForm : public QMainWindow {
 
   TMainState& State() { return state_; }
   TRecentFiles& RecentFiles() { return *RecentFiles_; }
+  // The last import choices of the imported files on the recent-files list.
+  TImportChoices& ImportChoices() { return *ImportChoices_; }
   TReportForm* ReportForm() const { return ReportForm_; }
   TAboutBox* AboutBox() const { return AboutBox_; }
   QFileDialog* OpenDialog() const { return OpenDialog_; }
@@ -43,7 +47,8 @@ class TMainForm : public QMainWindow {
   // The randomization job's runner (its progress dialog), for tests.
   TComparisonRunner& ComparisonRunner() { return *runner_; }
 
-  // Opens a file given on the command line, as a dropped file is opened.
+  // Opens a file given on the command line, as a dropped file is opened (a text table or a
+  // statistics program's file through the import dialog).
   void OpenFileAtStart(const QString& path);
 
  signals:
@@ -87,8 +92,12 @@ class TMainForm : public QMainWindow {
                     void (TMainForm::*handler)());
 
   // The opening sequence around OpenDataFile; true on success. `addToList`: a success puts the
-  // path at the top of the recent-files list.
+  // path at the top of the recent-files list. A text table or a statistics program's file is
+  // loaded and shown in the import dialog first; a cancel there changes nothing.
   bool OpenData(const QString& path, bool addToList);
+  // Loads the file at `path` (absolute) and asks for the import choices; false when the file
+  // cannot be read (its message and "File error" shown, the flags cleared) or the user cancels.
+  bool ChooseImport(const QString& path, TImportOptions& options);
   void SaveSeries(int which);
   void ShowChart(int kind);
   void ComparisonFinished(bool completed);
@@ -98,6 +107,7 @@ class TMainForm : public QMainWindow {
   TMainState state_;
   std::unique_ptr<TQtUserInterface> ui_;
   std::unique_ptr<TComparisonRunner> runner_;
+  std::unique_ptr<TImportChoices> ImportChoices_;
   TXLSfile XLSfile_;
   bool recentFilesStored_ = false;
   bool closeWhenIdle_ = false;

@@ -14,6 +14,8 @@
 #include "shell/AboutBox.h"
 #include "shell/ComparisonRunner.h"
 #include "shell/HelpViewer.h"
+#include "shell/ImportChoices.h"
+#include "shell/ImportDialog.h"
 #include "shell/MainForm.h"
 #include "shell/MessageBoxes.h"
 #include "shell/QtUserInterface.h"
@@ -26,9 +28,36 @@ namespace {
 enum SeriesKind { kScores, kTSquared, kLambda };
 }  // namespace
 
+bool TMainForm::ChooseImport(const QString& path, TImportOptions& options) {
+  TImportTable table;
+  std::string error;
+  bool loaded = false;
+  {
+    TBusyCursor busy;
+    loaded = LoadImportTable(path.toStdString(), table, error);
+  }
+  if (!loaded) {
+    // Refused as the reader refuses a file: the flags cleared, its message, then "File error".
+    state_.BeginFileOpen();
+    UpdateCommandState();
+    ErrorMessage(*ui_, error);
+    ErrorMessage(*ui_, "File error");
+    UpdateCommandState();
+    return false;
+  }
+  TImportDialog dialog(path, table, ImportChoices_->Find(path), this);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  options = dialog.Options();
+  return true;
+}
+
 bool TMainForm::OpenData(const QString& path, bool addToList) {
-  const OpenResult result =
-      OpenDataFile(state_, path.toStdString(), *ui_, [this] { UpdateCommandState(); });
+  const QString absolutePath = QString::fromStdString(AbsoluteDataPath(path.toStdString()));
+  const bool imported = DataFileKindOf(absolutePath.toStdString()) != DataFileKind::Nts;
+  TImportOptions import;
+  if (imported && !ChooseImport(absolutePath, import)) return false;
+  const OpenResult result = OpenDataFile(
+      state_, absolutePath.toStdString(), *ui_, [this] { UpdateCommandState(); }, import);
   RestoreCursor();
   if (result != OpenResult::Opened) {
     UpdateCommandState();
@@ -36,6 +65,7 @@ bool TMainForm::OpenData(const QString& path, bool addToList) {
   }
   const QString absolute = QString::fromStdString(state_.FileName);
   if (addToList) RecentFiles_->Add(absolute);
+  if (imported) ImportChoices_->Set(absolute, import, RecentFiles_->Entries());
   // The name without its folder; a name too long for the "Input" box is shortened in the
   // middle, and the whole path is the label's hint.
   const QString name = QFileInfo(absolute).fileName();
@@ -47,6 +77,8 @@ bool TMainForm::OpenData(const QString& path, bool addToList) {
   LblInfo_->setText(QString::fromStdString(state_.Data.LblInfo));
   LblInfo_->adjustSize();
   UpdateCommandState();
+  if (state_.Data.IncompleteRowsLeftOut > 0)
+    ui_->ShowInformation(IncompleteRowsText(state_.Data.IncompleteRowsLeftOut));
   TestBtn_->setFocus(Qt::OtherFocusReason);
   UpdateCommandState();  // the default-button frame follows the focus
   return true;
@@ -99,7 +131,14 @@ void TMainForm::OptionsClearFilesListItemClick() {
     TMainForm* form;
     ~Update() { form->UpdateCommandState(); }
   } update{this};
-  RecentFiles_->Clear();
+  // The import choices go with the list, also when its file cannot be written.
+  try {
+    RecentFiles_->Clear();
+  } catch (...) {
+    ImportChoices_->Clear();
+    throw;
+  }
+  ImportChoices_->Clear();
 }
 
 void TMainForm::FileViewItemClick() {

@@ -171,7 +171,10 @@ class MainFormTest : public QObject {
     driver.ChooseFile(small);
     Trigger(form, "FileOpenItem");
     QCOMPARE(driver.seen.value(0),
-             QString("File|Open|Data files (*.nts);All files (*.*)|Data files (*.nts)|nts"));
+             QString("File|Open|Data files (*.nts);All readable files (*.nts *.csv *.tsv *.tab "
+                     "*.sav *.zsav *.dta *.sas7bdat);Text tables (*.csv *.tsv *.tab);SPSS files "
+                     "(*.sav *.zsav);Stata files (*.dta);SAS files (*.sas7bdat);All files "
+                     "(*.*)|Data files (*.nts)|nts"));
     QCOMPARE(CommandStates(form), QString("Open+ View+ Tests+ LDA- Scores- Series- ClearMRU+"));
     QCOMPARE(name->accessibleName(), QString("one-variable.nts"));
     QCOMPARE(info->text(), QString("6 objects, 1 descriptors"));

@@ -9,12 +9,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
 
+#include "shell/ImportDialog.h"
 #include "shell/MainForm.h"
 #include "shell/MessageBoxes.h"
 
@@ -70,6 +72,20 @@ QString Describe(QWidget* w) {
   if (auto* input = qobject_cast<QInputDialog*>(w))
     return QStringList{"Input", input->windowTitle(), input->labelText(), input->textValue()}.join(
         "|");
+  if (auto* import = qobject_cast<TImportDialog*>(w)) {
+    const TImportOptions o = import->Options();
+    QStringList variables;
+    for (const std::string& v : o.Variables) variables << QString::fromStdString(v);
+    return QStringList{"Import",
+                       import->findChild<QLabel*>("FileLbl")->text(),
+                       QString::fromStdString(o.GroupColumn),
+                       QString::fromStdString(o.GroupValues.size() == 2 ? o.GroupValues[0] : ""),
+                       QString::fromStdString(o.GroupValues.size() == 2 ? o.GroupValues[1] : ""),
+                       QString::fromStdString(o.LabelColumn),
+                       variables.isEmpty() ? "*" : variables.join(","),
+                       o.DropIncomplete ? "drop" : "keep"}
+        .join("|");
+  }
   if (auto* files = qobject_cast<QFileDialog*>(w))
     return QStringList{"File", files->windowTitle(), files->nameFilters().join(";"),
                        files->selectedNameFilter(), files->defaultSuffix()}

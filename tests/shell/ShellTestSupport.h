@@ -22,8 +22,10 @@ class TMainForm;
 
 namespace tevra::shell::test {
 
-// "Critical|Error|File error|Cancel" for a message box (icon, title, text, buttons); for other
-// windows their class, title and what matters of them (see the .cpp).
+// "Critical|Error|File error|Cancel" for a message box (icon, title, text, buttons);
+// "Import|plants.csv|species|setosa|versicolor|id|*|keep" for the import dialog (file, grouping
+// column, the two groups, label column, variables or "*" for the default ones, incomplete rows);
+// for other windows their class, title and what matters of them (see the .cpp).
 QString Describe(QWidget* window);
 
 // Answers modal windows in the order they open. A handler gets the window; it must close it, or

@@ -1,0 +1,416 @@
+#include "shell/ImportDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <unordered_set>
+
+#include "shell/MessageBoxes.h"
+
+namespace tevra::shell {
+
+namespace {
+
+constexpr std::size_t kPreviewRows = 20;
+
+QString Q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+QString RowsText(std::size_t n) {
+  return QStringLiteral("%1 row%2").arg(n).arg(n == 1 ? "" : "s");
+}
+
+bool LooksLikeGrouping(const std::string& name) {
+  const QString lower = Q(name).toLower();
+  for (const char* word : {"group", "grp", "class", "species"})
+    if (lower.contains(QLatin1String(word))) return true;
+  return false;
+}
+
+// True when the column holds exactly two distinct values (missing cells aside); stops at the third.
+bool HasTwoValues(const TImportColumn& column, std::size_t rows) {
+  std::vector<std::string> seen;
+  for (std::size_t r = 0; r < rows; ++r) {
+    if (column.Kinds[r] == CellKind::Missing) continue;
+    const std::string value = column.ValueText(r);
+    if (std::find(seen.begin(), seen.end(), value) != seen.end()) continue;
+    seen.push_back(value);
+    if (seen.size() > 2) return false;
+  }
+  return seen.size() == 2;
+}
+
+// A text column that names each row: at least one value and no value twice.
+bool NamesRows(const TImportColumn& column, std::size_t rows) {
+  if (column.Numeric) return false;
+  std::unordered_set<std::string> seen;
+  for (std::size_t r = 0; r < rows; ++r)
+    if (column.Kinds[r] != CellKind::Missing && !seen.insert(column.ValueText(r)).second)
+      return false;
+  return !seen.empty();
+}
+
+// The entry that a group's name stands for, looked up as the core does: the shown texts first,
+// then the values. -1 when none.
+int FindValue(const std::vector<TColumnValue>& values, const std::string& name) {
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (values[i].Shown == name) return static_cast<int>(i);
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (values[i].Value == name) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace
+
+TImportOptions DefaultImportOptions(const TImportTable& table) {
+  TImportOptions o;
+  if (table.Columns.empty()) return o;
+  const std::size_t columns = table.Columns.size();
+  int group = -1, twoValued = -1, named = -1;
+  for (std::size_t c = 0; c < columns && group < 0; ++c) {
+    const bool looks = LooksLikeGrouping(table.Columns[c].Name);
+    if (HasTwoValues(table.Columns[c], table.RowCount)) {
+      if (looks) group = static_cast<int>(c);
+      if (twoValued < 0) twoValued = static_cast<int>(c);
+    }
+    if (looks && named < 0) named = static_cast<int>(c);
+  }
+  if (group < 0) group = twoValued >= 0 ? twoValued : named >= 0 ? named : 0;
+  o.GroupColumn = table.Columns[static_cast<std::size_t>(group)].Name;
+  for (std::size_t c = 0; c < columns; ++c) {
+    if (static_cast<int>(c) != group && NamesRows(table.Columns[c], table.RowCount)) {
+      o.LabelColumn = table.Columns[c].Name;
+      break;
+    }
+  }
+  return o;
+}
+
+TImportDialog::TImportDialog(const QString& fileName, const TImportTable& table,
+                             const TImportOptions* preset, QWidget* parent)
+    : QDialog(parent), table_(table) {
+  setObjectName(QStringLiteral("ImportDialog"));
+  setWindowTitle(QStringLiteral("Import Data"));
+  const TImportInspection inspection = InspectImportTable(table, kPreviewRows);
+
+  FileLbl_ = new QLabel(QFileInfo(fileName).fileName(), this);
+  FileLbl_->setObjectName(QStringLiteral("FileLbl"));
+  FileLbl_->setToolTip(fileName);
+  QFont bold = FileLbl_->font();
+  bold.setBold(true);
+  FileLbl_->setFont(bold);
+  QString info = QStringLiteral("%1, %2, %3 column%4")
+                     .arg(Q(inspection.FormatName), RowsText(inspection.RowCount))
+                     .arg(inspection.Columns.size())
+                     .arg(inspection.Columns.size() == 1 ? "" : "s");
+  if (!inspection.Title.empty()) info += QStringLiteral("\nTitle: ") + Q(inspection.Title);
+  InfoLbl_ = new QLabel(info, this);
+  InfoLbl_->setObjectName(QStringLiteral("InfoLbl"));
+
+  // The first rows, read-only.
+  PreviewTable_ = new QTableWidget(static_cast<int>(inspection.Preview.size()),
+                                   static_cast<int>(inspection.Columns.size()), this);
+  PreviewTable_->setObjectName(QStringLiteral("PreviewTable"));
+  PreviewTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  PreviewTable_->setSelectionMode(QAbstractItemView::NoSelection);
+  PreviewTable_->setFocusPolicy(Qt::NoFocus);
+  QStringList headers;
+  for (const TImportColumnInfo& c : inspection.Columns) headers << Q(c.Name);
+  PreviewTable_->setHorizontalHeaderLabels(headers);
+  for (std::size_t r = 0; r < inspection.Preview.size(); ++r)
+    for (std::size_t c = 0; c < inspection.Preview[r].size(); ++c)
+      PreviewTable_->setItem(static_cast<int>(r), static_cast<int>(c),
+                             new QTableWidgetItem(Q(inspection.Preview[r][c])));
+  PreviewTable_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+  PreviewTable_->setFixedHeight(PreviewTable_->horizontalHeader()->sizeHint().height() +
+                                7 * PreviewTable_->verticalHeader()->defaultSectionSize() + 4);
+  PreviewTable_->resizeColumnsToContents();
+  auto* previewLbl =
+      new QLabel(QStringLiteral("First %1:").arg(RowsText(inspection.Preview.size())), this);
+
+  GroupColumnBox_ = new QComboBox(this);
+  GroupColumnBox_->setObjectName(QStringLiteral("GroupColumnBox"));
+  LabelColumnBox_ = new QComboBox(this);
+  LabelColumnBox_->setObjectName(QStringLiteral("LabelColumnBox"));
+  LabelColumnBox_->addItem(QStringLiteral("(row numbers)"));
+  for (std::size_t c = 0; c < table.Columns.size(); ++c) {
+    const TImportColumn& column = table.Columns[c];
+    QString title = column.Name.empty() ? QStringLiteral("(column %1)").arg(c + 1) : Q(column.Name);
+    if (!column.Label.empty()) title += QStringLiteral(" (") + Q(column.Label) + ")";
+    GroupColumnBox_->addItem(title);
+    LabelColumnBox_->addItem(title);
+  }
+  Group1Box_ = new QComboBox(this);
+  Group1Box_->setObjectName(QStringLiteral("Group1Box"));
+  Group2Box_ = new QComboBox(this);
+  Group2Box_->setObjectName(QStringLiteral("Group2Box"));
+  for (QComboBox* box : {GroupColumnBox_, Group1Box_, Group2Box_, LabelColumnBox_}) {
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(16);
+  }
+
+  LeftOutLbl_ = new QLabel(this);
+  LeftOutLbl_->setObjectName(QStringLiteral("LeftOutLbl"));
+  LeftOutLbl_->setWordWrap(true);
+
+  VariableList_ = new QListWidget(this);
+  VariableList_->setObjectName(QStringLiteral("VariableList"));
+  DropIncompleteBox_ = new QCheckBox(QStringLiteral("Leave out &incomplete rows"), this);
+  DropIncompleteBox_->setObjectName(QStringLiteral("DropIncompleteBox"));
+  DropIncompleteBox_->setToolTip(
+      QStringLiteral("Rows with a missing value in a chosen variable are left out instead of "
+                     "refusing the file"));
+
+  ReasonLbl_ = new QLabel(this);
+  ReasonLbl_->setObjectName(QStringLiteral("ReasonLbl"));
+  QPalette warning = ReasonLbl_->palette();
+  warning.setColor(QPalette::WindowText, QColor(0xa0, 0, 0));
+  ReasonLbl_->setPalette(warning);
+  Buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  Buttons_->setObjectName(QStringLiteral("Buttons"));
+
+  auto* form = new QFormLayout;
+  form->addRow(QStringLiteral("&Grouping column:"), GroupColumnBox_);
+  form->addRow(QStringLiteral("Group &1:"), Group1Box_);
+  form->addRow(QStringLiteral("Group &2:"), Group2Box_);
+  form->addRow(QString(), LeftOutLbl_);
+  form->addRow(QStringLiteral("&Labels from:"), LabelColumnBox_);
+  form->addRow(DropIncompleteBox_);
+  auto* variables = new QVBoxLayout;
+  auto* variablesLbl = new QLabel(QStringLiteral("&Variables:"), this);
+  variablesLbl->setBuddy(VariableList_);
+  variables->addWidget(variablesLbl);
+  variables->addWidget(VariableList_);
+  auto* choices = new QHBoxLayout;
+  choices->addLayout(form, 3);
+  choices->addLayout(variables, 2);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(FileLbl_);
+  layout->addWidget(InfoLbl_);
+  layout->addSpacing(4);
+  layout->addWidget(previewLbl);
+  layout->addWidget(PreviewTable_);
+  layout->addSpacing(4);
+  layout->addLayout(choices);
+  layout->addWidget(ReasonLbl_);
+  layout->addWidget(Buttons_);
+  resize(qMax(sizeHint().width(), 600), sizeHint().height());
+
+  connect(Buttons_, &QDialogButtonBox::accepted, this, &TImportDialog::accept);
+  connect(Buttons_, &QDialogButtonBox::rejected, this, &TImportDialog::reject);
+  connect(GroupColumnBox_, &QComboBox::currentIndexChanged, this, [this] {
+    if (updating_) return;
+    FillGroupValues(0, 1);
+    FillVariables();
+    UpdateState();
+  });
+  connect(LabelColumnBox_, &QComboBox::currentIndexChanged, this, [this] {
+    if (updating_) return;
+    FillVariables();
+    UpdateState();
+  });
+  for (QComboBox* box : {Group1Box_, Group2Box_})
+    connect(box, &QComboBox::currentIndexChanged, this, [this] { UpdateState(); });
+  connect(VariableList_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+    if (updating_) return;
+    const std::size_t column = listed_[static_cast<std::size_t>(VariableList_->row(item))];
+    if (item->checkState() == Qt::Checked)
+      unchecked_.erase(column);
+    else
+      unchecked_.insert(column);
+    UpdateState();
+  });
+
+  presetUsed_ = preset && Apply(*preset);
+  if (!presetUsed_) Apply(DefaultImportOptions(table));
+  UpdateState();
+  GroupColumnBox_->setFocus();
+}
+
+int TImportDialog::GroupColumn() const {
+  return GroupColumnBox_->currentIndex();
+}
+
+int TImportDialog::LabelColumn() const {
+  return LabelColumnBox_->currentIndex() - 1;
+}
+
+bool TImportDialog::Apply(const TImportOptions& o) {
+  if (table_.Columns.empty()) return false;
+  const int group = o.GroupColumn.empty() ? 0 : table_.FindColumn(o.GroupColumn);
+  const int label = o.LabelColumn.empty() ? -1 : table_.FindColumn(o.LabelColumn);
+  if (group < 0 || (!o.LabelColumn.empty() && label < 0)) return false;
+  updating_ = true;
+  GroupColumnBox_->setCurrentIndex(group);
+  LabelColumnBox_->setCurrentIndex(label + 1);
+  FillGroupValues(0, 1);
+  bool fits = true;
+  if (o.GroupValues.size() == 2) {
+    const int first = FindValue(values_, o.GroupValues[0]);
+    const int second = FindValue(values_, o.GroupValues[1]);
+    fits = first >= 0 && second >= 0;
+    if (fits) FillGroupValues(first, second);
+  }
+  unchecked_.clear();
+  if (fits && !o.Variables.empty()) {
+    const std::vector<std::size_t> candidates =
+        DefaultVariables(table_, static_cast<std::size_t>(group), label);
+    std::set<std::size_t> chosen;
+    for (const std::string& name : o.Variables) {
+      const int c = table_.FindColumn(name);
+      if (c < 0 || std::find(candidates.begin(), candidates.end(), static_cast<std::size_t>(c)) ==
+                       candidates.end())
+        fits = false;
+      else
+        chosen.insert(static_cast<std::size_t>(c));
+    }
+    for (std::size_t c : candidates)
+      if (!chosen.count(c)) unchecked_.insert(c);
+  }
+  FillVariables();
+  DropIncompleteBox_->setChecked(o.DropIncomplete);
+  updating_ = false;
+  UpdateState();
+  return fits;
+}
+
+void TImportDialog::FillGroupValues(int first, int second) {
+  const QSignalBlocker block1(Group1Box_), block2(Group2Box_);
+  values_ = DistinctColumnValues(table_, static_cast<std::size_t>(GroupColumn()), missingGroups_);
+  QStringList items;
+  for (const TColumnValue& v : values_) {
+    QString item = Q(v.Shown);
+    if (v.Shown != v.Value) item += QStringLiteral(" = ") + Q(v.Value);
+    items << item + QStringLiteral(" (") + RowsText(v.Count) + ")";
+  }
+  for (QComboBox* box : {Group1Box_, Group2Box_}) {
+    box->clear();
+    box->addItems(items);
+  }
+  const int last = static_cast<int>(values_.size()) - 1;
+  Group1Box_->setCurrentIndex(std::min(first, last));
+  Group2Box_->setCurrentIndex(std::min(second, last));
+}
+
+void TImportDialog::FillVariables() {
+  const bool wasUpdating = updating_;
+  updating_ = true;
+  VariableList_->clear();
+  listed_ = DefaultVariables(table_, static_cast<std::size_t>(GroupColumn()), LabelColumn());
+  for (std::size_t c : listed_) {
+    const TImportColumn& column = table_.Columns[c];
+    auto* item = new QListWidgetItem(
+        column.Name.empty() ? QStringLiteral("(column %1)").arg(c + 1) : Q(column.Name),
+        VariableList_);
+    item->setToolTip(Q(column.Label));
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
+    item->setCheckState(unchecked_.count(c) ? Qt::Unchecked : Qt::Checked);
+  }
+  updating_ = wasUpdating;
+}
+
+std::string TImportDialog::ValueName(int index) const {
+  if (index < 0 || index >= static_cast<int>(values_.size())) return {};
+  const TColumnValue& v = values_[static_cast<std::size_t>(index)];
+  for (const std::string& name : {v.Shown, v.Value})
+    if (FindValue(values_, name) == index) return name;
+  return {};
+}
+
+TImportOptions TImportDialog::Options() const {
+  TImportOptions o;
+  if (table_.Columns.empty()) return o;
+  o.GroupColumn = table_.Columns[static_cast<std::size_t>(GroupColumn())].Name;
+  if (values_.size() >= 2)
+    o.GroupValues = {ValueName(Group1Box_->currentIndex()), ValueName(Group2Box_->currentIndex())};
+  if (LabelColumn() >= 0)
+    o.LabelColumn = table_.Columns[static_cast<std::size_t>(LabelColumn())].Name;
+  bool all = true;
+  for (int i = 0; i < VariableList_->count(); ++i) {
+    if (VariableList_->item(i)->checkState() == Qt::Checked)
+      o.Variables.push_back(table_.Columns[listed_[static_cast<std::size_t>(i)]].Name);
+    else
+      all = false;
+  }
+  if (all) o.Variables.clear();
+  o.DropIncomplete = DropIncompleteBox_->isChecked();
+  return o;
+}
+
+QString TImportDialog::Reason() const {
+  if (table_.Columns.empty()) return QStringLiteral("The file holds no columns.");
+  // A column is named to the core by its name: one that another column shadows cannot be chosen.
+  auto unnamed = [this](int c) {
+    return table_.FindColumn(table_.Columns[static_cast<std::size_t>(c)].Name) != c;
+  };
+  if (GroupColumn() > 0 && unnamed(GroupColumn()))
+    return QStringLiteral("The grouping column has no name of its own in the file.");
+  if (values_.size() < 2)
+    return values_.empty() ? QStringLiteral("The grouping column holds no values.")
+                           : QStringLiteral("The grouping column holds only one value.");
+  if (Group1Box_->currentIndex() == Group2Box_->currentIndex())
+    return QStringLiteral("Group 1 and group 2 must differ.");
+  if (ValueName(Group1Box_->currentIndex()).empty() ||
+      ValueName(Group2Box_->currentIndex()).empty())
+    return QStringLiteral("A chosen group shares its name with another value.");
+  if (LabelColumn() >= 0 && unnamed(LabelColumn()))
+    return QStringLiteral("The label column has no name of its own in the file.");
+  if (listed_.empty()) return QStringLiteral("There is no numeric column to analyse.");
+  const auto checked = std::count_if(listed_.begin(), listed_.end(),
+                                     [this](std::size_t c) { return !unchecked_.count(c); });
+  if (checked == 0) return QStringLiteral("Choose at least one variable.");
+  // Every listed variable chosen: the core takes the default ones and needs no names.
+  if (checked < static_cast<std::ptrdiff_t>(listed_.size()))
+    for (std::size_t c : listed_)
+      if (!unchecked_.count(c) && unnamed(static_cast<int>(c)))
+        return QStringLiteral("A chosen variable has no name of its own in the file.");
+  return {};
+}
+
+void TImportDialog::UpdateState() {
+  if (updating_) return;
+  // What the choice of groups leaves out.
+  std::size_t others = 0;
+  for (int i = 0; i < static_cast<int>(values_.size()); ++i)
+    if (i != Group1Box_->currentIndex() && i != Group2Box_->currentIndex())
+      others += values_[static_cast<std::size_t>(i)].Count;
+  QStringList leftOut;
+  if (others > 0) leftOut << RowsText(others) + QStringLiteral(" of other groups");
+  if (missingGroups_ > 0) leftOut << RowsText(missingGroups_) + QStringLiteral(" without a group");
+  LeftOutLbl_->setText(leftOut.isEmpty() ? QString()
+                                         : QStringLiteral("Left out: ") + leftOut.join(", ") + ".");
+  const QString reason = Reason();
+  ReasonLbl_->setText(reason);
+  Buttons_->button(QDialogButtonBox::Ok)->setEnabled(reason.isEmpty());
+}
+
+void TImportDialog::accept() {
+  if (!Reason().isEmpty()) return;
+  TDataSet trial;
+  std::string error;
+  bool built = false;
+  {
+    TBusyCursor busy;
+    built = BuildImportedDataSet(table_, Options(), trial, error);
+  }
+  if (!built) {
+    PlaySystemSound(SystemSound::Error);
+    ShowMessageBox(this, QMessageBox::Critical, Q(error), QMessageBox::Cancel);
+    return;
+  }
+  QDialog::accept();
+}
+
+}  // namespace tevra::shell

@@ -1,0 +1,88 @@
+#pragma once
+// The import dialog: shown when a text table or an SPSS, Stata or SAS file is opened, it lets the
+// user choose how the file becomes a data set (the grouping column and its two groups, the label
+// column, the measurement variables, what to do with incomplete rows) while looking at its first
+// rows. The dialog only gathers the choice; the core builds the data set.
+#include <QDialog>
+#include <QString>
+#include <set>
+#include <vector>
+
+#include "import/DataImport.h"
+
+class QCheckBox;
+class QComboBox;
+class QDialogButtonBox;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QTableWidget;
+
+namespace tevra::shell {
+
+// The choices the dialog starts with when it has none of the user's:
+// - grouping column: a column holding exactly two distinct values, one whose name looks like a
+//   grouping ("group", "grp", "class", "species") first; else the first column whose name looks
+//   like one; else the first column;
+// - the two groups: the column's first two values (in ascending order for numbers, else in the
+//   order they first occur);
+// - labels: the first text column, other than the grouping column, whose values are all distinct
+//   (row numbers when there is none);
+// - variables: every numeric column other than those two (empty Variables); incomplete rows
+// refused.
+TImportOptions DefaultImportOptions(const TImportTable& table);
+
+class TImportDialog : public QDialog {
+  Q_OBJECT
+ public:
+  // `table`: the file's contents; it must outlive the dialog. `preset`: the last choices for this
+  // file, or null; choices that no longer fit the table (a column or a group gone) give way to
+  // DefaultImportOptions as a whole.
+  TImportDialog(const QString& fileName, const TImportTable& table, const TImportOptions* preset,
+                QWidget* parent = nullptr);
+
+  // The choices as the core takes them: columns and groups by name (groups as a user sees them),
+  // Variables empty when every listed variable is checked.
+  TImportOptions Options() const;
+  // Why OK is disabled; empty when it is enabled.
+  QString Reason() const;
+  // True when the preset was used (false: none was given, or it did not fit).
+  bool PresetUsed() const { return presetUsed_; }
+
+  // OK: the choice is tried on the table first; a refusal (a missing value, a text in a variable)
+  // is shown with the core's message and the dialog stays open.
+  void accept() override;
+
+ private:
+  bool Apply(const TImportOptions& options);
+  int GroupColumn() const;
+  int LabelColumn() const;
+  void FillGroupValues(int first, int second);
+  void FillVariables();
+  void UpdateState();
+  // The text that names group value `index` to the core; empty when no text names it alone.
+  std::string ValueName(int index) const;
+
+  const TImportTable& table_;
+  std::vector<TColumnValue> values_;  // of the grouping column
+  std::vector<std::size_t> listed_;   // the columns in the variables list, in its order
+  std::set<std::size_t> unchecked_;   // variables the user unchecked (kept across columns changes)
+  std::size_t missingGroups_ = 0;     // rows whose grouping value is missing
+  bool updating_ = false;
+  bool presetUsed_ = false;
+
+  QLabel* FileLbl_ = nullptr;
+  QLabel* InfoLbl_ = nullptr;
+  QTableWidget* PreviewTable_ = nullptr;
+  QComboBox* GroupColumnBox_ = nullptr;
+  QComboBox* Group1Box_ = nullptr;
+  QComboBox* Group2Box_ = nullptr;
+  QLabel* LeftOutLbl_ = nullptr;
+  QComboBox* LabelColumnBox_ = nullptr;
+  QListWidget* VariableList_ = nullptr;
+  QCheckBox* DropIncompleteBox_ = nullptr;
+  QLabel* ReasonLbl_ = nullptr;
+  QDialogButtonBox* Buttons_ = nullptr;
+};
+
+}  // namespace tevra::shell
