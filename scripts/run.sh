@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build -DTEVRA_BUILD_BENCH=ON
+cmake -S . -B build
 cmake --build build -j"$(nproc)" --target tevra tevra-cli tevra_help
 file=${1:-examples/iris-versicolor-virginica.nts}
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
