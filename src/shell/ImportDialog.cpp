@@ -81,7 +81,8 @@ TImportOptions DefaultImportOptions(const TImportTable& table) {
   int group = -1, twoValued = -1, named = -1;
   for (std::size_t c = 0; c < columns && group < 0; ++c) {
     const bool looks = LooksLikeGrouping(table.Columns[c].Name);
-    if (HasTwoValues(table.Columns[c], table.RowCount)) {
+    // A column of two values that takes the last numeric column away is a measurement.
+    if (HasTwoValues(table.Columns[c], table.RowCount) && !DefaultVariables(table, c, -1).empty()) {
       if (looks) group = static_cast<int>(c);
       if (twoValued < 0) twoValued = static_cast<int>(c);
     }
@@ -181,7 +182,7 @@ TImportDialog::TImportDialog(const QString& fileName, const TImportTable& table,
   Buttons_ = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   Buttons_->setObjectName(QStringLiteral("Buttons"));
 
-  auto* form = new QFormLayout;
+  auto* form = form_ = new QFormLayout;
   form->addRow(QStringLiteral("&Grouping column:"), GroupColumnBox_);
   form->addRow(QStringLiteral("Group &1:"), Group1Box_);
   form->addRow(QStringLiteral("Group &2:"), Group2Box_);
@@ -391,6 +392,7 @@ void TImportDialog::UpdateState() {
   if (missingGroups_ > 0) leftOut << RowsText(missingGroups_) + QStringLiteral(" without a group");
   LeftOutLbl_->setText(leftOut.isEmpty() ? QString()
                                          : QStringLiteral("Left out: ") + leftOut.join(", ") + ".");
+  form_->setRowVisible(LeftOutLbl_, !leftOut.isEmpty());
   const QString reason = Reason();
   ReasonLbl_->setText(reason);
   Buttons_->button(QDialogButtonBox::Ok)->setEnabled(reason.isEmpty());

@@ -13,6 +13,7 @@
 class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
+class QFormLayout;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -21,9 +22,9 @@ class QTableWidget;
 namespace tevra::shell {
 
 // The choices the dialog starts with when it has none of the user's:
-// - grouping column: a column holding exactly two distinct values, one whose name looks like a
-//   grouping ("group", "grp", "class", "species") first; else the first column whose name looks
-//   like one; else the first column;
+// - grouping column: a column holding exactly two distinct values (and leaving a numeric column
+//   besides), one whose name looks like a grouping ("group", "grp", "class", "species") first;
+//   else the first column whose name looks like one; else the first column;
 // - the two groups: the column's first two values (in ascending order for numbers, else in the
 //   order they first occur);
 // - labels: the first text column, other than the grouping column, whose values are all distinct
@@ -71,6 +72,7 @@ class TImportDialog : public QDialog {
   bool updating_ = false;
   bool presetUsed_ = false;
 
+  QFormLayout* form_ = nullptr;
   QLabel* FileLbl_ = nullptr;
   QLabel* InfoLbl_ = nullptr;
   QTableWidget* PreviewTable_ = nullptr;

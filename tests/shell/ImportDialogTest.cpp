@@ -169,6 +169,8 @@ class ImportDialogTest : public QObject {
         {"a,kind,b\n1,x,2\n2,y,3\n1,x,4\n", "a", ""},
         // A column of two values named like a grouping goes before the others.
         {"sex,Group,score\nm,a,1\nf,b,2\nm,b,3\n", "Group", ""},
+        // The only numeric column is no grouping, though it holds two values.
+        {"group,x\na,1\na,2\n", "group", ""},
         // No column of two values: the one named like a grouping; labels from distinct texts.
         {"id,class,x\np1,a,1\np2,b,2\np3,c,3\n", "class", "id"},
         // Nothing to go by: the first column.
