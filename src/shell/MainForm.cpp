@@ -220,9 +220,13 @@ void TMainForm::CreateControls() {
   client->setFixedSize(427, 254);
   setCentralWidget(client);
   const QFont controlFont = PixelFont(13);
+  // Black captions, in the active and inactive window only: the disabled commands keep the
+  // style's grey, so that a user sees which ones wait.
   QPalette black = client->palette();
-  black.setColor(QPalette::WindowText, Qt::black);
-  black.setColor(QPalette::ButtonText, Qt::black);
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    black.setColor(group, QPalette::WindowText, Qt::black);
+    black.setColor(group, QPalette::ButtonText, Qt::black);
+  }
 
   auto frame = [&](const QString& name, const QString& title, const QRect& geometry) {
     auto* box = new QGroupBox(title, client);

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -113,6 +114,16 @@ class MainFormTest : public QObject {
       QCOMPARE(button->geometry(), b.geometry);
       QCOMPARE(button->parentWidget(), form.centralWidget());
     }
+    // A command that waits looks it: its caption is not drawn in the black of the enabled ones.
+    QWidget* lda = Control(form, "FunctionBtn");
+    QVERIFY(!lda->isEnabled());
+    const QImage picture = lda->grab().toImage();
+    int black = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) black += picture.pixelColor(x, y) == Qt::black;
+    QCOMPARE(black, 0);
+    QCOMPARE(Control(form, "OpenBtn")->palette().color(QPalette::Active, QPalette::ButtonText),
+             QColor(Qt::black));
     struct Frame {
       const char* name;
       QString title;
