@@ -78,11 +78,17 @@ TImportOptions DefaultImportOptions(const TImportTable& table) {
   TImportOptions o;
   if (table.Columns.empty()) return o;
   const std::size_t columns = table.Columns.size();
+  const auto holdsNumbers = [&](std::size_t c) {
+    const auto& kinds = table.Columns[c].Kinds;
+    return std::find(kinds.begin(), kinds.end(), CellKind::Number) != kinds.end();
+  };
+  std::size_t numeric = 0;
+  for (std::size_t c = 0; c < columns; ++c) numeric += holdsNumbers(c);
   int group = -1, twoValued = -1, named = -1;
   for (std::size_t c = 0; c < columns && group < 0; ++c) {
     const bool looks = LooksLikeGrouping(table.Columns[c].Name);
     // A column of two values that takes the last numeric column away is a measurement.
-    if (HasTwoValues(table.Columns[c], table.RowCount) && !DefaultVariables(table, c, -1).empty()) {
+    if (HasTwoValues(table.Columns[c], table.RowCount) && numeric > (holdsNumbers(c) ? 1u : 0u)) {
       if (looks) group = static_cast<int>(c);
       if (twoValued < 0) twoValued = static_cast<int>(c);
     }
