@@ -7,3 +7,17 @@ foreach(_f IN LISTS _files)
   endif()
 endforeach()
 message(STATUS "core is Qt-free (${SRC})")
+
+# With EXE: fails when that program needs a Qt library (the batch tool loads Qt only for pictures,
+# through its module).
+if(EXE)
+  execute_process(COMMAND readelf -d ${EXE} RESULT_VARIABLE _rc OUTPUT_VARIABLE _dynamic)
+  if(NOT _rc EQUAL 0)
+    message(FATAL_ERROR "readelf -d ${EXE} failed")
+  endif()
+  string(REGEX MATCHALL "NEEDED[^\n]*Qt[^\n]*" _qt "${_dynamic}")
+  if(_qt)
+    message(FATAL_ERROR "${EXE} needs Qt: ${_qt}")
+  endif()
+  message(STATUS "${EXE} needs no Qt library")
+endif()

@@ -41,6 +41,12 @@ bool WaitAtLeast(const std::atomic<long>& a, long target, const std::atomic<bool
 
 }  // namespace
 
+long DrawAheadDepth(long N) {
+  constexpr long kRingBytes = 2L << 20;
+  const long bytesPerShuffle = static_cast<long>(sizeof(std::uint16_t)) * std::max(N - 1, 1L);
+  return std::clamp(kRingBytes / bytesPerShuffle, 8L, 1024L);
+}
+
 void ApplyShuffle(const std::uint16_t* targets, std::uint8_t* codes, long N) {
   for (long i = 1; i <= N - 1; ++i) std::swap(codes[N - i], codes[targets[i - 1]]);
 }
@@ -105,7 +111,12 @@ TRandomizationResult RunFastRandomizations(const TRandomizationJob& job,
   // (the one serial chain), lists the smaller group and evaluates. The partners of randomization i
   // go to ring[i % K]; `produced` is the last i drawn, `released` the last i whose partners have
   // been applied. Every number is computed as on one thread, in the same order.
-  constexpr long K = 8;
+  //
+  // The ring holds a few milliseconds of work (DrawAheadDepth), so that the drawing thread keeps
+  // ahead across a time slice in which the scheduler gives its core to another program: with a
+  // ring of a few randomizations the threads waited for each other at every such preemption, and
+  // on a busy machine two threads ran two to four times slower than one.
+  const long K = DrawAheadDepth(N);
   std::vector<std::vector<std::uint16_t>> ring(K, std::vector<std::uint16_t>(draws));
   // Each counter on a cache line of its own, so that one thread's stores do not keep evicting the
   // line that the other one polls.

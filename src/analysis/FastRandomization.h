@@ -15,6 +15,12 @@ namespace tevra {
 // DrawShuffleTargets drew: the arrangement that ShuffleVector makes with the same draws.
 void ApplyShuffle(const std::uint16_t* targets, std::uint8_t* codes, long N);
 
+// How many randomizations ahead the drawing thread may draw partners for N codes: a few
+// milliseconds of work (about 2 MB of partners), 8 to 1024. This is also the most work a cancel can
+// find already done beyond its point; it was done before the cancel, which the drawing thread
+// sees before its next draw.
+long DrawAheadDepth(long N);
+
 // Same contract as RunRandomizationJob, which calls it unless the job asks for the reference.
 TRandomizationResult RunFastRandomizations(const TRandomizationJob& job,
                                            const std::atomic<bool>& cancel,

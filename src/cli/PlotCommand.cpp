@@ -2,13 +2,11 @@
 //
 // Runs what the chart needs, fills the chart as the desktop program's "Display" commands do and
 // draws it as the report window shows it (ResizeGraph, then ApplyDefaults) at the given size, then
-// writes the picture. Only this command starts Qt: the other commands never touch it. Without a
-// display it draws on Qt's offscreen platform, so it works on a server.
-#include <QFileInfo>
-#include <QGuiApplication>
-#include <QImageWriter>
-#include <QSaveFile>
-#include <cstdlib>
+// writes the picture. Only this command loads Qt (through the picture module): the other commands
+// never touch it. Without a display it draws on Qt's offscreen platform, so it works on a server.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -20,9 +18,9 @@
 #include "cli/Commands.h"
 #include "cli/ImportArguments.h"
 #include "cli/Options.h"
+#include "cli/PictureModule.h"
 #include "cli/TerminalUserInterface.h"
 #include "export/OutputFile.h"
-#include "qtchart/ImageChartHost.h"
 
 namespace tevra::cli {
 
@@ -53,39 +51,12 @@ std::optional<std::string> ParseSize(const std::string& text, TPictureSize& size
 // The image format of the output name's extension ("" when it is neither .bmp nor .png). The
 // format is always passed to the writer: Qt would otherwise guess it from the name.
 const char* ImageFormatOf(const std::string& fileName) {
-  const QString suffix = QFileInfo(QString::fromStdString(fileName)).suffix().toLower();
-  if (suffix == "bmp") return "BMP";
-  if (suffix == "png") return "PNG";
+  std::string suffix = std::filesystem::path(fileName).extension().string();
+  std::transform(suffix.begin(), suffix.end(), suffix.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (suffix == ".bmp") return "BMP";
+  if (suffix == ".png") return "PNG";
   return "";
-}
-
-// Qt needs a platform even to draw into an image; without a display that is the offscreen one,
-// unless the user chose a platform.
-std::unique_ptr<QGuiApplication> StartQt() {
-  const auto unset = [](const char* name) {
-    const char* v = std::getenv(name);
-    return !v || !*v;
-  };
-  if (unset("QT_QPA_PLATFORM") && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char name[] = "tevra-cli";
-  static char* argv[] = {name, nullptr};
-  return std::make_unique<QGuiApplication>(argc, argv);
-}
-
-// Writes the picture through a temporary file, so that a failed write leaves no broken picture.
-std::string WritePicture(const QImage& picture, const std::string& fileName, const char* format) {
-  QSaveFile file(QString::fromStdString(fileName));
-  if (!file.open(QIODevice::WriteOnly))
-    return "Cannot write '" + fileName + "': " + file.errorString().toStdString();
-  QImageWriter writer(&file, format);
-  if (!writer.write(picture)) {
-    file.cancelWriting();
-    return "Cannot write '" + fileName + "': " + writer.errorString().toStdString();
-  }
-  if (!file.commit()) return "Cannot write '" + fileName + "': " + file.errorString().toStdString();
-  return {};
 }
 
 }  // namespace
@@ -130,9 +101,15 @@ int RunPlot(const Args& args) {
     return 1;
   }
 
-  const std::unique_ptr<QGuiApplication> app = StartQt();
-
   TerminalUserInterface ui;
+  std::string error;
+  const std::unique_ptr<TPictureSurface> surface =
+      OpenPictureSurface(size.width, size.height, error);
+  if (!surface) {
+    ErrorMessage(ui, error);
+    return 1;
+  }
+
   TMainState state;
   if (!RunAnalysesForOutput(state, ui, dataFile, randomization, kind == TPlotKind::Scores,
                             "Nothing drawn to " + outFile + ".", import.options))
@@ -140,8 +117,7 @@ int RunPlot(const Args& args) {
 
   // The report window's chart, filled by the command and shown: fitted to the window, then grouped
   // bars with the saved scale.
-  TImageChartHost host(size.width, size.height);
-  TVantrelGraph graph(host);
+  TVantrelGraph graph(surface->Host());
   ApplyReportWindowSettings(graph);
   TDrawStatus status = PlotResult(graph, state, kind).Status;
   status += graph.ResizeGraph();
@@ -150,7 +126,7 @@ int RunPlot(const Args& args) {
     ErrorMessage(ui, status.Error);
     return 1;
   }
-  if (const std::string error = WritePicture(host.Picture(), outFile, format); !error.empty()) {
+  if (error = surface->Write(outFile, format); !error.empty()) {
     ErrorMessage(ui, error);
     return 1;
   }

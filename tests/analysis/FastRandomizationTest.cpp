@@ -267,7 +267,8 @@ TEST(FastRandomization, GenericAndVectorKernelsAgreeBitForBit) {
 
 TEST(FastRandomization, CancelLeavesTheReferenceState) {
   // A cancel at randomization 123 of 65535: the generator stands where 122 shuffles leave it, the
-  // counts are those of the first 123 arrangements, and little was drawn beyond the cancel.
+  // counts are those of the first 123 arrangements, and nothing was drawn after the cancel beyond
+  // what the drawing thread had drawn ahead.
   const Case c{"cancel", 50, 50, 2, 65535, kGaussian};
   TRandomizationJob job = MakeJob(c, 5, 4711);
   job.ProgressInterval = std::chrono::milliseconds(0);
@@ -287,7 +288,8 @@ TEST(FastRandomization, CancelLeavesTheReferenceState) {
     EXPECT_TRUE(r.Cancelled);
     EXPECT_EQ(r.Completed, 123);
     EXPECT_TRUE(SameGenerator(r.Generator, expected));
-    EXPECT_LE(r.ShufflesDrawn, 122u + 20u);
+    // Beyond the cancel, at most what the drawing thread had drawn ahead before it (and one more).
+    EXPECT_LE(r.ShufflesDrawn, 122u + static_cast<unsigned>(DrawAheadDepth(job.N)) + 1u);
     if (job.Reference) {
       cT = r.cT;
       cL = r.cL;

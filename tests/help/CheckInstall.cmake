@@ -52,4 +52,10 @@ execute_process(COMMAND ${root}/bin/tevra-cli --help RESULT_VARIABLE rc OUTPUT_V
 if(NOT rc EQUAL 0 OR NOT out MATCHES "usage: tevra-cli")
   message(FATAL_ERROR "the installed tevra-cli does not run: ${rc}")
 endif()
+# The installed batch tool finds its picture module.
+execute_process(COMMAND ${root}/bin/tevra-cli plot scores ${EXAMPLE} ${STAGE}/scores.png
+                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT EXISTS ${STAGE}/scores.png)
+  message(FATAL_ERROR "the installed tevra-cli cannot plot: ${rc} ${err}")
+endif()
 file(REMOVE_RECURSE ${STAGE})

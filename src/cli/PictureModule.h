@@ -1,0 +1,33 @@
+#pragma once
+// The picture that `tevra-cli plot` draws its chart on. It is drawn and written by Qt, which lives
+// in a module of its own (tevra-plot.so) that only the plot command loads: every other command runs
+// without Qt's libraries in memory (they would add about 13 MB to every run).
+#include <memory>
+#include <string>
+
+#include "chart/ChartHost.h"
+
+namespace tevra::cli {
+
+class TPictureSurface {
+ public:
+  virtual ~TPictureSurface() = default;
+  // The chart host whose picture the chart draws on, of the control size given at opening.
+  virtual TChartHost& Host() = 0;
+  // Writes the picture in `format` ("BMP" or "PNG") through a temporary file, so that a failed
+  // write leaves no broken picture behind. "" on success, else the message.
+  virtual std::string Write(const std::string& fileName, const char* format) = 0;
+};
+
+// The module's one entry point: starts Qt (on the offscreen platform when there is no display) and
+// opens a picture surface of Width x Height pixels. Null with the reason in Error when Qt cannot
+// start.
+extern "C" using TOpenPictureSurface =
+    TPictureSurface * (int Width, int Height, std::string& Error);
+inline constexpr const char* kOpenPictureSurfaceSymbol = "TevraOpenPictureSurface";
+
+// Loads the module (beside the program, else where it is installed) and opens a surface; null with
+// the reason in Error.
+std::unique_ptr<TPictureSurface> OpenPictureSurface(int Width, int Height, std::string& Error);
+
+}  // namespace tevra::cli

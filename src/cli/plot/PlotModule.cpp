@@ -1,0 +1,73 @@
+// tevra-plot.so: the Qt side of `tevra-cli plot`, loaded by that command only. Qt needs a platform
+// even to draw into an image; without a display that is the offscreen one, unless the user chose a
+// platform.
+#include <QGuiApplication>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "cli/PictureModule.h"
+#include "qtchart/ImageChartHost.h"
+
+namespace {
+
+using tevra::TChartHost;
+using tevra::TImageChartHost;
+
+QGuiApplication* StartQt() {
+  if (QGuiApplication* running = qGuiApp) return running;
+  const auto unset = [](const char* name) {
+    const char* v = std::getenv(name);
+    return !v || !*v;
+  };
+  if (unset("QT_QPA_PLATFORM") && unset("DISPLAY") && unset("WAYLAND_DISPLAY"))
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static int argc = 1;
+  static char name[] = "tevra-cli";
+  static char* argv[] = {name, nullptr};
+  // Lives until the process ends: the module is never unloaded.
+  static QGuiApplication* app = new QGuiApplication(argc, argv);
+  return app;
+}
+
+class TQtPictureSurface : public tevra::cli::TPictureSurface {
+ public:
+  TQtPictureSurface(int Width, int Height) : host_(Width, Height) {}
+
+  TChartHost& Host() override { return host_; }
+
+  std::string Write(const std::string& fileName, const char* format) override {
+    QSaveFile file(QString::fromStdString(fileName));
+    if (!file.open(QIODevice::WriteOnly))
+      return "Cannot write '" + fileName + "': " + file.errorString().toStdString();
+    QImageWriter writer(&file, format);
+    if (!writer.write(host_.Picture())) {
+      file.cancelWriting();
+      return "Cannot write '" + fileName + "': " + writer.errorString().toStdString();
+    }
+    if (!file.commit())
+      return "Cannot write '" + fileName + "': " + file.errorString().toStdString();
+    return {};
+  }
+
+ private:
+  TImageChartHost host_;
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) tevra::cli::TPictureSurface*
+TevraOpenPictureSurface(int Width, int Height, std::string& Error) {
+  try {
+    if (!StartQt()) {
+      Error = "Qt could not start";
+      return nullptr;
+    }
+    return new TQtPictureSurface(Width, Height);
+  } catch (const std::exception& e) {
+    Error = e.what();
+    return nullptr;
+  }
+}
