@@ -155,6 +155,31 @@ class ComparisonJobTest : public QObject {
     QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
   }
 
+  // A completed job: while the summary box shows, the focus and the default-button frame are back
+  // on "T&ests..."; once it is closed they move to "LD&A".
+  void focusAroundTheSummary() {
+    TMainForm form(dir_ + "/KESTOL-focus.INI");
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    TModalDriver driver;
+    form.OpenFileAtStart(large_);
+    auto* testBtn = qobject_cast<QPushButton*>(Control(form, "TestBtn"));
+    QCOMPARE(form.focusWidget(), testBtn);
+    bool testDefault = false, closeDefault = true;
+    driver.Answer("50").Then([&](QWidget* box) {
+      testDefault = testBtn->isDefault();
+      closeDefault = qobject_cast<QPushButton*>(Control(form, "CloseBtn"))->isDefault();
+      static_cast<QDialog*>(box)->accept();
+    });
+    Trigger(form, "RunTestItem");
+    QVERIFY(driver.WaitIdle());
+    QTRY_VERIFY(!form.Busy());
+    QVERIFY(testDefault);
+    QVERIFY(!closeDefault);
+    QCOMPARE(form.focusWidget(), Control(form, "FunctionBtn"));
+    QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
+  }
+
   // Closing while the job runs, and saying "Yes": the job stops and the window closes.
   void closeStopsTheJob() {
     const QString ini = dir_ + "/close/KESTOL.INI";
