@@ -8,6 +8,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 target=${2:-reader}
 build=${FUZZ_BUILD_DIR:-build-fuzz}
+# clang with its sanitizer and libFuzzer runtimes, which the tests do not need.
+bash scripts/install-deps.sh clang libclang-rt-dev
 CC=clang CXX=clang++ cmake -S . -B "$build" -DTEVRA_BUILD_FUZZ=ON -DTEVRA_BUILD_TESTS=OFF \
   -DTEVRA_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j2 --target "fuzz_$target"

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing TEVRA need (skips what is already there).
+# Installs the Debian packages that building and testing TEVRA need (skips what is already there),
+# and the extra packages named as arguments (fuzz/run.sh asks for clang this way).
 set -euo pipefail
-packages=(cmake make g++ clang clang-format libclang-rt-dev libgtest-dev libbenchmark-dev libboost-math-dev
+packages=(cmake make g++ clang-format libgtest-dev libbenchmark-dev libboost-math-dev
           python3 python3-xlrd python3-scipy python3-numpy
           qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-documentation-tools libgl-dev
           xvfb xauth xdotool x11-utils poppler-utils imagemagick locales desktop-file-utils fonts-liberation2
           libreadstat-dev readstat libcsv-dev)
+packages+=("$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
