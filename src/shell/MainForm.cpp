@@ -67,9 +67,10 @@ TMainForm::TMainForm(const QString& recentFilesIni, QWidget* parent) : QMainWind
   connect(runner_.get(), &TComparisonRunner::Finished, this,
           [this](CommandResult r) { ComparisonFinished(r == CommandResult::Completed); });
   connect(runner_.get(), &TComparisonRunner::BusyChanged, this, [this](bool busy) {
-    UpdateCommandState();
-    // The job disabled the focused button and the focus moved on: it comes back as soon as the
+    // The job disables the focused button and the focus moves on: it comes back as soon as the
     // job ends, before the summary box, so that the frame of the default button is where it was.
+    if (busy) focusBeforeJob_ = focusWidget();
+    UpdateCommandState();
     if (!busy && focusBeforeJob_ && focusBeforeJob_->isEnabled()) {
       focusBeforeJob_->setFocus(Qt::OtherFocusReason);
       UpdateCommandState();

@@ -111,8 +111,8 @@ class TMainForm : public QMainWindow {
   TXLSfile XLSfile_;
   bool recentFilesStored_ = false;
   bool closeWhenIdle_ = false;
-  // The control that had the focus when the randomizations started: disabling it while they run
-  // moves the focus on (to "&Close", say), and a cancelled or failed comparison gives it back.
+  // The control that had the focus when the randomization job started: disabling it while the
+  // job runs moves the focus on (to "&Close", say), and the end of the job gives it back.
   QPointer<QWidget> focusBeforeJob_;
 
   TRecentFiles* RecentFiles_ = nullptr;

@@ -154,7 +154,6 @@ void TMainForm::FileExitItemClick() {
 
 void TMainForm::RunTestItemClick() {
   if (Busy() || !state_.DataLoaded) return;
-  focusBeforeJob_ = focusWidget();
   runner_->Start();
 }
 
@@ -163,11 +162,7 @@ void TMainForm::ComparisonFinished(bool completed) {
   SetProgressCaption(QString());
   ReportForm_->RefreshText();
   UpdateCommandState();
-  if (completed)
-    FunctionBtn_->setFocus(Qt::OtherFocusReason);
-  else if (focusBeforeJob_ && focusBeforeJob_->isEnabled())
-    focusBeforeJob_->setFocus(Qt::OtherFocusReason);
-  focusBeforeJob_ = nullptr;
+  if (completed) FunctionBtn_->setFocus(Qt::OtherFocusReason);
   UpdateCommandState();  // the default-button frame follows the focus
   if (closeWhenIdle_) {
     closeWhenIdle_ = false;

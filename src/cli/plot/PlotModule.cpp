@@ -16,8 +16,7 @@ namespace {
 using tevra::TChartHost;
 using tevra::TImageChartHost;
 
-QGuiApplication* StartQt() {
-  if (QGuiApplication* running = qGuiApp) return running;
+void StartQt() {
   const auto unset = [](const char* name) {
     const char* v = std::getenv(name);
     return !v || !*v;
@@ -28,8 +27,7 @@ QGuiApplication* StartQt() {
   static char name[] = "tevra-cli";
   static char* argv[] = {name, nullptr};
   // Lives until the process ends: the module is never unloaded.
-  static QGuiApplication* app = new QGuiApplication(argc, argv);
-  return app;
+  [[maybe_unused]] static auto* app = new QGuiApplication(argc, argv);
 }
 
 class TQtPictureSurface : public tevra::cli::TPictureSurface {
@@ -61,10 +59,7 @@ class TQtPictureSurface : public tevra::cli::TPictureSurface {
 extern "C" __attribute__((visibility("default"))) tevra::cli::TPictureSurface*
 TevraOpenPictureSurface(int Width, int Height, std::string& Error) {
   try {
-    if (!StartQt()) {
-      Error = "Qt could not start";
-      return nullptr;
-    }
+    StartQt();
     return new TQtPictureSurface(Width, Height);
   } catch (const std::exception& e) {
     Error = e.what();
