@@ -48,7 +48,13 @@ long DrawAheadDepth(long N) {
 }
 
 void ApplyShuffle(const std::uint16_t* targets, std::uint8_t* codes, long N) {
-  for (long i = 1; i <= N - 1; ++i) std::swap(codes[N - i], codes[targets[i - 1]]);
+  // Two exchanges a step: a little quicker than one, the chain of loads and stores being the same.
+  long i = 1;
+  for (; i + 1 <= N - 1; i += 2) {
+    std::swap(codes[N - i], codes[targets[i - 1]]);
+    std::swap(codes[N - i - 1], codes[targets[i]]);
+  }
+  for (; i <= N - 1; ++i) std::swap(codes[N - i], codes[targets[i - 1]]);
 }
 
 TRandomizationResult RunFastRandomizations(const TRandomizationJob& job,

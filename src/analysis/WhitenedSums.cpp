@@ -79,11 +79,20 @@ void CascadedSumGeneric(const double* z, long S, const std::int32_t* idx, long k
 }
 
 #ifdef TEVRA_HAVE_X86
-// The same additions in the same order, up to 16 components in AVX registers: the same bits.
-template <int V>
+// A row of F * 4 + (H ? 2 : 0) doubles added to the accumulators acc[0 .. F + H).
+template <int F, bool H>
+__attribute__((target("avx2"), always_inline)) inline void AddRow(__m256d* acc, const double* row) {
+  for (int v = 0; v < F; ++v) acc[v] = _mm256_add_pd(acc[v], _mm256_loadu_pd(row + 4 * v));
+  if constexpr (H)
+    acc[F] = _mm256_add_pd(acc[F], _mm256_zextpd128_pd256(_mm_loadu_pd(row + 4 * F)));
+}
+
+// The same additions in the same order, rows of up to 16 doubles in AVX registers: the same bits.
+template <int F, bool H>
 __attribute__((target("avx2"))) void CascadedSumAvx2(const double* z, const std::int32_t* idx,
                                                      long k, double* out) {
-  constexpr long S = 4 * V;
+  constexpr long S = 4 * F + (H ? 2 : 0);
+  constexpr int V = F + (H ? 1 : 0);
   __m256d top[V], mid[V], a[4][V];
   for (int v = 0; v < V; ++v) top[v] = mid[v] = _mm256_setzero_pd();
   long blocks = 0;
@@ -92,12 +101,10 @@ __attribute__((target("avx2"))) void CascadedSumAvx2(const double* z, const std:
     for (int v = 0; v < V; ++v) a[0][v] = a[1][v] = a[2][v] = a[3][v] = _mm256_setzero_pd();
     for (; m + 3 < end; m += 4)
       for (int r = 0; r < 4; ++r) {
-        const double* row = z + static_cast<long>(idx[m + r]) * S;
-        for (int v = 0; v < V; ++v) a[r][v] = _mm256_add_pd(a[r][v], _mm256_loadu_pd(row + 4 * v));
+        AddRow<F, H>(a[r], z + static_cast<long>(idx[m + r]) * S);
       }
     for (int r = 0; m < end; ++m, ++r) {
-      const double* row = z + static_cast<long>(idx[m]) * S;
-      for (int v = 0; v < V; ++v) a[r][v] = _mm256_add_pd(a[r][v], _mm256_loadu_pd(row + 4 * v));
+      AddRow<F, H>(a[r], z + static_cast<long>(idx[m]) * S);
     }
     for (int v = 0; v < V; ++v)
       mid[v] = _mm256_add_pd(
@@ -110,7 +117,9 @@ __attribute__((target("avx2"))) void CascadedSumAvx2(const double* z, const std:
       blocks = 0;
     }
   }
-  for (int v = 0; v < V; ++v) _mm256_storeu_pd(out + 4 * v, _mm256_add_pd(top[v], mid[v]));
+  alignas(32) double total[4 * V];
+  for (int v = 0; v < V; ++v) _mm256_store_pd(total + 4 * v, _mm256_add_pd(top[v], mid[v]));
+  std::copy(total, total + S, out);
 }
 #endif
 
@@ -149,6 +158,28 @@ __attribute__((target("avx2,popcnt"))) long ListAvx2(const std::uint8_t* codes, 
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(idx + k), at);
       k += __builtin_popcount(m);
     }
+  }
+  for (; r < N; ++r) {
+    idx[k] = static_cast<std::int32_t>(r);
+    k += codes[r] == code;
+  }
+  return k;
+}
+
+// The same with AVX-512, 16 codes at a time: a comparison gives a mask, which compresses the
+// sixteen row numbers to those of the group. idx needs 16 elements beyond the last row.
+__attribute__((target("avx512f,avx512vl,avx512bw,popcnt"))) long ListAvx512(
+    const std::uint8_t* codes, long N, std::uint8_t code, std::int32_t* idx) {
+  const __m128i wanted = _mm_set1_epi8(static_cast<char>(code));
+  const __m512i sixteen = _mm512_set1_epi32(16);
+  __m512i at = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  long k = 0, r = 0;
+  for (; r + 16 <= N; r += 16) {
+    const __mmask16 m =
+        _mm_cmpeq_epi8_mask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + r)), wanted);
+    _mm512_storeu_si512(idx + k, _mm512_maskz_compress_epi32(m, at));
+    k += __builtin_popcount(m);
+    at = _mm512_add_epi32(at, sixteen);
   }
   for (; r < N; ++r) {
     idx[k] = static_cast<std::int32_t>(r);
@@ -241,13 +272,19 @@ void CascadedSum(const double* z, long S, const std::int32_t* idx, long k, doubl
   if (UseAvx2Kernels()) {
     switch (S) {
       case 4:
-        return CascadedSumAvx2<1>(z, idx, k, out);
+        return CascadedSumAvx2<1, false>(z, idx, k, out);
+      case 6:
+        return CascadedSumAvx2<1, true>(z, idx, k, out);
       case 8:
-        return CascadedSumAvx2<2>(z, idx, k, out);
+        return CascadedSumAvx2<2, false>(z, idx, k, out);
+      case 10:
+        return CascadedSumAvx2<2, true>(z, idx, k, out);
       case 12:
-        return CascadedSumAvx2<3>(z, idx, k, out);
+        return CascadedSumAvx2<3, false>(z, idx, k, out);
+      case 14:
+        return CascadedSumAvx2<3, true>(z, idx, k, out);
       case 16:
-        return CascadedSumAvx2<4>(z, idx, k, out);
+        return CascadedSumAvx2<4, false>(z, idx, k, out);
       default:
         break;
     }
@@ -265,10 +302,12 @@ TWhitenedStatistics::TWhitenedStatistics(const TRandomizationJob& job)
       n1_(job.n1),
       n2_(job.n2),
       k_(std::min(job.n1, job.n2)),
-      stride_((job.p + 3) / 4 * 4),
+      // Rows of an even number of doubles, whole 16-byte loads: a padding to 32 bytes made the sums
+      // read about a fifth more from the cache, which bounds their speed.
+      stride_((job.p + 1) / 2 * 2),
       smallCode_(job.n1 <= job.n2 ? 1 : 2),
       masked_(job.p <= 2),
-      idx_(static_cast<std::size_t>(job.N) + 8),
+      idx_(static_cast<std::size_t>(job.N) + 16),
       work_(static_cast<std::size_t>(5 * stride_)),
       codes_(job.N),
       m1_(job.p),
@@ -383,6 +422,7 @@ bool TWhitenedStatistics::Whiten(const TFloatMatrix& X) {
 long TWhitenedStatistics::List(const std::uint8_t* codes) {
   std::int32_t* idx = idx_.data();
 #ifdef TEVRA_HAVE_X86
+  if (UseAvx512Kernels()) return ListAvx512(codes, N_, smallCode_, idx);
   if (UseAvx2Kernels()) return ListAvx2(codes, N_, smallCode_, idx);
 #endif
   long k = 0;

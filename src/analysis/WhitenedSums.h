@@ -69,7 +69,8 @@ class TWhitenedStatistics {
   std::uint8_t smallCode_;
   bool masked_;  // one or two variables: sums over whole columns, no listing
   bool usable_ = false;
-  std::vector<double> z_;      // N rows of stride_ doubles, zero-padded; p columns when masked_
+  std::vector<double>
+      z_;  // N rows of stride_ doubles (p made even), zero-padded; p columns when masked_
   std::vector<Wide> zWide_;    // N rows of p_ long doubles
   std::vector<double> bound_;  // per component: 2 * the bound of the error of its double sum
   double boundSquares_ = 0.0;  // sum of the squared bounds

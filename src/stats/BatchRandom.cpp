@@ -139,6 +139,45 @@ __attribute__((target("avx2,fma"))) inline void DrawChunkAvx2(const PeriodTables
   }
 }
 
+// The same draws eight at a time with AVX-512: the same operations lane by lane, so the same bits.
+#define TEVRA_TARGET_AVX512 "avx512f,avx512vl,avx512bw,avx512dq,fma"
+__attribute__((target(TEVRA_TARGET_AVX512))) inline __m512d Combine8(const std::int32_t* ix1,
+                                                                     const double* f2) {
+  const __m512d m = _mm512_set1_pd(static_cast<double>(M1)), inv = _mm512_set1_pd(1.0 / M1);
+  const __m512d a = _mm512_add_pd(
+      _mm512_maskz_cvtepi32_pd(0xFF, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ix1))),
+      _mm512_loadu_pd(f2));
+  const __m512d q0 = _mm512_mul_pd(a, inv);
+  const __m512d r = _mm512_fnmadd_pd(q0, m, a);
+  return _mm512_fmadd_pd(r, inv, q0);
+}
+
+template <typename Sink>
+__attribute__((target(TEVRA_TARGET_AVX512))) inline void DrawChunkAvx512(
+    const PeriodTables& t, double* ring, int ringMask, std::uint64_t first, long q1, long q2,
+    long q3, long len, long offset, Sink& sink) {
+  const long start = static_cast<long>(first & static_cast<std::uint64_t>(ringMask));
+  for (long i = 0; i < len; i += 8)
+    _mm512_storeu_pd(ring + start + i,
+                     Combine8(t.ix1.data() + q1 + 1 + i, t.f2.data() + q2 + 1 + i));
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
+                mask = _mm256_set1_epi32(ringMask);
+  const __m256i base = _mm256_set1_epi32(static_cast<std::int32_t>(first & 0x7fffffff));
+  for (long i = 0; i < len; i += 8) {
+    const __m256i back = _mm256_cvtepu16_epi32(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.back.data() + q3 + 1 + i)));
+    const __m256i d =
+        _mm256_add_epi32(base, _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(i)), lanes));
+    const __m256i at = _mm256_and_si256(_mm256_sub_epi32(d, back), mask);
+    // Eight scalar loads: on the AMD processors measured, quicker than the gather instruction.
+    alignas(32) std::int32_t k[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(k), at);
+    const __m512d u = _mm512_setr_pd(ring[k[0]], ring[k[1]], ring[k[2]], ring[k[3]], ring[k[4]],
+                                     ring[k[5]], ring[k[6]], ring[k[7]]);
+    sink(u, offset + i, static_cast<int>(std::min<long>(8, len - i)));
+  }
+}
+
 struct FillSink {
   double* out;
   __attribute__((target("avx2"))) void operator()(__m256d u, long i, int valid) {
@@ -147,6 +186,15 @@ struct FillSink {
     } else {
       alignas(32) double tmp[4];
       _mm256_store_pd(tmp, u);
+      std::copy(tmp, tmp + valid, out + i);
+    }
+  }
+  __attribute__((target(TEVRA_TARGET_AVX512))) void operator()(__m512d u, long i, int valid) {
+    if (valid == 8) {
+      _mm512_storeu_pd(out + i, u);
+    } else {
+      alignas(64) double tmp[8];
+      _mm512_store_pd(tmp, u);
       std::copy(tmp, tmp + valid, out + i);
     }
   }
@@ -170,7 +218,24 @@ struct TargetSink {
       std::copy(tmp, tmp + valid, out + i);
     }
   }
+  __attribute__((target(TEVRA_TARGET_AVX512))) void operator()(__m512d u, long i, int valid) {
+    const __m256i c = _mm256_sub_epi32(_mm256_set1_epi32(static_cast<int>(n - i)),
+                                       _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    // The zero-masking forms: the plain ones leave GCC 12 warning about their unset sources.
+    __m256i d =
+        _mm512_maskz_cvttpd_epi32(0xFF, _mm512_mul_pd(u, _mm512_maskz_cvtepi32_pd(0xFF, c)));
+    d = _mm256_min_epi32(d, _mm256_sub_epi32(c, _mm256_set1_epi32(1)));
+    const __m128i packed = _mm256_cvtepi32_epi16(d);
+    if (valid == 8) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), packed);
+    } else {
+      alignas(16) std::uint16_t tmp[8];
+      _mm_store_si128(reinterpret_cast<__m128i*>(tmp), packed);
+      std::copy(tmp, tmp + valid, out + i);
+    }
+  }
 };
+#undef TEVRA_TARGET_AVX512
 #endif
 
 }  // namespace
@@ -259,7 +324,10 @@ void TBatchGenerator::Draw(long n, Sink&& sink) {
   const PeriodTables& t = Tables();
   for (long done = 0; done < n;) {
     const long len = std::min({kChunk, n - done, static_cast<long>(kRing - next_ % kRing)});
-    DrawChunkAvx2(t, ring_, kRing - 1, next_, q1_, q2_, q3_, len, done, sink);
+    if (UseAvx512Kernels())
+      DrawChunkAvx512(t, ring_, kRing - 1, next_, q1_, q2_, q3_, len, done, sink);
+    else
+      DrawChunkAvx2(t, ring_, kRing - 1, next_, q1_, q2_, q3_, len, done, sink);
     q1_ = static_cast<std::int32_t>((q1_ + len) % M1);
     q2_ = static_cast<std::int32_t>((q2_ + len) % M2);
     q3_ = static_cast<std::int32_t>((q3_ + len) % M3);

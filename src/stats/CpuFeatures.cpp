@@ -1,5 +1,6 @@
 #include "stats/CpuFeatures.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -8,33 +9,42 @@ namespace tevra {
 
 namespace {
 
-bool MachineHasAvx2() {
+TKernelLevel MachineLevel() {
 #if defined(__x86_64__) || defined(__i386__)
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma"))
+    return TKernelLevel::Generic;
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+      __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq"))
+    return TKernelLevel::Avx512;
+  return TKernelLevel::Avx2;
 #else
-  return false;
+  return TKernelLevel::Generic;
 #endif
 }
 
-bool ForcedByEnvironment() {
-  const char* v = std::getenv("TEVRA_FORCE_GENERIC");
-  return v && *v && std::strcmp(v, "0") != 0;
+TKernelLevel EnvironmentCap() {
+  const char* generic = std::getenv("TEVRA_FORCE_GENERIC");
+  if (generic && *generic && std::strcmp(generic, "0") != 0) return TKernelLevel::Generic;
+  const char* v = std::getenv("TEVRA_KERNELS");
+  if (v && std::strcmp(v, "generic") == 0) return TKernelLevel::Generic;
+  if (v && std::strcmp(v, "avx2") == 0) return TKernelLevel::Avx2;
+  return TKernelLevel::Avx512;
 }
 
-std::atomic<bool>& Forced() {
-  static std::atomic<bool> forced{ForcedByEnvironment()};
-  return forced;
+std::atomic<TKernelLevel>& Cap() {
+  static std::atomic<TKernelLevel> cap{TKernelLevel::Avx512};
+  return cap;
 }
 
 }  // namespace
 
-bool UseAvx2Kernels() {
-  static const bool have = MachineHasAvx2();
-  return have && !Forced().load(std::memory_order_relaxed);
+TKernelLevel KernelLevel() {
+  static const TKernelLevel level = std::min(MachineLevel(), EnvironmentCap());
+  return std::min(level, Cap().load(std::memory_order_relaxed));
 }
 
-void ForceGenericKernels(bool force) {
-  Forced().store(force);
+void LimitKernels(TKernelLevel most) {
+  Cap().store(most);
 }
 
 }  // namespace tevra

@@ -1,11 +1,25 @@
 #pragma once
-// Whether the vector kernels (AVX2 with FMA) may run. They give the same random stream and the same
-// arrangements as the generic code; the environment variable TEVRA_FORCE_GENERIC=1 (read once) or
-// ForceGenericKernels(true) makes every caller take the generic code instead, so that the tests can
-// cover it on machines that have AVX2.
+// Which vector kernels may run. Every level gives the same random stream, the same arrangements and
+// the same sums, bit for bit, as the generic code. The environment variable TEVRA_KERNELS=generic
+// or =avx2 (read once; TEVRA_FORCE_GENERIC=1 also means generic) or LimitKernels() caps the level,
+// so that the tests can cover every level on a machine that has the highest.
 namespace tevra {
 
-bool UseAvx2Kernels();
-void ForceGenericKernels(bool force);
+enum class TKernelLevel {
+  Generic,
+  Avx2,    // AVX2 with FMA
+  Avx512,  // AVX-512 F, VL, BW and DQ besides
+};
+
+// The machine's level, capped by the environment and by LimitKernels.
+TKernelLevel KernelLevel();
+inline bool UseAvx2Kernels() {
+  return KernelLevel() >= TKernelLevel::Avx2;
+}
+inline bool UseAvx512Kernels() {
+  return KernelLevel() >= TKernelLevel::Avx512;
+}
+// Caps the level at `most` (Avx512: no cap beyond the environment's).
+void LimitKernels(TKernelLevel most);
 
 }  // namespace tevra

@@ -248,20 +248,29 @@ TEST(FastRandomization, SameResultsAtTheSizeLimit) {
   RunDifferential(big, 99);
 }
 
-TEST(FastRandomization, GenericAndVectorKernelsAgreeBitForBit) {
-  // Whole columns (one and two variables, group sizes not multiples of the blocks) and listed rows.
-  for (int p : {1, 2, 10}) {
-    SCOPED_TRACE(p);
-    const Case c{"kernels", 301, 250, p, 300, kGaussian};
-    const TRandomizationJob job = MakeJob(c, 3, 11);
-    ForceGenericKernels(true);
-    const TRandomizationResult generic = RunRandomizationJob(job, kNoCancel, {});
-    ForceGenericKernels(false);
-    const TRandomizationResult vector = RunRandomizationJob(job, kNoCancel, {});
-    EXPECT_EQ(generic.TSquared, vector.TSquared);
-    EXPECT_EQ(generic.Lambda, vector.Lambda);
-    EXPECT_EQ(generic.cT, vector.cT);
-    EXPECT_TRUE(SameGenerator(generic.Generator, vector.Generator));
+TEST(FastRandomization, EveryKernelLevelGivesTheSameBits) {
+  // Whole columns (one and two variables, group sizes not multiples of the blocks) and listed rows
+  // of every width the vector sums take (4 to 16 doubles) and one beyond; unequal groups on one
+  // thread and equal ones on two.
+  for (int p : {1, 2, 3, 5, 8, 10, 13, 16, 17}) {
+    for (auto [n1, n2] : {std::pair{301, 250}, std::pair{200, 200}}) {
+      SCOPED_TRACE(testing::Message() << "p " << p << ", " << n1 << " + " << n2);
+      const Case c{"kernels", n1, n2, p, 300, kGaussian};
+      TRandomizationJob job = MakeJob(c, 3, 11);
+      job.Threads = n1 == n2 ? 2 : 1;
+      std::vector<TRandomizationResult> results;
+      for (TKernelLevel level : {TKernelLevel::Generic, TKernelLevel::Avx2, TKernelLevel::Avx512}) {
+        LimitKernels(level);
+        results.push_back(RunRandomizationJob(job, kNoCancel, {}));
+      }
+      LimitKernels(TKernelLevel::Avx512);
+      for (std::size_t level = 1; level < results.size(); ++level) {
+        EXPECT_EQ(results[0].TSquared, results[level].TSquared) << "level " << level;
+        EXPECT_EQ(results[0].Lambda, results[level].Lambda) << "level " << level;
+        EXPECT_EQ(results[0].cT, results[level].cT) << "level " << level;
+        EXPECT_TRUE(SameGenerator(results[0].Generator, results[level].Generator));
+      }
+    }
   }
 }
 

@@ -78,18 +78,36 @@ TEST(BatchRandom, SkipLeavesThePlainState) {
   EXPECT_EQ(MaxShuffleDistance(), 935);
 }
 
-TEST(BatchRandom, GenericAndVectorDrawsAgree) {
-  std::vector<std::uint16_t> a(6000), b(6000);
-  ForceGenericKernels(true);
-  TBatchGenerator generic(Seeded(7));
-  ForceGenericKernels(false);
-  TBatchGenerator vector(Seeded(7));
-  for (int i = 0; i < 20; ++i) {
-    generic.DrawShuffleTargets(a.data(), 6000);
-    vector.DrawShuffleTargets(b.data(), 6000);
-    ASSERT_EQ(a, b);
+TEST(BatchRandom, EveryKernelLevelDrawsTheSame) {
+  // Draw counts with every remainder that the vector widths leave, and numbers filled between the
+  // shuffles so that chunks start anywhere in the ring.
+  for (long n : {2L, 7L, 38L, 6000L, 6003L}) {
+    SCOPED_TRACE(n);
+    std::vector<std::vector<std::uint16_t>> targets;
+    std::vector<std::vector<double>> numbers;
+    std::vector<TRan1Generator> states;
+    for (TKernelLevel level : {TKernelLevel::Generic, TKernelLevel::Avx2, TKernelLevel::Avx512}) {
+      LimitKernels(level);
+      TBatchGenerator batch(Seeded(7));
+      std::vector<std::uint16_t> t(static_cast<std::size_t>(n)), all;
+      std::vector<double> u(13), filled;
+      for (int i = 0; i < 20; ++i) {
+        batch.DrawShuffleTargets(t.data(), n);
+        all.insert(all.end(), t.begin(), t.end() - 1);
+        batch.Fill(u.data(), 1 + i % 13);
+        filled.insert(filled.end(), u.begin(), u.begin() + 1 + i % 13);
+      }
+      targets.push_back(all);
+      numbers.push_back(filled);
+      states.push_back(batch.State());
+    }
+    LimitKernels(TKernelLevel::Avx512);
+    for (std::size_t level = 1; level < targets.size(); ++level) {
+      EXPECT_EQ(targets[0], targets[level]) << "level " << level;
+      EXPECT_EQ(numbers[0], numbers[level]) << "level " << level;
+      EXPECT_TRUE(SameState(states[0], states[level])) << "level " << level;
+    }
   }
-  EXPECT_TRUE(SameState(generic.State(), vector.State()));
 }
 
 // The vector kernel's division, against the correctly rounded quotient, for every ix2 with some
