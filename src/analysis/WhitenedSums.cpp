@@ -33,11 +33,12 @@ constexpr double kBandSafety = 2.0;
 // Data whose cross-products leave this range overflow or underflow in the reference computation.
 constexpr double kLargestDiagonal = 1e300, kSmallestDiagonal = 1e-290;
 
-// Cascaded sums: the rows are added in blocks of kBlockRows (four accumulators, taking the rows in
-// turn), the block totals into a middle sum that is emptied into the top sum every kMidBlocks
-// blocks. No component then goes through more than about kBlockRows / 4 + kMidBlocks + k / 1024
-// additions, instead of k / 2 for plain accumulation, which keeps the band narrow enough for exact
-// ties to be decided without a closer look even for 65535 rows.
+// The double sums over whole columns (one or two variables) are cascaded: the rows are added in
+// blocks of kBlockRows (sixteen partial sums), the block totals into a middle sum that is emptied
+// into the top sum every kMidBlocks blocks. No sum then goes through more than about
+// kBlockRows / 4 + kMidBlocks + N / 1024 additions, instead of N / 4 for plain accumulation, which
+// keeps the band narrow enough for exact ties to be decided without a closer look even for 65535
+// rows.
 constexpr long kBlockRows = 32;
 constexpr long kMidBlocks = 32;
 
@@ -53,75 +54,103 @@ double Gamma(double n, double u) {
   return n * u / (1.0 - n * u);
 }
 
-// Sum of the rows listed in idx[0..k) of z (rows of S doubles) into out[0..S), cascaded.
-void CascadedSumGeneric(const double* z, long S, const std::int32_t* idx, long k, double* out,
-                        double* work) {
-  double* acc[4] = {work, work + S, work + 2 * S, work + 3 * S};
-  double* mid = work + 4 * S;
-  std::fill(mid, mid + S, 0.0);
-  std::fill(out, out + S, 0.0);
-  long blocks = 0;
-  for (long m = 0; m < k;) {
-    const long end = std::min(m + kBlockRows, k);
-    std::fill(work, work + 4 * S, 0.0);
-    for (int a = 0; m < end; ++m, a = (a + 1) & 3) {
-      const double* row = z + static_cast<long>(idx[m]) * S;
-      for (long j = 0; j < S; ++j) acc[a][j] += row[j];
-    }
-    for (long j = 0; j < S; ++j) mid[j] += (acc[0][j] + acc[1][j]) + (acc[2][j] + acc[3][j]);
-    if (++blocks == kMidBlocks) {
-      for (long j = 0; j < S; ++j) out[j] += mid[j];
-      std::fill(mid, mid + S, 0.0);
-      blocks = 0;
-    }
+// The listed rows in fixed point: component j of row r is q = round(z_rj 2^f_j) + 2^47, an unsigned
+// 48-bit integer (|z_rj| 2^f_j < 2^46), stored in six bytes, little end first. Ten components fill
+// a 64-byte line; a row takes whole lines, so that a sum over some rows reads their lines only.
+// Integer sums are exact in any order: every kernel gives the same bits, and the only error is the
+// rounding of each z to 2^-f_j.
+constexpr int kFixedBits = 48;
+constexpr int kFixedBytes = kFixedBits / 8;
+constexpr long kPerLine = 10;
+constexpr std::uint64_t kFixedOffset = std::uint64_t{1} << (kFixedBits - 1);
+
+std::uint64_t FixedAt(const std::uint8_t* line, long c) {
+  std::uint64_t q = 0;
+  for (int b = kFixedBytes - 1; b >= 0; --b) q = q << 8 | line[kFixedBytes * c + b];
+  return q;
+}
+
+// Sums of the components of the rows listed in idx[0..k) (rows of L lines) into sums[0 .. 10 L).
+void FixedSumGeneric(const TFixedLine* rows, long L, const std::int32_t* idx, long k,
+                     std::uint64_t* sums) {
+  std::fill(sums, sums + kPerLine * L, 0);
+  for (long m = 0; m < k; ++m) {
+    const TFixedLine* row = rows + static_cast<long>(idx[m]) * L;
+    for (long l = 0; l < L; ++l)
+      for (long c = 0; c < kPerLine; ++c) sums[kPerLine * l + c] += FixedAt(row[l].bytes, c);
   }
-  for (long j = 0; j < S; ++j) out[j] += mid[j];
 }
 
 #ifdef TEVRA_HAVE_X86
-// A row of F * 4 + (H ? 2 : 0) doubles added to the accumulators acc[0 .. F + H).
-template <int F, bool H>
-__attribute__((target("avx2"), always_inline)) inline void AddRow(__m256d* acc, const double* row) {
-  for (int v = 0; v < F; ++v) acc[v] = _mm256_add_pd(acc[v], _mm256_loadu_pd(row + 4 * v));
-  if constexpr (H)
-    acc[F] = _mm256_add_pd(acc[F], _mm256_zextpd128_pd256(_mm_loadu_pd(row + 4 * F)));
-}
-
-// The same additions in the same order, rows of up to 16 doubles in AVX registers: the same bits.
-template <int F, bool H>
-__attribute__((target("avx2"))) void CascadedSumAvx2(const double* z, const std::int32_t* idx,
-                                                     long k, double* out) {
-  constexpr long S = 4 * F + (H ? 2 : 0);
-  constexpr int V = F + (H ? 1 : 0);
-  __m256d top[V], mid[V], a[4][V];
-  for (int v = 0; v < V; ++v) top[v] = mid[v] = _mm256_setzero_pd();
-  long blocks = 0;
-  for (long m = 0; m < k;) {
-    const long end = std::min(m + kBlockRows, k);
-    for (int v = 0; v < V; ++v) a[0][v] = a[1][v] = a[2][v] = a[3][v] = _mm256_setzero_pd();
-    for (; m + 3 < end; m += 4)
-      for (int r = 0; r < 4; ++r) {
-        AddRow<F, H>(a[r], z + static_cast<long>(idx[m + r]) * S);
-      }
-    for (int r = 0; m < end; ++m, ++r) {
-      AddRow<F, H>(a[r], z + static_cast<long>(idx[m]) * S);
+// The same with AVX-512: a byte permutation spreads the ten components of a line over the 64-bit
+// lanes of two registers (eight and two), zeroing their top bytes.
+template <int L>
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void FixedSumAvx512(const TFixedLine* rows,
+                                                                           const std::int32_t* idx,
+                                                                           long k,
+                                                                           std::uint64_t* sums) {
+  alignas(64) std::uint8_t low[64], high[64];
+  __mmask64 lowKeep = 0, highKeep = 0;
+  for (int lane = 0; lane < 8; ++lane)
+    for (int b = 0; b < 8; ++b) {
+      const bool byte = b < kFixedBytes;
+      low[8 * lane + b] = static_cast<std::uint8_t>(byte ? kFixedBytes * lane + b : 0);
+      high[8 * lane + b] = static_cast<std::uint8_t>(byte && lane < 2 ? 48 + 6 * lane + b : 0);
+      if (byte) lowKeep |= __mmask64{1} << (8 * lane + b);
+      if (byte && lane < 2) highKeep |= __mmask64{1} << (8 * lane + b);
     }
-    for (int v = 0; v < V; ++v)
-      mid[v] = _mm256_add_pd(
-          mid[v], _mm256_add_pd(_mm256_add_pd(a[0][v], a[1][v]), _mm256_add_pd(a[2][v], a[3][v])));
-    if (++blocks == kMidBlocks) {
-      for (int v = 0; v < V; ++v) {
-        top[v] = _mm256_add_pd(top[v], mid[v]);
-        mid[v] = _mm256_setzero_pd();
+  const __m512i lowOrder = _mm512_load_si512(low), highOrder = _mm512_load_si512(high);
+  __m512i lo[2][L], hi[2][L];
+  for (int u = 0; u < 2; ++u)
+    for (int l = 0; l < L; ++l) lo[u][l] = hi[u][l] = _mm512_setzero_si512();
+  long m = 0;
+  for (; m + 1 < k; m += 2)
+    for (int u = 0; u < 2; ++u) {
+      const TFixedLine* row = rows + static_cast<long>(idx[m + u]) * L;
+      for (int l = 0; l < L; ++l) {
+        const __m512i line = _mm512_load_si512(row[l].bytes);
+        lo[u][l] =
+            _mm512_add_epi64(lo[u][l], _mm512_maskz_permutexvar_epi8(lowKeep, lowOrder, line));
+        hi[u][l] =
+            _mm512_add_epi64(hi[u][l], _mm512_maskz_permutexvar_epi8(highKeep, highOrder, line));
       }
-      blocks = 0;
+    }
+  for (; m < k; ++m) {
+    const TFixedLine* row = rows + static_cast<long>(idx[m]) * L;
+    for (int l = 0; l < L; ++l) {
+      const __m512i line = _mm512_load_si512(row[l].bytes);
+      lo[0][l] = _mm512_add_epi64(lo[0][l], _mm512_maskz_permutexvar_epi8(lowKeep, lowOrder, line));
+      hi[0][l] =
+          _mm512_add_epi64(hi[0][l], _mm512_maskz_permutexvar_epi8(highKeep, highOrder, line));
     }
   }
-  alignas(32) double total[4 * V];
-  for (int v = 0; v < V; ++v) _mm256_store_pd(total + 4 * v, _mm256_add_pd(top[v], mid[v]));
-  std::copy(total, total + S, out);
+  for (int l = 0; l < L; ++l) {
+    alignas(64) std::uint64_t out[16];
+    _mm512_store_si512(out, _mm512_add_epi64(lo[0][l], lo[1][l]));
+    _mm512_store_si512(out + 8, _mm512_add_epi64(hi[0][l], hi[1][l]));
+    std::copy(out, out + kPerLine, sums + kPerLine * l);
+  }
 }
 #endif
+
+void FixedSum(const TFixedLine* rows, long L, const std::int32_t* idx, long k,
+              std::uint64_t* sums) {
+#ifdef TEVRA_HAVE_X86
+  if (UseAvx512Kernels()) {
+    switch (L) {
+      case 1:
+        return FixedSumAvx512<1>(rows, idx, k, sums);
+      case 2:
+        return FixedSumAvx512<2>(rows, idx, k, sums);
+      case 3:
+        return FixedSumAvx512<3>(rows, idx, k, sums);
+      default:
+        break;
+    }
+  }
+#endif
+  FixedSumGeneric(rows, L, idx, k, sums);
+}
 
 // The positions of the set bits of every byte, as eight bytes, for the vector listing.
 struct TBitPositions {
@@ -266,33 +295,6 @@ double MaskedSum(const double* z, const std::uint8_t* codes, long N, std::uint8_
   return MaskedSumGeneric(z, codes, N, code);
 }
 
-void CascadedSum(const double* z, long S, const std::int32_t* idx, long k, double* out,
-                 double* work) {
-#ifdef TEVRA_HAVE_X86
-  if (UseAvx2Kernels()) {
-    switch (S) {
-      case 4:
-        return CascadedSumAvx2<1, false>(z, idx, k, out);
-      case 6:
-        return CascadedSumAvx2<1, true>(z, idx, k, out);
-      case 8:
-        return CascadedSumAvx2<2, false>(z, idx, k, out);
-      case 10:
-        return CascadedSumAvx2<2, true>(z, idx, k, out);
-      case 12:
-        return CascadedSumAvx2<3, false>(z, idx, k, out);
-      case 14:
-        return CascadedSumAvx2<3, true>(z, idx, k, out);
-      case 16:
-        return CascadedSumAvx2<4, false>(z, idx, k, out);
-      default:
-        break;
-    }
-  }
-#endif
-  CascadedSumGeneric(z, S, idx, k, out, work);
-}
-
 }  // namespace
 
 TWhitenedStatistics::TWhitenedStatistics(const TRandomizationJob& job)
@@ -302,13 +304,10 @@ TWhitenedStatistics::TWhitenedStatistics(const TRandomizationJob& job)
       n1_(job.n1),
       n2_(job.n2),
       k_(std::min(job.n1, job.n2)),
-      // Rows of an even number of doubles, whole 16-byte loads: a padding to 32 bytes made the sums
-      // read about a fifth more from the cache, which bounds their speed.
-      stride_((job.p + 1) / 2 * 2),
+      lines_((job.p + kPerLine - 1) / kPerLine),
       smallCode_(job.n1 <= job.n2 ? 1 : 2),
       masked_(job.p <= 2),
       idx_(static_cast<std::size_t>(job.N) + 16),
-      work_(static_cast<std::size_t>(5 * stride_)),
       codes_(job.N),
       m1_(job.p),
       m2_(job.p),
@@ -380,38 +379,63 @@ bool TWhitenedStatistics::Whiten(const TFloatMatrix& X) {
       }
     }
   }
-  z_.assign(static_cast<std::size_t>(N * stride_), 0.0);
   zWide_.assign(static_cast<std::size_t>(N * p), 0);
-  // Element (r, j) of the double rows: by rows of stride_ for the listed sums, by columns for the
-  // masked ones.
-  auto at = [&](long r, long j) -> double& {
-    return z_[static_cast<std::size_t>(masked_ ? j * N + r : r * stride_ + j)];
-  };
   for (long r = 0; r < N; ++r) {
     Wide* zr = zWide_.data() + r * p;
     for (long i = 0; i < p; ++i) {
       Wide s = y[r * p + i];
       for (long j = 0; j < i; ++j) s -= L[i * p + j] * zr[j];
       zr[i] = s / L[i * p + i];
-      at(r, i) = static_cast<double>(zr[i]);
     }
   }
+  auto wide = [&](long r, long j) { return zWide_[static_cast<std::size_t>(r * p + j)]; };
 
-  // The error of the double sum of component j over any k rows is at most eta times the sum of the
-  // k largest |z_rj|: rounding z to double (one unit) and the additions (gamma of the chain).
-  const double eta = Gamma(ChainLength(masked_ ? N : k_), kUnit) * (1.0 + kUnit) + kUnit;
   bound_.assign(static_cast<std::size_t>(p), 0.0);
   boundSquares_ = 0.0;
-  std::vector<double> magnitudes(static_cast<std::size_t>(N));
-  for (long j = 0; j < p; ++j) {
-    for (long r = 0; r < N; ++r) magnitudes[r] = std::fabs(at(r, j));
-    std::nth_element(magnitudes.begin(), magnitudes.begin() + (k_ - 1), magnitudes.end(),
-                     std::greater<>());
-    Wide largest = 0;
-    for (long r = 0; r < k_; ++r) largest += magnitudes[r];
-    const double e = eta * static_cast<double>(largest) * (1.0 + 1e-12);
-    bound_[j] = 2.0 * e;
-    boundSquares_ += e * e;
+  if (masked_) {
+    // Columns of doubles. The error of the double sum of column j over any k rows is at most eta
+    // times the sum of the k largest |z_rj|: rounding z to double (one unit) and the additions
+    // (gamma of the chain).
+    z_.assign(static_cast<std::size_t>(N * p), 0.0);
+    for (long r = 0; r < N; ++r)
+      for (long j = 0; j < p; ++j)
+        z_[static_cast<std::size_t>(j * N + r)] = static_cast<double>(wide(r, j));
+    const double eta = Gamma(ChainLength(N), kUnit) * (1.0 + kUnit) + kUnit;
+    std::vector<double> magnitudes(static_cast<std::size_t>(N));
+    for (long j = 0; j < p; ++j) {
+      for (long r = 0; r < N; ++r)
+        magnitudes[r] = std::fabs(z_[static_cast<std::size_t>(j * N + r)]);
+      std::nth_element(magnitudes.begin(), magnitudes.begin() + (k_ - 1), magnitudes.end(),
+                       std::greater<>());
+      Wide largest = 0;
+      for (long r = 0; r < k_; ++r) largest += magnitudes[r];
+      const double e = eta * static_cast<double>(largest) * (1.0 + 1e-12);
+      bound_[j] = 2.0 * e;
+      boundSquares_ += e * e;
+    }
+  } else {
+    // Rows in fixed point, with 2^f_j the largest power of two that keeps every |z_rj| 2^f_j below
+    // 2^46. The error of the sum of component j over k rows is at most k / 2 units of 2^-f_j.
+    fixedUnit_.assign(static_cast<std::size_t>(p), 0.0);
+    fixed_.assign(static_cast<std::size_t>(N * lines_), TFixedLine{});
+    for (long j = 0; j < p; ++j) {
+      Wide largest = 0;
+      for (long r = 0; r < N; ++r) largest = std::max(largest, std::fabs(wide(r, j)));
+      int exponent = 0;
+      std::frexp(static_cast<double>(largest) * (1.0 + 1e-6), &exponent);  // largest < 2^exponent
+      const int f = kFixedBits - 2 - exponent;
+      fixedUnit_[j] = std::ldexp(1.0, -f);
+      for (long r = 0; r < N; ++r) {
+        const std::uint64_t q =
+            static_cast<std::uint64_t>(std::llround(std::ldexp(wide(r, j), f))) + kFixedOffset;
+        std::uint8_t* at = fixed_[static_cast<std::size_t>(r * lines_ + j / kPerLine)].bytes +
+                           kFixedBytes * (j % kPerLine);
+        for (int b = 0; b < kFixedBytes; ++b) at[b] = static_cast<std::uint8_t>(q >> (8 * b));
+      }
+      const double e = 0.5 * static_cast<double>(k_) * fixedUnit_[j];
+      bound_[j] = 2.0 * e;
+      boundSquares_ += e * e;
+    }
   }
   minPivot_ = minPivot;
   minPivotRatio_ = minRatio;
@@ -465,15 +489,27 @@ TArrangementStatistics TWhitenedStatistics::Evaluate(const std::uint8_t* codes) 
   double u[16];
   std::vector<double> big;
   double* sum = u;
-  if (stride_ > 16) {
-    big.resize(static_cast<std::size_t>(stride_));
+  if (p_ > 16) {
+    big.resize(static_cast<std::size_t>(p_));
     sum = big.data();
   }
   if (masked_) {
     for (long j = 0; j < p_; ++j) sum[j] = MaskedSum(z_.data() + j * N_, codes, N_, smallCode_);
   } else {
     k = List(codes);
-    CascadedSum(z_.data(), stride_, idx_.data(), k, sum, work_.data());
+    std::uint64_t fixedSums[3 * kPerLine];
+    std::vector<std::uint64_t> moreSums;
+    std::uint64_t* q = fixedSums;
+    if (lines_ > 3) {
+      moreSums.resize(static_cast<std::size_t>(lines_ * kPerLine));
+      q = moreSums.data();
+    }
+    FixedSum(fixed_.data(), lines_, idx_.data(), k, q);
+    // The exact sum of the k offsets comes off; the difference, below k 2^46 in magnitude, is
+    // exact in 64-bit integers and rounded once to double.
+    const std::uint64_t offsets = static_cast<std::uint64_t>(k) * kFixedOffset;
+    for (long j = 0; j < p_; ++j)
+      sum[j] = static_cast<double>(static_cast<std::int64_t>(q[j] - offsets)) * fixedUnit_[j];
   }
   double s2 = 0.0, e = boundSquares_;
   for (long j = 0; j < p_; ++j) {
@@ -483,7 +519,7 @@ TArrangementStatistics TWhitenedStatistics::Evaluate(const std::uint8_t* codes) 
   const double a = scale_ * s2;
   // |a - a*| for a* from the exact sums of the long double rows: the sums' bound, the rounding of
   // the squares and their sum, of the scale and of the thresholds.
-  const double band = kBandSafety * (scale_ * (e + Gamma(static_cast<double>(p_ + 1), kUnit) * s2) *
+  const double band = kBandSafety * (scale_ * (e + Gamma(static_cast<double>(p_ + 3), kUnit) * s2) *
                                          (1.0 + 4 * kUnit) +
                                      4.0 * kUnit * a);
   largestBand_ = std::max(largestBand_, band);

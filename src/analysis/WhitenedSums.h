@@ -13,13 +13,15 @@
 // rule of the test becomes two thresholds on a, derived once from the observed arrangement.
 //
 // Accuracy. The whitening is done in long double from rows centred about a shifted mean, so its
-// error does not grow with the data's offset. The double sums carry an error bound of their own:
-// the longest chain of additions of the cascaded sum, times the largest total of |z| that the
-// smaller group can reach in each component, gives a band around a; an arrangement whose band
-// straddles a threshold is evaluated again from the long double rows (the closer look), which then
-// decides. The bounds use the actual precision of long double (64 bits on x86, 113 on AArch64 in
-// software, only 53 on a few other targets, where the closer look adds nothing and the decision is
-// as good as the double evaluation).
+// error does not grow with the data's offset. The sums carry an error bound of their own, which
+// gives a band around a: the rows are summed in 48-bit fixed point, exactly, so their only error
+// is the rounding of each value to the fixed point; the whole columns of one or two variables are
+// summed in double, where the longest chain of additions of the cascaded sum times the largest
+// total of |z| that the smaller group can reach bounds it. An arrangement whose band straddles a
+// threshold is evaluated again from the long double rows (the closer look), which then decides. The
+// bounds use the actual precision of long double (64 bits on x86, 113 on AArch64 in software, only
+// 53 on a few other targets, where the closer look adds nothing and the decision is as good as the
+// double evaluation).
 //
 // Where the reference computation (HotellingT2, WilksLambda) could meet a pivot below its
 // tolerance, the arrangement is computed the reference way, so that the failures are the
@@ -33,6 +35,11 @@
 #include "data/SilentUserInterface.h"
 
 namespace tevra {
+
+// One 64-byte line of a row of whitened values in fixed point (WhitenedSums.cpp).
+struct alignas(64) TFixedLine {
+  std::uint8_t bytes[64];
+};
 
 struct TArrangementStatistics {
   double T2 = 0.0, Lambda = 0.0;  // the values for the series
@@ -65,22 +72,22 @@ class TWhitenedStatistics {
   TArrangementStatistics Reference(const std::uint8_t* codes, Wide a);
 
   const TRandomizationJob& job_;
-  long N_, p_, n1_, n2_, k_, stride_;
+  long N_, p_, n1_, n2_, k_, lines_;
   std::uint8_t smallCode_;
   bool masked_;  // one or two variables: sums over whole columns, no listing
   bool usable_ = false;
-  std::vector<double>
-      z_;  // N rows of stride_ doubles (p made even), zero-padded; p columns when masked_
-  std::vector<Wide> zWide_;    // N rows of p_ long doubles
-  std::vector<double> bound_;  // per component: 2 * the bound of the error of its double sum
-  double boundSquares_ = 0.0;  // sum of the squared bounds
-  double scale_ = 0.0;         // N / (n1 n2)
+  std::vector<double> z_;          // when masked_: p columns of N doubles
+  std::vector<TFixedLine> fixed_;  // otherwise: N rows of lines_ lines, in fixed point
+  std::vector<double> fixedUnit_;  // per component: the value of one unit of the fixed point
+  std::vector<Wide> zWide_;        // N rows of p_ long doubles
+  std::vector<double> bound_;      // per component: 2 * the bound of the error of its sum
+  double boundSquares_ = 0.0;      // sum of the squared bounds
+  double scale_ = 0.0;             // N / (n1 n2)
   double minPivot_ = 0.0, minPivotRatio_ = 0.0;  // of T: min pivot, min pivot / its diagonal
   double maxDiagonal_ = 0.0;
   Wide aObs_ = 0, aT_ = 0, aL_ = 0;  // observed a and the two thresholds
   double aTd_ = 0.0, aLd_ = 0.0;
   std::vector<std::int32_t> idx_;
-  std::vector<double> work_;
   double largestBand_ = 0.0;
   std::uint32_t closerLooks_ = 0, referenceLooks_ = 0;
   // The reference computation's working storage.

@@ -14,7 +14,8 @@ TKernelLevel MachineLevel() {
   if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma"))
     return TKernelLevel::Generic;
   if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-      __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq"))
+      __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq") &&
+      __builtin_cpu_supports("avx512vbmi"))
     return TKernelLevel::Avx512;
   return TKernelLevel::Avx2;
 #else

@@ -8,7 +8,7 @@ namespace tevra {
 enum class TKernelLevel {
   Generic,
   Avx2,    // AVX2 with FMA
-  Avx512,  // AVX-512 F, VL, BW and DQ besides
+  Avx512,  // AVX-512 F, VL, BW, DQ and VBMI besides
 };
 
 // The machine's level, capped by the environment and by LimitKernels.

@@ -250,9 +250,9 @@ TEST(FastRandomization, SameResultsAtTheSizeLimit) {
 
 TEST(FastRandomization, EveryKernelLevelGivesTheSameBits) {
   // Whole columns (one and two variables, group sizes not multiples of the blocks) and listed rows
-  // of every width the vector sums take (4 to 16 doubles) and one beyond; unequal groups on one
-  // thread and equal ones on two.
-  for (int p : {1, 2, 3, 5, 8, 10, 13, 16, 17}) {
+  // of one to four lines (ten variables a line); unequal groups on one thread and equal ones
+  // on two.
+  for (int p : {1, 2, 3, 10, 13, 25, 31}) {
     for (auto [n1, n2] : {std::pair{301, 250}, std::pair{200, 200}}) {
       SCOPED_TRACE(testing::Message() << "p " << p << ", " << n1 << " + " << n2);
       const Case c{"kernels", n1, n2, p, 300, kGaussian};
