@@ -123,6 +123,7 @@ TRandomizationResult RunFastRandomizations(const TRandomizationJob& job,
   // ring of a few randomizations the threads waited for each other at every such preemption, and
   // on a busy machine two threads ran two to four times slower than one.
   const long K = DrawAheadDepth(N);
+  const long batch = std::max(1L, K / 4);
   std::vector<std::vector<std::uint16_t>> ring(K, std::vector<std::uint16_t>(draws));
   // Each counter on a cache line of its own, so that one thread's stores do not keep evicting the
   // line that the other one polls.
@@ -132,7 +133,11 @@ TRandomizationResult RunFastRandomizations(const TRandomizationJob& job,
   alignas(64) std::atomic<long> drawn{0};
   std::thread producer([&]() {
     for (long i = 2; i <= R; ++i) {
-      if (!WaitAtLeast(released, i - K, stop)) return;
+      // With the ring full, wait until a batch of slots is free: the other thread then wakes this
+      // one once a batch instead of once a randomization, each wake a system call on its path.
+      if (released.load(std::memory_order_acquire) < i - K &&
+          !WaitAtLeast(released, (i - K + batch - 1) / batch * batch, stop))
+        return;
       if (cancel.load(std::memory_order_relaxed)) {
         // Wakes the other thread if it waits for this randomization; it sees the cancel.
         produced.store(-1, std::memory_order_release);
@@ -167,7 +172,7 @@ TRandomizationResult RunFastRandomizations(const TRandomizationJob& job,
       }
       ApplyShuffle(ring[i % K].data(), arrangement.data(), N);
       released.store(i, std::memory_order_release);
-      released.notify_one();
+      if (i % batch == 0) released.notify_one();
       last = i;
       evaluate(i, arrangement.data());
     }

@@ -155,20 +155,24 @@ __attribute__((target(TEVRA_TARGET_AVX512))) inline __m512d Combine8(const std::
 template <typename Sink>
 __attribute__((target(TEVRA_TARGET_AVX512))) inline void DrawChunkAvx512(
     const PeriodTables& t, double* ring, int ringMask, std::uint64_t first, long q1, long q2,
-    long q3, long len, long offset, Sink& sink) {
-  const long start = static_cast<long>(first & static_cast<std::uint64_t>(ringMask));
-  for (long i = 0; i < len; i += 8)
-    _mm512_storeu_pd(ring + start + i,
-                     Combine8(t.ix1.data() + q1 + 1 + i, t.f2.data() + q2 + 1 + i));
+    long q3, long len, long offset, Sink& to) {
+  // Local copies: the stores below may alias anything, and the compiler would otherwise reload
+  // these on every step.
+  const std::int32_t* ix1 = t.ix1.data() + q1 + 1;
+  const double* f2 = t.f2.data() + q2 + 1;
+  const std::uint16_t* back = t.back.data() + q3 + 1;
+  Sink sink = to;
+  double* start = ring + static_cast<long>(first & static_cast<std::uint64_t>(ringMask));
+  for (long i = 0; i < len; i += 8) _mm512_storeu_pd(start + i, Combine8(ix1 + i, f2 + i));
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
                 mask = _mm256_set1_epi32(ringMask);
   const __m256i base = _mm256_set1_epi32(static_cast<std::int32_t>(first & 0x7fffffff));
   for (long i = 0; i < len; i += 8) {
-    const __m256i back = _mm256_cvtepu16_epi32(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.back.data() + q3 + 1 + i)));
+    const __m256i distance =
+        _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(back + i)));
     const __m256i d =
         _mm256_add_epi32(base, _mm256_add_epi32(_mm256_set1_epi32(static_cast<int>(i)), lanes));
-    const __m256i at = _mm256_and_si256(_mm256_sub_epi32(d, back), mask);
+    const __m256i at = _mm256_and_si256(_mm256_sub_epi32(d, distance), mask);
     // Eight scalar loads: on the AMD processors measured, quicker than the gather instruction.
     alignas(32) std::int32_t k[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(k), at);
