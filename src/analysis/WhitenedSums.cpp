@@ -1,6 +1,7 @@
 #include "analysis/WhitenedSums.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -65,9 +66,17 @@ constexpr long kPerLine = 10;
 constexpr std::uint64_t kFixedOffset = std::uint64_t{1} << (kFixedBits - 1);
 
 std::uint64_t FixedAt(const std::uint8_t* line, long c) {
-  std::uint64_t q = 0;
-  for (int b = kFixedBytes - 1; b >= 0; --b) q = q << 8 | line[kFixedBytes * c + b];
-  return q;
+  const std::uint8_t* at = line + kFixedBytes * c;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight bytes from within the line, the two beyond the value masked off.
+    std::uint64_t q;
+    std::memcpy(&q, at, sizeof q);
+    return q & ((std::uint64_t{1} << kFixedBits) - 1);
+  } else {
+    std::uint64_t q = 0;
+    for (int b = kFixedBytes - 1; b >= 0; --b) q = q << 8 | at[b];
+    return q;
+  }
 }
 
 // Sums of the components of the rows listed in idx[0..k) (rows of L lines) into sums[0 .. 10 L).
@@ -82,6 +91,57 @@ void FixedSumGeneric(const TFixedLine* rows, long L, const std::int32_t* idx, lo
 }
 
 #ifdef TEVRA_HAVE_X86
+// The byte shuffle that moves the values at bytes `low0`, `low1` of the lower half and `high0`,
+// `high1` of the upper half to the four 64-bit lanes (-1: a zero lane).
+__attribute__((target("avx2"))) inline __m256i ShuffleOrder(int low0, int low1, int high0,
+                                                            int high1) {
+  alignas(32) std::int8_t bytes[32];
+  const int from[4] = {low0, low1, high0, high1};
+  for (int lane = 0; lane < 4; ++lane)
+    for (int b = 0; b < 8; ++b)
+      bytes[8 * lane + b] =
+          static_cast<std::int8_t>(from[lane] >= 0 && b < kFixedBytes ? from[lane] + b : -1);
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i LoadAt(const std::uint8_t* line,
+                                                                     int offset) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + offset));
+}
+
+// The same with AVX2, whose byte shuffles stay within 16-byte halves: three 32-byte loads from a
+// line (at bytes 0, 12 and 32) hold the ten components whole in their halves, two per half, and
+// three shuffles spread them over 64-bit lanes: components 0, 1, 3, 4; 2, -, 5, -; 6, 7, 8, 9.
+template <int L>
+__attribute__((target("avx2"))) void FixedSumAvx2(const TFixedLine* rows, const std::int32_t* idx,
+                                                  long k, std::uint64_t* sums) {
+  // A: bytes 0-15 hold components 0 (at 0) and 1 (at 6), bytes 16-31 components 3 (at 2) and 4
+  // (at 8). B, from byte 12: component 2 at 0, component 5 at 2 of the upper half. C, from byte
+  // 32: components 6 (at 4) and 7 (at 10), 8 (at 0) and 9 (at 6) of the upper half.
+  const __m256i orderA = ShuffleOrder(0, 6, 2, 8), orderB = ShuffleOrder(0, -1, 2, -1),
+                orderC = ShuffleOrder(4, 10, 0, 6);
+  __m256i a[L], b[L], c[L];
+  for (int l = 0; l < L; ++l) a[l] = b[l] = c[l] = _mm256_setzero_si256();
+  for (long m = 0; m < k; ++m) {
+    const TFixedLine* row = rows + static_cast<long>(idx[m]) * L;
+    for (int l = 0; l < L; ++l) {
+      const std::uint8_t* line = row[l].bytes;
+      a[l] = _mm256_add_epi64(a[l], _mm256_shuffle_epi8(LoadAt(line, 0), orderA));
+      b[l] = _mm256_add_epi64(b[l], _mm256_shuffle_epi8(LoadAt(line, 12), orderB));
+      c[l] = _mm256_add_epi64(c[l], _mm256_shuffle_epi8(LoadAt(line, 32), orderC));
+    }
+  }
+  for (int l = 0; l < L; ++l) {
+    alignas(32) std::uint64_t va[4], vb[4], vc[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(va), a[l]);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(vb), b[l]);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(vc), c[l]);
+    const std::uint64_t line[kPerLine] = {va[0], va[1], vb[0], va[2], va[3],
+                                          vb[2], vc[0], vc[1], vc[2], vc[3]};
+    std::copy(line, line + kPerLine, sums + kPerLine * l);
+  }
+}
+
 // The same with AVX-512: a byte permutation spreads the ten components of a line over the 64-bit
 // lanes of two registers (eight and two), zeroing their top bytes.
 template <int L>
@@ -144,6 +204,18 @@ void FixedSum(const TFixedLine* rows, long L, const std::int32_t* idx, long k,
         return FixedSumAvx512<2>(rows, idx, k, sums);
       case 3:
         return FixedSumAvx512<3>(rows, idx, k, sums);
+      default:
+        break;
+    }
+  }
+  if (UseAvx2Kernels()) {
+    switch (L) {
+      case 1:
+        return FixedSumAvx2<1>(rows, idx, k, sums);
+      case 2:
+        return FixedSumAvx2<2>(rows, idx, k, sums);
+      case 3:
+        return FixedSumAvx2<3>(rows, idx, k, sums);
       default:
         break;
     }
