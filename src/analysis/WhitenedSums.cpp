@@ -155,11 +155,13 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void FixedSumAvx512(const
     for (int b = 0; b < 8; ++b) {
       const bool byte = b < kFixedBytes;
       low[8 * lane + b] = static_cast<std::uint8_t>(byte ? kFixedBytes * lane + b : 0);
-      high[8 * lane + b] = static_cast<std::uint8_t>(byte && lane < 2 ? 48 + 6 * lane + b : 0);
+      high[8 * lane + b] =
+          static_cast<std::uint8_t>(byte && lane < 2 ? kFixedBytes * (8 + lane) + b : 0);
       if (byte) lowKeep |= __mmask64{1} << (8 * lane + b);
       if (byte && lane < 2) highKeep |= __mmask64{1} << (8 * lane + b);
     }
   const __m512i lowOrder = _mm512_load_si512(low), highOrder = _mm512_load_si512(high);
+  // Two sets of sums, rows taken in turn: with one, GCC keeps the upper sums in memory.
   __m512i lo[2][L], hi[2][L];
   for (int u = 0; u < 2; ++u)
     for (int l = 0; l < L; ++l) lo[u][l] = hi[u][l] = _mm512_setzero_si512();
@@ -196,29 +198,15 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void FixedSumAvx512(const
 void FixedSum(const TFixedLine* rows, long L, const std::int32_t* idx, long k,
               std::uint64_t* sums) {
 #ifdef TEVRA_HAVE_X86
-  if (UseAvx512Kernels()) {
-    switch (L) {
-      case 1:
-        return FixedSumAvx512<1>(rows, idx, k, sums);
-      case 2:
-        return FixedSumAvx512<2>(rows, idx, k, sums);
-      case 3:
-        return FixedSumAvx512<3>(rows, idx, k, sums);
-      default:
-        break;
-    }
-  }
-  if (UseAvx2Kernels()) {
-    switch (L) {
-      case 1:
-        return FixedSumAvx2<1>(rows, idx, k, sums);
-      case 2:
-        return FixedSumAvx2<2>(rows, idx, k, sums);
-      case 3:
-        return FixedSumAvx2<3>(rows, idx, k, sums);
-      default:
-        break;
-    }
+  if (L >= 1 && L <= 3) {
+    if (UseAvx512Kernels())
+      return (L == 1   ? FixedSumAvx512<1>
+              : L == 2 ? FixedSumAvx512<2>
+                       : FixedSumAvx512<3>)(rows, idx, k, sums);
+    if (UseAvx2Kernels())
+      return (L == 1   ? FixedSumAvx2<1>
+              : L == 2 ? FixedSumAvx2<2>
+                       : FixedSumAvx2<3>)(rows, idx, k, sums);
   }
 #endif
   FixedSumGeneric(rows, L, idx, k, sums);
