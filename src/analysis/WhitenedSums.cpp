@@ -56,7 +56,7 @@ double Gamma(double n, double u) {
 }
 
 // The listed rows in fixed point: component j of row r is q = round(z_rj 2^f_j) + 2^47, an unsigned
-// 48-bit integer (|z_rj| 2^f_j < 2^46), stored in six bytes, little end first. Ten components fill
+// 48-bit integer (|z_rj| 2^f_j < 2^47), stored in six bytes, little end first. Ten components fill
 // a 64-byte line; a row takes whole lines, so that a sum over some rows reads their lines only.
 // Integer sums are exact in any order: every kernel gives the same bits, and the only error is the
 // rounding of each z to 2^-f_j.
@@ -475,7 +475,7 @@ bool TWhitenedStatistics::Whiten(const TFloatMatrix& X) {
     }
   } else {
     // Rows in fixed point, with 2^f_j the largest power of two that keeps every |z_rj| 2^f_j below
-    // 2^46. The error of the sum of component j over k rows is at most k / 2 units of 2^-f_j.
+    // 2^47. The error of the sum of component j over k rows is at most k / 2 units of 2^-f_j.
     fixedUnit_.assign(static_cast<std::size_t>(p), 0.0);
     fixed_.assign(static_cast<std::size_t>(N * lines_), TFixedLine{});
     for (long j = 0; j < p; ++j) {
@@ -483,7 +483,7 @@ bool TWhitenedStatistics::Whiten(const TFloatMatrix& X) {
       for (long r = 0; r < N; ++r) largest = std::max(largest, std::fabs(wide(r, j)));
       int exponent = 0;
       std::frexp(static_cast<double>(largest) * (1.0 + 1e-6), &exponent);  // largest < 2^exponent
-      const int f = kFixedBits - 2 - exponent;
+      const int f = kFixedBits - 1 - exponent;
       fixedUnit_[j] = std::ldexp(1.0, -f);
       for (long r = 0; r < N; ++r) {
         const std::uint64_t q =
@@ -565,7 +565,7 @@ TArrangementStatistics TWhitenedStatistics::Evaluate(const std::uint8_t* codes) 
       q = moreSums.data();
     }
     FixedSum(fixed_.data(), lines_, idx_.data(), k, q);
-    // The exact sum of the k offsets comes off; the difference, below k 2^46 in magnitude, is
+    // The exact sum of the k offsets comes off; the difference, below k 2^47 in magnitude, is
     // exact in 64-bit integers and rounded once to double.
     const std::uint64_t offsets = static_cast<std::uint64_t>(k) * kFixedOffset;
     for (long j = 0; j < p_; ++j)
