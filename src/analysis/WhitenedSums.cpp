@@ -368,6 +368,8 @@ TWhitenedStatistics::TWhitenedStatistics(const TRandomizationJob& job)
       smallCode_(job.n1 <= job.n2 ? 1 : 2),
       masked_(job.p <= 2),
       idx_(static_cast<std::size_t>(job.N) + 16),
+      sums_(static_cast<std::size_t>(job.p)),
+      fixedSums_(static_cast<std::size_t>(lines_ * kPerLine)),
       codes_(job.N),
       m1_(job.p),
       m2_(job.p),
@@ -546,24 +548,12 @@ bool TWhitenedStatistics::PivotsSafe(double lambda) const {
 TArrangementStatistics TWhitenedStatistics::Evaluate(const std::uint8_t* codes) {
   // Shuffles keep the group sizes: a masked sum needs no count of its own.
   long k = k_;
-  double u[16];
-  std::vector<double> big;
-  double* sum = u;
-  if (p_ > 16) {
-    big.resize(static_cast<std::size_t>(p_));
-    sum = big.data();
-  }
+  double* sum = sums_.data();
   if (masked_) {
     for (long j = 0; j < p_; ++j) sum[j] = MaskedSum(z_.data() + j * N_, codes, N_, smallCode_);
   } else {
     k = List(codes);
-    std::uint64_t fixedSums[3 * kPerLine];
-    std::vector<std::uint64_t> moreSums;
-    std::uint64_t* q = fixedSums;
-    if (lines_ > 3) {
-      moreSums.resize(static_cast<std::size_t>(lines_ * kPerLine));
-      q = moreSums.data();
-    }
+    std::uint64_t* q = fixedSums_.data();
     FixedSum(fixed_.data(), lines_, idx_.data(), k, q);
     // The exact sum of the k offsets comes off; the difference, below k 2^47 in magnitude, is
     // exact in 64-bit integers and rounded once to double.

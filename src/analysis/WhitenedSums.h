@@ -88,6 +88,8 @@ class TWhitenedStatistics {
   Wide aObs_ = 0, aT_ = 0, aL_ = 0;  // observed a and the two thresholds
   double aTd_ = 0.0, aLd_ = 0.0;
   std::vector<std::int32_t> idx_;
+  std::vector<double> sums_;              // per component: the sum over the listed rows
+  std::vector<std::uint64_t> fixedSums_;  // the same in fixed point, per line of ten
   double largestBand_ = 0.0;
   std::uint32_t closerLooks_ = 0, referenceLooks_ = 0;
   // The reference computation's working storage.
