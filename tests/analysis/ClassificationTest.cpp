@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "FurtherFixtures.h"
 #include "TestSupport.h"
+#include "TwoGroupData.h"
 #include "analysis/Classification.h"
 #include "stats/TwoGroup.h"
 
@@ -53,7 +54,7 @@ TEST(Priors, MadeAndShifted) {
 // Resubstitution posteriors are predict(lda(x, g, prior = ...))$posterior[, 1]; leave-one-out
 // posteriors and classes lda(x, g, prior = ..., CV = TRUE) (lda/references.R).
 TEST(Classification, MatchesMass) {
-  const std::string dir = test::HereDir() + "/lda/";
+  const std::string dir = std::filesystem::path(__FILE__).parent_path().string() + "/lda/";
   const TwoGroups small = test::MakeTwoGroups(test::ReadNumbers(dir + "small.csv", 1));
   const TwoGroups iris = test::LoadIris();
   const struct {

@@ -1,7 +1,6 @@
 #pragma once
-// Data matrices built in code or read from small files, for the tests of the further results.
+// Two-group data matrices built in code or read from small files.
 #include <cstdint>
-#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -48,10 +47,6 @@ inline std::vector<std::vector<double>> ReadNumbers(const std::string& path, int
     if (!row.empty()) rows.push_back(row);
   }
   return rows;
-}
-
-inline std::string HereDir() {
-  return std::filesystem::path(__FILE__).parent_path().string();
 }
 
 // The iris example: versicolor (rows 1-50) and virginica (rows 51-100), four variables.
