@@ -61,8 +61,9 @@ struct TClassificationResult {
 // the given priors. A score on the (shifted) cutting point is assigned to the other group than its
 // own, as in the classic table, so that with equal priors the resubstitution table is the classic
 // one. Leave-one-out: the means, the pooled covariance (divisor n1 + n2 - 3) and the cutting point
-// without the observation, with the same priors; the pooled cross-products are downdated by one
-// rank (Sherman-Morrison), O(p^2) per observation. Faults only for a block beyond X.
+// without the observation, with the same priors (proportional priors stay those of all n1 + n2
+// rows, as in MASS's lda(CV = TRUE)); the pooled cross-products are downdated by one rank
+// (Sherman-Morrison), O(p^2) per observation. Faults only for a block beyond X.
 TClassificationResult ClassifyObservations(const TFloatMatrix& X, std::uint16_t n1,
                                            std::uint16_t n2, std::uint16_t p,
                                            const TPriors& priors);

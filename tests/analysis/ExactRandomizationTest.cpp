@@ -114,6 +114,19 @@ TEST(ExactRandomization, TiesCountAsInExactArithmetic) {
   }
 }
 
+TEST(ExactRandomization, EqualMeansCountEveryArrangement) {
+  // Equal group means: T squared is 0 and Lambda 1, which every arrangement reaches, also those
+  // whose means are equal through other sums of rows.
+  const TwoGroups d =
+      test::MakeTwoGroups({{1, 0}, {1, 4}, {1, 5}, {2, 1}, {2, 2}, {2, 6}, {2, 3}, {2, 3}, {2, 3}});
+  const TExactResult r = RunExact(d);
+  ASSERT_EQ(r.Status, TExactStatus::Done) << r.Message;
+  EXPECT_NEAR(r.T2, 0.0, 1e-12);
+  EXPECT_EQ(r.Enumerated, 84u);
+  EXPECT_EQ(r.CountT2, 84u);
+  EXPECT_EQ(r.CountLambda, 84u);
+}
+
 TEST(ExactRandomization, SizesLimitAndFailures) {
   EXPECT_EQ(ExactArrangements(10, 5), 3003u);
   EXPECT_EQ(ExactArrangements(12, 12), 1352078u);            // C(24, 12) / 2
