@@ -1,0 +1,71 @@
+#pragma once
+// Classification of every observation by the linear discriminant function with prior
+// probabilities: posterior probabilities, the assignment by the function of all observations
+// (resubstitution) and by the function computed without the observation (leave-one-out), and the
+// classification tables.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "analysis/Priors.h"
+#include "data/DynArray.h"
+
+namespace tevra {
+
+// Why an observation has no leave-one-out assignment.
+enum class TLooStatus : std::uint8_t {
+  Classified,
+  EmptiesGroup,       // it is the only observation of its group
+  NoDegreeOfFreedom,  // n1 + n2 = 3: the pooled covariance without it has no degree of freedom
+  Singular,           // the pooled covariance without it is singular
+};
+
+// The message for a status other than Classified.
+const char* LooStatusText(TLooStatus status);
+
+struct TObservationClass {
+  std::uint8_t Group = 1;   // actual group, by position
+  double Score = 0.0;       // the classic score b' x
+  double Posterior1 = 0.0;  // posterior probability of group 1 with the chosen priors
+  std::uint8_t Assigned = 1;
+  TLooStatus LooStatus = TLooStatus::Classified;
+  std::uint8_t LooAssigned = 0;  // 0 when not classifiable
+  double LooPosterior1 = 0.0;    // NaN when not classifiable
+  // Both assignments exist and differ.
+  bool AssignmentsDiffer() const { return LooAssigned != 0 && LooAssigned != Assigned; }
+};
+
+struct TClassificationTable {
+  // Count[actual - 1][assigned - 1]: the classic table's gXasY is Count[X - 1][Y - 1].
+  long Count[2][2] = {{0, 0}, {0, 0}};
+  long NotClassified[2] = {0, 0};  // per actual group (leave-one-out only)
+  // Percent correctly classified among the classified observations of each group and of both;
+  // NaN where a group has none.
+  double PercentCorrect[2] = {0.0, 0.0};
+  double PercentCorrectOverall = 0.0;
+};
+
+struct TClassificationResult {
+  std::string Error;  // empty when computed; otherwise the rest is unset
+  TPriors Priors;
+  // The classic function: coefficients b = S^-1 (m1 - m2), centroids b' m1 and b' m2, the
+  // cutting point halfway between them; the shift ln(Pi2 / Pi1) and the cutting point it gives.
+  std::vector<double> Coefficients;
+  double Centroid1 = 0.0, Centroid2 = 0.0, CuttingPoint = 0.0;
+  double Shift = 0.0, ShiftedCuttingPoint = 0.0;
+  std::vector<TObservationClass> Observations;  // n1 + n2, in row order
+  TClassificationTable Resubstitution, LeaveOneOut;
+};
+
+// Classifies rows 1..n1+n2 of X (columns 1..p; group 1 the first n1 rows, group 2 the rest) with
+// the given priors. A score on the (shifted) cutting point is assigned to the other group than its
+// own, as in the classic table, so that with equal priors the resubstitution table is the classic
+// one. Leave-one-out: the means, the pooled covariance (divisor n1 + n2 - 3) and the cutting point
+// without the observation, with the same priors (proportional priors stay those of all n1 + n2
+// rows, as in MASS's lda(CV = TRUE)); the pooled cross-products are downdated by one rank
+// (Sherman-Morrison), O(p^2) per observation. Faults only for a block beyond X.
+TClassificationResult ClassifyObservations(const TFloatMatrix& X, std::uint16_t n1,
+                                           std::uint16_t n2, std::uint16_t p,
+                                           const TPriors& priors);
+
+}  // namespace tevra

@@ -1,0 +1,313 @@
+#include "analysis/ExactRandomization.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <thread>
+#include <vector>
+
+#include "analysis/RandomizationJob.h"
+#include "analysis/RevolvingDoor.h"
+
+namespace tevra {
+
+namespace {
+
+using Wide = long double;
+
+constexpr std::uint64_t kSaturated = std::numeric_limits<std::uint64_t>::max();
+// Fixed point: each whitened value is at most 2^46 units, so that a sum over 65535 rows stays
+// within 2^62.
+constexpr int kFixedBits = 46;
+// Relative tolerance of the Cholesky pivots of T, as in the program's other eliminations.
+constexpr Wide kPivotTolerance = 1e-10L;
+// Below this Lambda an arrangement's pooled covariance counts as singular.
+constexpr double kSingularLambda = 1e-10;
+// Steps between two looks at the cancel flag (and progress) within a piece of work.
+constexpr std::uint64_t kCheckEvery = 1u << 16;
+
+// C(n, t), or kSaturated when it does not fit in 64 bits.
+std::uint64_t Binomial(long n, long t) {
+  if (t < 0 || t > n) return 0;
+  t = std::min(t, n - t);
+  std::uint64_t c = 1;
+  for (long i = 1; i <= t; ++i) {
+    // c C(n - t + i, ...) stays whole: c (n - t + i) / i = (c / g) ((n - t + i) / (i / g)).
+    const std::uint64_t g = std::gcd(c, static_cast<std::uint64_t>(i));
+    const std::uint64_t factor = static_cast<std::uint64_t>(n - t + i) / (i / g);
+    if (__builtin_mul_overflow(c / g, factor, &c)) return kSaturated;
+  }
+  return c;
+}
+
+// A piece of the enumeration: the t-subsets of pool positions 0..m-1, joined with the positions in
+// `top` (all at or above m).
+struct TPiece {
+  int m = 0, t = 0;
+  std::vector<int> top;
+};
+
+// Splits the t-subsets of 0..m-1 into pieces of at most `most` subsets (or single subsets) by the
+// revolving door's own recursion: the subsets without m-1 and those with it.
+std::vector<TPiece> SplitWork(int m, int t, std::uint64_t most) {
+  std::vector<TPiece> pieces, stack{TPiece{m, t, {}}};
+  while (!stack.empty()) {
+    TPiece piece = std::move(stack.back());
+    stack.pop_back();
+    if (piece.t == 0 || piece.t == piece.m || Binomial(piece.m, piece.t) <= most) {
+      pieces.push_back(std::move(piece));
+      continue;
+    }
+    TPiece with{piece.m - 1, piece.t - 1, piece.top};
+    with.top.push_back(piece.m - 1);
+    stack.push_back(std::move(with));
+    stack.push_back(TPiece{piece.m - 1, piece.t, std::move(piece.top)});
+  }
+  return pieces;
+}
+
+struct TCounts {
+  std::uint64_t evaluated = 0, countT2 = 0, countLambda = 0, failures = 0;
+};
+
+// The enumeration's fixed data: the rows in fixed point and the thresholds on a.
+struct TEnumeration {
+  long p = 0;
+  int offset = 0;                  // pool position i is row i + offset
+  std::vector<std::int64_t> q;     // N rows of p fixed-point values
+  std::vector<std::int64_t> base;  // the fixed rows' sum (row 1 when halved), p values
+  std::vector<double> unit;        // per component: the value of one fixed-point unit
+  double scale = 0.0;              // N / (n1 n2)
+  double aT = 0.0, aL = 0.0;       // lowered thresholds on a
+  double aFail = 0.0;              // a at or above this: no T squared
+
+  double A(const std::int64_t* u) const {
+    double s = 0.0;
+    for (long j = 0; j < p; ++j) {
+      const double x = static_cast<double>(u[j]) * unit[j];
+      s += x * x;
+    }
+    return scale * s;
+  }
+  void Count(double a, TCounts& c) const {
+    ++c.evaluated;
+    if (a >= aFail) {
+      ++c.failures;
+      ++c.countLambda;
+      return;
+    }
+    if (a >= aT) ++c.countT2;
+    if (a >= aL) ++c.countLambda;
+  }
+  void Add(std::int64_t* u, int position, int sign) const {
+    const std::int64_t* row = &q[static_cast<std::size_t>(position + offset) * p];
+    for (long j = 0; j < p; ++j) u[j] += sign * row[j];
+  }
+
+  // Evaluates one piece; false when cancelled within it.
+  bool Run(const TPiece& piece, std::vector<std::int64_t>& u, TCounts& c,
+           const std::atomic<bool>& cancel, const std::function<void()>& check) const {
+    std::copy(base.begin(), base.end(), u.begin());
+    for (int position : piece.top) Add(u.data(), position, 1);
+    for (int position = 0; position < piece.t; ++position) Add(u.data(), position, 1);
+    Count(A(u.data()), c);
+    if (piece.t == 0 || piece.t == piece.m) return true;
+    TRevolvingDoor door(piece.m, piece.t);
+    int out = 0, in = 0;
+    std::uint64_t steps = 0;
+    std::int64_t* uu = u.data();
+    while (door.Next(out, in)) {
+      const std::int64_t* rowIn = &q[static_cast<std::size_t>(in + offset) * p];
+      const std::int64_t* rowOut = &q[static_cast<std::size_t>(out + offset) * p];
+      double s = 0.0;
+      for (long j = 0; j < p; ++j) {
+        uu[j] += rowIn[j] - rowOut[j];
+        const double x = static_cast<double>(uu[j]) * unit[j];
+        s += x * x;
+      }
+      Count(scale * s, c);
+      if (++steps % kCheckEvery == 0) {
+        if (check) check();
+        if (cancel.load(std::memory_order_relaxed)) return false;
+      }
+    }
+    return true;
+  }
+};
+
+// Whitens the centred rows with the Cholesky factor of their cross-products and stores them in
+// fixed point; false when the cross-products matrix is singular (a constant variable, collinear
+// variables, or no more rows than variables).
+bool Whiten(const TFloatMatrix& X, long N, long p, TEnumeration& e) {
+  if (N > X.UsedRows() || p > X.UsedCols()) throw EOutOfBounds();
+  std::vector<Wide> y(static_cast<std::size_t>(N * p)), T(static_cast<std::size_t>(p * p), 0),
+      L(static_cast<std::size_t>(p * p), 0);
+  for (long v = 0; v < p; ++v) {
+    Wide s = 0;
+    for (long r = 0; r < N; ++r) s += X.Get(r + 1, v + 1);
+    const Wide mean = s / N;
+    Wide correction = 0;  // the rounding of the mean, taken out in a second pass
+    for (long r = 0; r < N; ++r) correction += X.Get(r + 1, v + 1) - mean;
+    for (long r = 0; r < N; ++r) y[r * p + v] = X.Get(r + 1, v + 1) - mean - correction / N;
+  }
+  for (long r = 0; r < N; ++r)
+    for (long i = 0; i < p; ++i)
+      for (long j = 0; j <= i; ++j) T[i * p + j] += y[r * p + i] * y[r * p + j];
+  for (long j = 0; j < p; ++j) {
+    Wide d = T[j * p + j];
+    for (long k = 0; k < j; ++k) d -= L[j * p + k] * L[j * p + k];
+    if (!std::isfinite(static_cast<double>(d)) || !(d > kPivotTolerance * T[j * p + j]))
+      return false;
+    L[j * p + j] = std::sqrt(d);
+    for (long i = j + 1; i < p; ++i) {
+      Wide s = T[i * p + j];
+      for (long k = 0; k < j; ++k) s -= L[i * p + k] * L[j * p + k];
+      L[i * p + j] = s / L[j * p + j];
+    }
+  }
+  // z_r = L^-1 y_r in place, then each component in fixed point.
+  std::vector<Wide> largest(p, 0);
+  for (long r = 0; r < N; ++r) {
+    Wide* z = &y[r * p];
+    for (long i = 0; i < p; ++i) {
+      Wide s = z[i];
+      for (long k = 0; k < i; ++k) s -= L[i * p + k] * z[k];
+      z[i] = s / L[i * p + i];
+      largest[i] = std::max(largest[i], std::fabs(z[i]));
+    }
+  }
+  e.unit.resize(p);
+  for (long j = 0; j < p; ++j) {
+    int exponent = 0;
+    std::frexp(static_cast<double>(largest[j]), &exponent);  // largest < 2^exponent
+    e.unit[j] = std::ldexp(1.0, exponent - kFixedBits);
+  }
+  e.q.resize(static_cast<std::size_t>(N * p));
+  for (long r = 0; r < N; ++r)
+    for (long j = 0; j < p; ++j)
+      e.q[r * p + j] = std::llround(y[r * p + j] / static_cast<Wide>(e.unit[j]));
+  return true;
+}
+
+}  // namespace
+
+std::uint64_t ExactArrangements(std::uint16_t n1, std::uint16_t n2) {
+  const long N = long{n1} + n2;
+  if (n1 == n2 && n1 > 0) return Binomial(N - 1, n1 - 1);
+  return Binomial(N, n1);
+}
+
+TExactResult RunExactRandomization(const TFloatMatrix& X, std::uint16_t n1, std::uint16_t n2,
+                                   std::uint16_t p, const TExactOptions& options,
+                                   const std::atomic<bool>& cancel,
+                                   const TExactProgress& progress) {
+  TExactResult result;
+  const long N = long{n1} + n2;
+  result.Halved = n1 == n2 && n1 > 0;
+  result.Enumerated = ExactArrangements(n1, n2);
+  result.Arrangements = static_cast<double>(Binomial(N, n1));
+  if (result.Arrangements == static_cast<double>(kSaturated))
+    result.Arrangements =
+        std::exp(std::lgamma(N + 1.0) - std::lgamma(n1 + 1.0) - std::lgamma(n2 + 1.0));
+  if (p == 0 || n1 == 0 || n2 == 0 || N <= 2) {
+    result.Message = "The exact test needs two groups, more than two observations and a variable.";
+    return result;
+  }
+  if (result.Enumerated > options.Limit) {
+    result.Status = TExactStatus::TooMany;
+    result.Message = "More arrangements than the limit of the exact test.";
+    return result;
+  }
+
+  TEnumeration e;
+  e.p = p;
+  if (!Whiten(X, N, p, e)) {
+    result.Message = "The total cross-products matrix is singular.";
+    return result;
+  }
+  e.scale = static_cast<double>(N) / (static_cast<double>(n1) * n2);
+  // The bound of the rounding of the fixed-point sums: each of the n1 summed values is within half
+  // a unit, so u is within E = |(n1 unit_j / 2)_j| of the exact sum; |u| <= sqrt(n1 n2 / N) since
+  // a <= 1. The double evaluation adds (p + 4) units of the last place of a <= 1.
+  double E2 = 0.0;
+  for (long j = 0; j < p; ++j) E2 += std::pow(n1 * e.unit[j] / 2, 2);
+  const double E = std::sqrt(E2), uMost = 1.0 / std::sqrt(e.scale) + E;
+  const double band =
+      e.scale * (2.0 * uMost * E + E2) + (p + 4.0) * std::numeric_limits<double>::epsilon();
+
+  e.offset = result.Halved ? 1 : 0;
+  e.base.assign(p, 0);
+  if (result.Halved) e.Add(e.base.data(), -1, 1);  // row 1, always in group 1
+  std::vector<std::int64_t> u(p, 0);
+  for (long r = 0; r < n1; ++r) e.Add(u.data(), static_cast<int>(r) - e.offset, 1);
+  const double aObs = e.A(u.data());
+  e.aFail = 1.0 - std::max(kSingularLambda, 2.0 * band);
+  if (aObs >= e.aFail) {
+    result.Message = "The pooled covariance matrix is singular.";
+    return result;
+  }
+  result.Lambda = 1.0 - aObs;
+  result.T2 = (N - 2.0) * aObs / (1.0 - aObs);
+  const double t = result.T2 * (1.0 - kTieTolerance);
+  e.aT = t / ((N - 2.0) + t) - 2.0 * band;
+  e.aL = 1.0 - result.Lambda * (1.0 + kTieTolerance) - 2.0 * band;
+
+  const int m = static_cast<int>(N) - e.offset, tSize = static_cast<int>(n1) - e.offset;
+  const std::uint64_t most = std::clamp<std::uint64_t>(
+      result.Enumerated / 256, 4096, std::max<std::uint64_t>(65536, result.Enumerated / 4096));
+  const std::vector<TPiece> pieces = SplitWork(m, tSize, most);
+
+  int threads = options.Threads;
+  if (threads <= 0) threads = std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+  std::atomic<std::size_t> next{0};
+  std::atomic<std::uint64_t> done{0};
+  std::atomic<bool> stopped{false};
+  TCounts counts[2];
+  // The throttle keeps a reference to its callback: it must outlive it.
+  const TProgressCallback report = progress ? TProgressCallback([&](unsigned, unsigned) {
+    progress(done.load(std::memory_order_relaxed), result.Enumerated);
+  })
+                                            : TProgressCallback();
+  detail::ProgressThrottle throttle(report, options.ProgressInterval);
+  auto work = [&](int who) {
+    TCounts& c = counts[who];
+    std::vector<std::int64_t> sums(p);
+    std::uint64_t reported = 0;
+    std::function<void()> check = [&] {
+      done.fetch_add(c.evaluated - reported, std::memory_order_relaxed);
+      reported = c.evaluated;
+      if (who == 0) throttle(0, 0);
+    };
+    for (std::size_t i = next++; i < pieces.size(); i = next++) {
+      if (cancel.load(std::memory_order_relaxed) || !e.Run(pieces[i], sums, c, cancel, check)) {
+        stopped = true;
+        break;
+      }
+      check();
+    }
+    check();
+  };
+  {
+    std::vector<std::jthread> helpers;
+    for (int who = 1; who < std::min(threads, 2); ++who) helpers.emplace_back(work, who);
+    work(0);
+  }
+  for (const TCounts& c : counts) {
+    result.Evaluated += c.evaluated;
+    result.CountT2 += c.countT2;
+    result.CountLambda += c.countLambda;
+    result.Failures += c.failures;
+  }
+  if (stopped || cancel.load()) {
+    result.Status = TExactStatus::Cancelled;
+    result.Message = "The exact test was cancelled.";
+    return result;
+  }
+  result.Status = TExactStatus::Done;
+  result.PT2 = static_cast<double>(result.CountT2) / static_cast<double>(result.Enumerated);
+  result.PLambda = static_cast<double>(result.CountLambda) / static_cast<double>(result.Enumerated);
+  return result;
+}
+
+}  // namespace tevra
