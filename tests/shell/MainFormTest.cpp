@@ -345,7 +345,9 @@ class MainFormTest : public QObject {
     } cases[] = {
         {"reader refuses",
          [&](TMainForm& f) { f.RecentFilesMRUItemClick(shortFile); },
-         {"Critical|Error|Not enough data in file!|Cancel", "Critical|Error|File error|Cancel"},
+         {"Critical|Error|Not enough data in file!\nThe data end before row 3 (OBJ3), column 1 "
+          "(GROUP) (the header gives 4 rows and 2 columns).|Cancel",
+          "Critical|Error|File error|Cancel"},
          {"error", "error"},
          false},
         {"bad count field",
