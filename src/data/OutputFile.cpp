@@ -108,6 +108,10 @@ void TOutputFile::Discard() {
 
 bool TOutputFile::Create() {
   if (fd_ >= 0 || Failed()) return false;
+  if (path_.empty()) {
+    Fail("create", ENOENT);
+    return false;
+  }
   if (const int e = FollowLinks(path_, target_)) {
     Fail("create", e);
     return false;

@@ -90,6 +90,7 @@ TEST(OutputFile, FailuresNameTheFileAndReasonAndLeaveNoTrace) {
       {dir + "/folder", "Cannot create file \"" + dir + "/folder\". Is a directory"},
       {dir + "/loop", "Cannot create file \"" + dir + "/loop\". Too many levels of symbolic links"},
       {"/dev/full", "Cannot write file \"/dev/full\". No space left on device"},
+      {"", "Cannot create file \"\". No such file or directory"},
   };
   for (const auto& c : cases) {
     int error = 0;
