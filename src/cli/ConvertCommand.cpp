@@ -10,7 +10,7 @@
 #include "cli/ImportArguments.h"
 #include "cli/Options.h"
 #include "cli/TerminalUserInterface.h"
-#include "export/OutputFile.h"
+#include "data/OutputFile.h"
 #include "import/NtsWriter.h"
 
 namespace tevra::cli {

@@ -20,7 +20,7 @@
 #include "cli/Options.h"
 #include "cli/PictureModule.h"
 #include "cli/TerminalUserInterface.h"
-#include "export/OutputFile.h"
+#include "data/OutputFile.h"
 
 namespace tevra::cli {
 

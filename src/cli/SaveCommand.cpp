@@ -15,7 +15,7 @@
 #include "cli/ImportArguments.h"
 #include "cli/Options.h"
 #include "cli/TerminalUserInterface.h"
-#include "export/OutputFile.h"
+#include "data/OutputFile.h"
 #include "export/SaveSeries.h"
 #include "export/XLSfile.h"
 

@@ -31,6 +31,7 @@ const char* const kMissingData = "Missing data not allowed!";
 const char* const kLineTooLong = "Line too long in file! A line may hold at most 65536 characters.";
 const char* const kLabelTooLong =
     "Label too long in file! A label may hold at most 65536 characters.";
+const char* const kEmptyFile = "The file is empty!";
 
 // What one line before the header, one label and one value token may hold: far more than any
 // sensible file needs, and a bound on the memory that a file without line ends (a device full of
@@ -45,10 +46,25 @@ constexpr std::size_t kBlockBytes = 64 * 1024;
 constexpr std::int32_t kMaxCount = std::numeric_limits<std::uint16_t>::max();
 
 // A refusal of the file: unwinds the read to the one place that shows the message (none when the
-// user cancelled).
+// user cancelled). The detail, when there is one, says where in the file: it follows the message
+// on a line of its own.
 struct Refusal {
   const char* message;
+  std::string detail;
 };
+
+// A text of the file as a message shows it: at most 40 bytes (then "..."), and the bytes read as
+// Windows-1252 when they are not UTF-8, as labels are.
+std::string Shown(std::string_view text) {
+  constexpr std::size_t kMax = 40;
+  std::string shown(text.substr(0, kMax));
+  // Not in the middle of a UTF-8 character.
+  while (!shown.empty() && shown.size() < text.size() &&
+         (static_cast<unsigned char>(text[shown.size()]) & 0xC0) == 0x80)
+    shown.pop_back();
+  if (!IsValidUtf8(shown)) shown = Windows1252ToUtf8(shown);
+  return shown.size() < text.size() ? shown + "..." : shown;
+}
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
@@ -303,29 +319,32 @@ class Reader {
     data_.IncompleteRowsLeftOut = 0;
     const std::string header = ScanToHeader();
 
-    if (ExtractField(header, ' ', 1) != "1") throw Refusal{kInvalidMatrixType};
+    if (ExtractField(header, ' ', 1) != "1") throw Refusal{kInvalidMatrixType, HeaderText(header)};
 
     const std::string rowField = ExtractField(header, ' ', 2);
     const bool rowLabels = HasLabelMark(rowField);
     const std::int32_t rows = StrToInt(DeleteChar('l', DeleteChar('L', rowField)));
     // Counts beyond 16 bits would wrap to their low bits: refuse them with the zero count.
-    if (rows < 1 || rows > kMaxCount) throw Refusal{kInvalidRows};
+    if (rows < 1 || rows > kMaxCount) throw Refusal{kInvalidRows, HeaderText(header)};
     data_.ObservationCount = static_cast<std::uint16_t>(rows);
 
     const std::string colField = ExtractField(header, ' ', 3);
     const bool colLabels = HasLabelMark(colField);
     const std::int32_t cols = StrToInt(DeleteChar('l', DeleteChar('L', colField)));
-    if (cols < 1 || cols > kMaxCount) throw Refusal{kInvalidColumns};
+    if (cols < 1 || cols > kMaxCount) throw Refusal{kInvalidColumns, HeaderText(header)};
+    columns_ = cols;
 
-    if (ExtractField(header, ' ', 4).find('0') == std::string::npos) throw Refusal{kMissingData};
+    if (ExtractField(header, ' ', 4).find('0') == std::string::npos)
+      throw Refusal{kMissingData, HeaderText(header)};
 
     const std::uint16_t variables = static_cast<std::uint16_t>(cols - 1);
     if (std::uint32_t{data_.ObservationCount} * variables > kMaxDataValues)
-      throw Refusal{kTooManyValuesMessage};
+      throw Refusal{kTooManyValuesMessage, HeaderText(header)};
 
     data_.ObjectLabels.clear();
     for (std::int32_t r = 1; r <= rows; ++r) {
       if (rowLabels) {
+        where_ = "the label of row " + std::to_string(r);
         CheckEndOfData();
         data_.ObjectLabels.push_back(ReadLabel());
       } else {
@@ -335,6 +354,7 @@ class Reader {
     data_.VariableLabels.clear();
     for (std::int32_t c = 1; c <= cols; ++c) {
       if (colLabels) {
+        where_ = "the label of column " + std::to_string(c);
         CheckEndOfData();
         data_.VariableLabels.push_back(ReadLabel());
       } else {
@@ -348,8 +368,8 @@ class Reader {
     for (long r = 1; r <= rows; ++r) {
       // The code is truncated towards zero and kept as a real; the saturating helper keeps an
       // absurd code such as 1e300 from undefined behaviour.
-      data_.GroupCodes->Put(r, static_cast<double>(TruncToInt<std::int64_t>(ReadValue())));
-      for (long c = 1; c <= variables; ++c) data_.DataMatrix->Put(r, c, ReadValue());
+      data_.GroupCodes->Put(r, static_cast<double>(TruncToInt<std::int64_t>(ReadValue(r, 1))));
+      for (long c = 1; c <= variables; ++c) data_.DataMatrix->Put(r, c, ReadValue(r, c + 1));
     }
 
     data_.LblInfo = std::to_string(data_.ObservationCount) + " objects, " +
@@ -373,7 +393,10 @@ class Reader {
 
  private:
   void CheckEndOfData() {
-    if (in_.AtEnd()) throw Refusal{kNotEnoughData};
+    if (in_.AtEnd())
+      throw Refusal{kNotEnoughData, "The data end before " + where_ + " (the header gives " +
+                                        std::to_string(data_.ObservationCount) + " rows and " +
+                                        std::to_string(columns_) + " columns)."};
   }
 
   static bool HasLabelMark(const std::string& field) {
@@ -387,13 +410,15 @@ class Reader {
   std::string ScanToHeader() {
     bool haveTitle = false;
     std::string raw, line;
+    if (in_.AtEnd()) throw Refusal{kEmptyFile, {}};
     while (!in_.AtEnd()) {
+      ++lineNumber_;
       raw.clear();
       while (!in_.AtEnd()) {
         if (in_.TakeRun(&raw, [](unsigned char c) { return c != '\r' && c != '\n'; }) == 0) break;
-        if (raw.size() > kMaxLineBytes) throw Refusal{kLineTooLong};
+        if (raw.size() > kMaxLineBytes) throw Refusal{kLineTooLong, LineText()};
       }
-      if (raw.size() > kMaxLineBytes) throw Refusal{kLineTooLong};
+      if (raw.size() > kMaxLineBytes) throw Refusal{kLineTooLong, LineText()};
       if (!in_.AtEnd() && in_.Take() == '\r' && !in_.AtEnd() && in_.Peek() == '\n') in_.Take();
       line = CollapseSeparators(" ", raw);
       if (line.empty()) continue;
@@ -408,9 +433,33 @@ class Reader {
         haveTitle = true;
         continue;
       }
+      headerFound_ = true;
       return line;
     }
     return line;
+  }
+
+  std::string LineText() const { return "Line " + std::to_string(lineNumber_) + "."; }
+
+  // Where a refusal of the header points.
+  std::string HeaderText(const std::string& header) const {
+    if (!headerFound_) return "The file has no header line, only comments and empty lines.";
+    return "Line " + std::to_string(lineNumber_) + ", the header: \"" + Shown(header) + "\"";
+  }
+
+  // Row r's and column c's place in the messages; c counts the file's columns, the group code's
+  // first. Their labels as read so far (undecoded bytes) name them too.
+  std::string RowText(long r) const {
+    std::string text = "row " + std::to_string(r);
+    if (static_cast<std::size_t>(r) <= data_.ObjectLabels.size())
+      text += " (" + Shown(data_.ObjectLabels[static_cast<std::size_t>(r - 1)]) + ")";
+    return text;
+  }
+  std::string ColumnText(long c) const {
+    std::string text = "column " + std::to_string(c);
+    if (static_cast<std::size_t>(c) <= data_.VariableLabels.size())
+      text += " (" + Shown(data_.VariableLabels[static_cast<std::size_t>(c - 1)]) + ")";
+    return text;
   }
 
   // One label token: characters from 33 up join it; a space, CR or LF ends it once it has begun;
@@ -422,7 +471,10 @@ class Reader {
       CheckEndOfData();
       if (c >= 33) {
         label += static_cast<char>(c);
-        if (label.size() > kMaxLabelBytes) throw Refusal{kLabelTooLong};
+        if (label.size() > kMaxLabelBytes) {
+          where_[0] = 'T';
+          throw Refusal{kLabelTooLong, where_ + "."};
+        }
       } else if ((c == ' ' || c == '\r' || c == '\n') && !label.empty()) {
         return label;
       }
@@ -432,41 +484,58 @@ class Reader {
   // One value token: blanks (codes 32 and below) are skipped, then the whole run of characters
   // above 32 is the token. Running out of data before the token is a short file; a token longer
   // than any number needs is no number.
-  double ReadValue() {
+  double ReadValue(long r, long c) {
+    where_ = RowText(r) + ", " + ColumnText(c);
     CheckEndOfData();
     while (!in_.AtEnd() && in_.TakeRun(nullptr, [](unsigned char c) { return c <= 32; }) > 0) {
     }
     CheckEndOfData();
     token_.clear();
     while (!in_.AtEnd() && in_.TakeRun(&token_, [](unsigned char c) { return c > 32; }) > 0)
-      if (token_.size() > kMaxTokenBytes) throw Refusal{kFileError};
+      if (token_.size() > kMaxTokenBytes)
+        throw Refusal{kFileError, Capitalized(where_) + ": a value of more than 65536 characters."};
     double value = 0.0;
-    if (!ParseReal(token_, value)) throw Refusal{kFileError};
+    if (!ParseReal(token_, value))
+      throw Refusal{kFileError,
+                    Capitalized(where_) + ": \"" + Shown(token_) + "\" is not a number."};
     return value;
+  }
+
+  static std::string Capitalized(std::string text) {
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+      text[0] = static_cast<char>(text[0] - 32);
+    return text;
   }
 
   TDataSet& data_;
   Cursor in_;
   std::string rawTitle_;  // the title's bytes before decoding
   std::string token_;
+  int lineNumber_ = 0;  // of the lines before and with the header
+  bool headerFound_ = false;
+  std::int32_t columns_ = 0;  // the header's column count, the group column's included
+  std::string where_;         // what is read now, for the messages: "row 2 (B), column 3 (X2)"
 };
 
 bool Read(TDataSet& Data, ByteSource& source, UserInterface& ui, TReadStatus* status) {
   Reader reader(Data, source, ui);
   bool ok = true;
   const char* refusal = nullptr;
+  std::string detail;
   try {
     reader.Read();
   } catch (const Refusal& r) {
     ok = false;
     refusal = r.message;
+    detail = r.detail;
   } catch (...) {
     reader.DecodeTexts();
     throw;
   }
   reader.DecodeTexts();
   if (status) status->Cancelled = reader.Cancelled();
-  if (refusal && !reader.Cancelled()) ErrorMessage(ui, refusal);
+  if (refusal && !reader.Cancelled())
+    ErrorMessage(ui, detail.empty() ? std::string(refusal) : std::string(refusal) + "\n" + detail);
   return ok;
 }
 

@@ -1,14 +1,14 @@
 #include "data/IniFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include "data/OutputFile.h"
 
 namespace tevra {
 
@@ -206,28 +206,8 @@ std::string TIniFile::Text() const {
 
 void TIniFile::UpdateFile() const {
   if (const int e = MakeParentFolders(fileName_)) FailSave(fileName_, e);
-  std::string temp = fileName_ + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) FailSave(fileName_, errno);
-  // Keep the permissions of the file being replaced; a new file gets rw-r--r--.
-  struct stat st {};
-  ::fchmod(fd, ::stat(fileName_.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-
-  const std::string text = Text();
-  std::size_t done = 0;
   int error = 0;
-  while (done < text.size() && error == 0) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno != EINTR) error = errno;
-    if (n > 0) done += static_cast<std::size_t>(n);
-  }
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temp.c_str(), fileName_.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temp.c_str());
-    FailSave(fileName_, error);
-  }
+  if (!WriteWholeFile(fileName_, Text(), &error).empty()) FailSave(fileName_, error);
 }
 
 }  // namespace tevra

@@ -18,14 +18,15 @@ constexpr Int SaturateToInt(double x) {
   return static_cast<Int>(x);
 }
 
-// Truncation towards zero (Pascal's Trunc).
+// Truncation towards zero: 1.9 gives 1, -0.5 gives 0 (group codes are read so).
 template <typename Int = std::int32_t>
 Int TruncToInt(double x) {
   return SaturateToInt<Int>(std::trunc(x));
 }
 
-// Rounding to the nearest integer with halves to even (Pascal's Round), under the default
-// floating-point rounding mode.
+// Rounding to the nearest integer with halves to even (2.5 gives 2, 3.5 gives 4), the rule of every
+// rounding of the chart and the report's integers; std::nearbyint does it under the default
+// floating-point rounding mode, where std::round would take halves away from zero.
 template <typename Int = std::int32_t>
 Int RoundToInt(double x) {
   return SaturateToInt<Int>(std::nearbyint(x));

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "data/GroupCodes.h"
+#include "data/OutputFile.h"
 #include "data/TextLayout.h"
-#include "export/OutputFile.h"
 
 namespace tevra {
 
@@ -58,6 +58,12 @@ SeriesFormat SeriesFormatOf(const std::string& fileName) {
   return SeriesFormat::None;
 }
 
+std::string UnknownSeriesTypeText(const std::string& fileName) {
+  return "Unknown file type: \"" + fileName +
+         "\".\nSeries are saved as System Data File (.sdf), Comma Separated Values (.csv) or "
+         "Microsoft Excel 5.0 (.xls) files.";
+}
+
 std::string SeriesNumberText(double x) {
   if (std::isnan(x)) return PadLeftStr("Nan", ' ', 23);
   if (std::isinf(x)) return PadLeftStr(x > 0 ? "+Inf" : "-Inf", ' ', 23);
@@ -66,8 +72,9 @@ std::string SeriesNumberText(double x) {
   std::string digits = "000000000000000";
   int exponent = 0;
   if (m != 0) {
-    // 18 significant digits first (as the 80-bit conversion of the original platform keeps), then
-    // half-up to 15, so 0.99999999999999995 becomes 1.00000000000000E+0000.
+    // Rounded to 18 significant digits first, then half-up to 15: an exact half goes up
+    // (1234567890123465 gives 1.23456789012347E+0015), as does a value within the 18th digit of
+    // a half, whose binary form may lie a hair below it.
     SignificantDigits(m, 15, digits, exponent);
   }
   char exp[16];

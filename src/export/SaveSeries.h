@@ -1,9 +1,9 @@
 #pragma once
 // Writing one result series to a file, as the three save commands do: fixed text (".sdf"),
 // comma-separated values (".csv") or a worksheet (".xls"), picked by the file name's extension.
-// Text files end their lines with CR LF; a failure to create, write or close the file is shown with
-// ErrorMessage (arrow cursor, error sound, error box) naming the file and the system's reason, and
-// the save ends there (lines already written stay in a text file).
+// Text files end their lines with CR LF. A file is written whole or not at all (TOutputFile): a
+// failure to create, write or close it is shown with ErrorMessage (arrow cursor, error sound, error
+// box) naming the file and the system's reason, and an existing file keeps its old bytes.
 #include <cstdint>
 #include <string>
 
@@ -18,6 +18,9 @@ enum class SeriesFormat { None, Sdf, Csv, Xls };
 // From the extension of the file-name part of the path (the text after its last "."), letter case
 // ignored; None for any other extension or none. Dots in folder names do not count.
 SeriesFormat SeriesFormatOf(const std::string& fileName);
+
+// The message for a name with none of the three extensions (the file name without its folder).
+std::string UnknownSeriesTypeText(const std::string& fileName);
 
 // 23 characters: a blank (zero or positive) or "-", one digit, ".", 14 digits, "E", the exponent's
 // sign and four exponent digits, rounded half-up to 15 significant digits, always with ".":

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "export/OutputFile.h"
+#include "data/OutputFile.h"
 
 namespace tevra {
 

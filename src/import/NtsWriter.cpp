@@ -1,6 +1,6 @@
 #include "import/NtsWriter.h"
 
-#include "export/OutputFile.h"
+#include "data/OutputFile.h"
 #include "import/DataImport.h"
 #include "import/ImportTable.h"
 

@@ -19,6 +19,7 @@
 
 #include "shell/AboutBox.h"
 #include "shell/ComparisonRunner.h"
+#include "shell/DialogFolders.h"
 #include "shell/HelpViewer.h"
 #include "shell/Icons.h"
 #include "shell/ImportChoices.h"
@@ -93,6 +94,10 @@ TMainForm::TMainForm(const QString& recentFilesIni, QWidget* parent) : QMainWind
        QStringLiteral("SPSS files (*.sav *.zsav)"), QStringLiteral("Stata files (*.dta)"),
        QStringLiteral("SAS files (*.sas7bdat)"), QStringLiteral("All files (*.*)")});
   OpenDialog_->setDefaultSuffix(QStringLiteral("nts"));
+  settingsFile_ = ProgramSettingsFile(recentFilesIni);
+  if (const QString folder = LoadOpenFolder(settingsFile_); !folder.isEmpty())
+    OpenDialog_->setDirectory(folder);
+  openFolderAtStart_ = OpenDialog_->directory().absolutePath();
 
   SaveDialog_ = new QFileDialog(this, QStringLiteral("Save As"));
   SaveDialog_->setObjectName(QStringLiteral("SaveDialog"));
@@ -103,6 +108,9 @@ TMainForm::TMainForm(const QString& recentFilesIni, QWidget* parent) : QMainWind
                                QStringLiteral("Comma Separated Values (*.csv)"),
                                QStringLiteral("Microsoft Excel 5.0 (*.xls)")});
   SaveDialog_->setDefaultSuffix(QStringLiteral("sdf"));
+  // A name typed without an extension gets the chosen type's.
+  connect(SaveDialog_, &QFileDialog::filterSelected, SaveDialog_,
+          [this](const QString& filter) { SaveDialog_->setDefaultSuffix(FilterSuffix(filter)); });
 
   RecentFiles_ = new TRecentFiles(FileMenu_, recentFilesIni, this);
   connect(RecentFiles_, &TRecentFiles::ItemClicked, this,
@@ -126,6 +134,7 @@ TMainForm::TMainForm(const QString& recentFilesIni, QWidget* parent) : QMainWind
 
   AboutBox_ = new TAboutBox(this);
   ReportForm_ = new TReportForm(state_.Report, *ui_, this);
+  ReportForm_->SetDataFileSource([this] { return QString::fromStdString(state_.FileName); });
 
   connect(qApp, &QApplication::focusChanged, this, &TMainForm::UpdateCommandState);
   // The list is stored however the program ends, also when the window never saw a close.
@@ -393,13 +402,24 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 void TMainForm::StoreRecentFiles() {
   if (recentFilesStored_) return;
   recentFilesStored_ = true;
+  bool stored = true;
   try {
     RecentFiles_->Store();
   } catch (const std::exception& e) {
+    stored = false;
     ShowDefaultError(QString::fromStdString(e.what()));
   }
   try {
     ImportChoices_->Store(RecentFiles_->Entries());
+  } catch (const std::exception& e) {
+    stored = false;
+    ShowDefaultError(QString::fromStdString(e.what()));
+  }
+  // The Open dialog's folder goes to the same folder: after a failure there, one message is enough.
+  try {
+    if (const QString folder = OpenDialog_->directory().absolutePath();
+        stored && folder != openFolderAtStart_)
+      StoreOpenFolder(settingsFile_, folder);
   } catch (const std::exception& e) {
     ShowDefaultError(QString::fromStdString(e.what()));
   }

@@ -120,6 +120,10 @@ class TMainForm : public QMainWindow {
   TAboutBox* AboutBox_ = nullptr;
   QFileDialog* OpenDialog_ = nullptr;
   QFileDialog* SaveDialog_ = nullptr;
+  // The program's settings file (the Open dialog's last folder) and the folder that the Open
+  // dialog showed at start, stored again only when it has changed.
+  QString settingsFile_;
+  QString openFolderAtStart_;
 
   QMenu* FileMenu_ = nullptr;
   QMenu* SaveMenu_ = nullptr;

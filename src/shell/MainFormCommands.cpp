@@ -13,6 +13,7 @@
 #include "export/SaveSeries.h"
 #include "shell/AboutBox.h"
 #include "shell/ComparisonRunner.h"
+#include "shell/DialogFolders.h"
 #include "shell/HelpViewer.h"
 #include "shell/ImportChoices.h"
 #include "shell/ImportDialog.h"
@@ -206,10 +207,22 @@ void TMainForm::SaveSeries(int which) {
   if (which == kScores ? !tevra::UpdateCommandState(state_, false).Scores
                        : !state_.RandomizedSeriesUsable())
     return;
-  if (SaveDialog_->exec() != QDialog::Accepted) return;
-  const QStringList files = SaveDialog_->selectedFiles();
-  if (files.isEmpty()) return;
-  const std::string fileName = files.first().toStdString();
+  StartInDataFolder(*SaveDialog_, QString::fromStdString(state_.FileName));
+  std::string fileName;
+  while (fileName.empty()) {
+    // A name typed without an extension gets the chosen type's.
+    SaveDialog_->setDefaultSuffix(FilterSuffix(SaveDialog_->selectedNameFilter()));
+    if (SaveDialog_->exec() != QDialog::Accepted) return;
+    const QStringList files = SaveDialog_->selectedFiles();
+    if (files.isEmpty()) return;
+    if (SeriesFormatOf(files.first().toStdString()) != SeriesFormat::None) {
+      fileName = files.first().toStdString();
+      break;
+    }
+    // Another type is refused with a word, and the dialog comes back with the name to mend.
+    ErrorMessage(*ui_, UnknownSeriesTypeText(QFileInfo(files.first()).fileName().toStdString()));
+    SaveDialog_->selectFile(QFileInfo(files.first()).fileName());
+  }
   if (which == kScores)
     SaveDiscriminantScores(*ui_, XLSfile_, fileName, *state_.DiscriminantScores,
                            CountGroupOne(*state_.Data.GroupCodes, n), n);

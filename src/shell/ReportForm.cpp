@@ -6,19 +6,20 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QImageWriter>
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
-#include <QSaveFile>
 #include <QVBoxLayout>
 #include <cmath>
 
 #include "analysis/MainState.h"
 #include "chart/ChartFillings.h"
 #include "data/Errors.h"
+#include "data/OutputFile.h"
+#include "qtchart/ImageFile.h"
+#include "shell/DialogFolders.h"
 #include "shell/Icons.h"
 #include "shell/MessageBoxes.h"
 
@@ -34,10 +35,6 @@ QFont WindowFont() {
   QFont font = QApplication::font();
   font.setPixelSize(13);
   return font;
-}
-
-[[noreturn]] void FailWrite(const QString& fileName, const QString& reason) {
-  throw Exception(QStringLiteral("Cannot write \"%1\": %2").arg(fileName, reason).toStdString());
 }
 
 QString PrinterName(const QPrinter& printer) {
@@ -191,6 +188,7 @@ void TReportForm::FileSaveAsItemClick() {
   const bool graph = GraphVisible();
   SaveDialog_->selectNameFilter(kSaveFilters[graph ? 1 : 0]);
   SaveDialog_->setDefaultSuffix(graph ? QStringLiteral("bmp") : QStringLiteral("txt"));
+  if (dataFile_) StartInDataFolder(*SaveDialog_, dataFile_());
   if (SaveDialog_->exec() != QDialog::Accepted) return;
   const QStringList files = SaveDialog_->selectedFiles();
   if (files.isEmpty()) return;
@@ -202,21 +200,14 @@ void TReportForm::FileSaveAsItemClick() {
 }
 
 void TReportForm::SaveText(const QString& fileName) const {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) FailWrite(fileName, file.errorString());
-  const std::string text = report_.Text("\r\n");
-  if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
-    FailWrite(fileName, file.errorString());
-  if (!file.commit()) FailWrite(fileName, file.errorString());
+  const std::string error = WriteWholeFile(fileName.toStdString(), report_.Text("\r\n"));
+  if (!error.empty()) throw Exception(error);
 }
 
 void TReportForm::SaveBitmap(const QString& fileName) const {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) FailWrite(fileName, file.errorString());
   // The format is forced: a name ending in ".txt" still gets a bitmap.
-  QImageWriter writer(&file, "BMP");
-  if (!writer.write(Graph_->Picture())) FailWrite(fileName, writer.errorString());
-  if (!file.commit()) FailWrite(fileName, file.errorString());
+  const std::string error = WriteImageFile(Graph_->Picture(), fileName.toStdString(), "BMP");
+  if (!error.empty()) throw Exception(error);
 }
 
 void TReportForm::FilePrintItemClick() {

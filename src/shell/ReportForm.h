@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFont>
 #include <QPrinter>
+#include <functional>
 #include <memory>
 
 #include "analysis/ReportText.h"
@@ -41,6 +42,10 @@ class TReportForm : public QDialog {
   void ShowGraph();
   bool GraphVisible() const;
 
+  // Where the save dialog starts: the folder of the file that `dataFile` names (the current data
+  // file's full path, "" while none is open).
+  void SetDataFileSource(std::function<QString()> dataFile) { dataFile_ = std::move(dataFile); }
+
   // While a long command runs, saving, printing and copying are refused.
   void SetBusy(bool busy);
 
@@ -76,6 +81,7 @@ class TReportForm : public QDialog {
   QAction* PrinterSetupItem_ = nullptr;
   QAction* EditCopyItem_ = nullptr;
   QPrinter printer_{QPrinter::HighResolution};
+  std::function<QString()> dataFile_;
 };
 
 // The report's monospaced font: "Courier New" of 13 pixels, or the system's fixed font when that

@@ -23,7 +23,11 @@ TEST(OpenData, SequenceEndings) {
     Strings shown;  // error and fault texts in order
   } cases[] = {
       {good, OpenResult::Opened, {}},
-      {refused, OpenResult::Refused, {"error: Not enough data in file!", "error: File error"}},
+      {refused,
+       OpenResult::Refused,
+       {"error: Not enough data in file!\nThe data end before row 3 (OBJ3), column 1 (GROUP) (the "
+        "header gives 4 rows and 2 columns).",
+        "error: File error"}},
       {badCount, OpenResult::Fault, {"fault: '4x' is not a valid integer value"}},
       {"/nonexistent/x.nts", OpenResult::Refused, {"error: File error!", "error: File error"}},
   };

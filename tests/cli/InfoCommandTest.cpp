@@ -51,7 +51,8 @@ TEST(InfoCommand, RefusedFilesAndUsageErrors) {
       // The reader's message, then the opening sequence's own.
       {{"info", tevra::test::WriteTempFile("short.nts", "1 2 2 0\r\n1 5\r\n2\r\n")},
        1,
-       "Not enough data in file!\nFile error\n"},
+       "Not enough data in file!\nThe data end before row 2 (OBJ2), column 2 (VAR2) (the header "
+       "gives 2 rows and 2 columns).\nFile error\n"},
       // Which file and why, then the program's own messages.
       {{"info", "/nonexistent/none.nts"},
        1,
@@ -63,7 +64,7 @@ TEST(InfoCommand, RefusedFilesAndUsageErrors) {
       // A source without line ends is refused once a line passes 65536 bytes, not read for ever.
       {{"info", "/dev/zero"},
        1,
-       "Line too long in file! A line may hold at most 65536 characters.\nFile error\n"},
+       "Line too long in file! A line may hold at most 65536 characters.\nLine 1.\nFile error\n"},
       // The conversion error goes to the default error handler alone.
       {{"info", tevra::test::WriteTempFile("bad.nts", "1 4x 3 0\r\n")},
        1,

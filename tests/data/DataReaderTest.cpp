@@ -35,13 +35,19 @@ TDataSet ReadOk(const std::string& bytes) {
   return d;
 }
 
-// The one error message shown for bytes that must be refused.
-std::string RefusalOf(const std::string& bytes) {
+// The one error message shown for bytes that must be refused, whole.
+std::string FullRefusalOf(const std::string& bytes) {
   TDataSet d;
   FakeUserInterface ui;
   if (ReadDataBytes(d, bytes, ui)) return "(accepted)";
   const Strings errors = ui.Messages("error");
   return errors.size() == 1 ? errors[0] : "(" + std::to_string(errors.size()) + " errors)";
+}
+
+// Its first line, the message proper (the lines after it say where).
+std::string RefusalOf(const std::string& bytes) {
+  const std::string message = FullRefusalOf(bytes);
+  return message.substr(0, message.find('\n'));
 }
 
 }  // namespace
@@ -83,7 +89,11 @@ TEST(DataReader, RefusedFilesShowTheirMessage) {
     std::string bytes;
     std::string message;
   } cases[] = {
-      {"empty file", "", type},
+      {"empty file", "", "The file is empty!"},
+      {"end-of-file byte first",
+       "\x1a"
+       "1 1 1 0\r\n1\r\n",
+       "The file is empty!"},
       {"comments only", "\"title\"\r\n'more'\r\n\r\n", type},
       {"line of spaces counts as the header", "\r\n   \r\n1 2 2 0\r\n1 1\r\n2 2\r\n", type},
       {"header after a space", " 1 2 2 0\r\n1 1\r\n2 2\r\n", type},
@@ -136,13 +146,52 @@ TEST(DataReader, RefusedFilesShowTheirMessage) {
   for (const auto& c : cases) EXPECT_EQ(RefusalOf(c.bytes), c.message) << c.what;
 }
 
+// After the message, where: the header's line, or the row and column (counted as in the file, the
+// group code in column 1) with their labels and the token.
+TEST(DataReader, RefusalsSayWhere) {
+  const std::string rows = "\r\n1 5\r\n2 7\r\n";
+  struct Case {
+    std::string bytes;
+    std::string message;
+  } cases[] = {
+      {"\"t\"\r\n\r\n2 2 2 0" + rows,
+       "Invalid matrix type. Must be \"1\"\nLine 3, the header: \"2 2 2 0\""},
+      {"\"t\"\r\n'u'\r\n",
+       "Invalid matrix type. Must be \"1\"\nThe file has no header line, only "
+       "comments and empty lines."},
+      {"1 0 2 0" + rows, "Invalid row specification in file!\nLine 1, the header: \"1 0 2 0\""},
+      {"1 0 2 0 " + std::string(50, 'x') + rows,
+       "Invalid row specification in file!\nLine 1, the header: \"1 0 2 0 " + std::string(32, 'x') +
+           "...\""},
+      {"1 2 2 0\r\n1 5\r\n2 abc\r\n",
+       "File error!\nRow 2 (OBJ2), column 2 (VAR2): \"abc\" is not a number."},
+      {"1 2L 2L 0\r\nA B\r\nG X\r\nx 5\r\n2 7\r\n",
+       "File error!\nRow 1 (A), column 1 (G): \"x\" is not a number."},
+      // A label in Windows-1252 is shown as such; a long token is cut.
+      {"1 1L 2 0\r\nM\xfcller\r\n1 " + std::string(70, '9') + "z\r\n",
+       "File error!\nRow 1 (M\xc3\xbcller), column 2 (VAR2): \"" + std::string(40, '9') +
+           "...\" is not a number."},
+      {"1 2 2 0\r\n1 5\r\n2",
+       "Not enough data in file!\nThe data end before row 2 (OBJ2), column 2 (VAR2) (the header "
+       "gives 2 rows and 2 columns)."},
+      {"1 2L 2 0\r\nA\r\n",
+       "Not enough data in file!\nThe data end before the label of row 2 (the header gives 2 rows "
+       "and 2 columns)."},
+      {"\r\n\"" + std::string(65537, 't') + "\r\n1 1 1 0\r\n1\r\n",
+       "Line too long in file! A line may hold at most 65536 characters.\nLine 2."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FullRefusalOf(c.bytes), c.message) << c.bytes.substr(0, 80);
+}
+
 TEST(DataReader, MessageIsShownWithArrowCursorAndErrorSound) {
   TDataSet d;
   d.LblInfo = "9 objects, 9 descriptors";
   FakeUserInterface ui;
   EXPECT_FALSE(ReadDataBytes(d, "1 0 5 0\r\n", ui));
-  EXPECT_EQ(ui.events, (Strings{"cursor: arrow", "sound: error",
-                                "error: Invalid row specification in file!"}));
+  EXPECT_EQ(
+      ui.events,
+      (Strings{"cursor: arrow", "sound: error",
+               "error: Invalid row specification in file!\nLine 1, the header: \"1 0 5 0\""}));
   EXPECT_EQ(d.LblInfo, "9 objects, 9 descriptors");  // only a successful read changes it
 }
 
@@ -208,7 +257,7 @@ TEST(DataReader, UnreadableFileIsAFileErrorWithItsReasonLogged) {
   FakeUserInterface ui;
   EXPECT_FALSE(ReadDataFile(d, "/dev/zero", ui));
   EXPECT_EQ(ui.Messages("error"),
-            Strings{"Line too long in file! A line may hold at most 65536 characters."});
+            Strings{"Line too long in file! A line may hold at most 65536 characters.\nLine 1."});
 }
 
 TEST(DataReader, CancelBetweenBlocksEndsTheReadSilently) {

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
+#include "ScopedTmpfs.h"
 #include "TestSupport.h"
 #include "data/IniFile.h"
 
@@ -108,6 +111,34 @@ TEST(IniFile, SaveCreatesFoldersAndReportsFailuresWithFileAndReason) {
   // A parent that is a file.
   TIniFile underFile(WriteTempFile("plain", "") + "/K.INI");
   EXPECT_THROW(underFile.UpdateFile(), EIniFileError);
+}
+
+// A settings file saved on a full disk keeps its old text; the message names it and the reason.
+TEST(IniFile, SaveOnAFullDiskKeepsTheOldFile) {
+  const std::string dir =
+      std::filesystem::path(WriteTempFile("x", "")).parent_path().string() + "/full";
+  std::filesystem::remove_all(dir);
+  const test::ScopedTmpfs disk(dir);
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Reason();
+  const std::string path = dir + "/KESTOL.INI";
+  TIniFile ini(path);
+  ini.WriteSection("FileHistory", {{"F0", "/old.nts"}});
+  ini.UpdateFile();
+  disk.Fill();
+  ini.WriteSection("FileHistory", {{"F0", "/new.nts"}, {"F1", "/old.nts"}});
+  try {
+    ini.UpdateFile();
+    FAIL() << "no error";
+  } catch (const EIniFileError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot save settings file \"" + path + "\". No space left on device");
+  }
+  EXPECT_EQ(ReadBytes(path), "[FileHistory]\nF0=/old.nts\n");
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".filler", "KESTOL.INI"}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "ScopedTmpfs.h"
 #include "XlsReadBack.h"
 
 using namespace tevra::test;
@@ -126,6 +128,28 @@ TEST(SaveCommand, WriteFailureEndsWithTheReason) {
   EXPECT_NE(r.Output().find("Cannot create file \"" + out + "\". No such file or directory"),
             std::string::npos)
       << r.Output();
+}
+
+// A full disk: exit status 1, the file and the reason on stderr, the file saved before untouched.
+TEST(SaveCommand, FullDiskKeepsTheOldFile) {
+  const ScopedTmpfs disk(TempPath("full"));
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Reason();
+  const std::string out = disk.Path() + "/series.csv";
+  CliRun r = RunCli("save scores '" + kIris + "' '" + out + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.Output();
+  const std::string before = ReadBytes(out);
+  disk.Fill();
+  r = RunCli("save lambda '" + kIris + "' '" + out + "' -r 20 --seed 7");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.err.find("Cannot write file \"" + out + "\". No space left on device"),
+            std::string::npos)
+      << r.Output();
+  EXPECT_EQ(ReadBytes(out), before);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(disk.Path()))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{".filler", "series.csv"}));
 }
 
 // "save scores data.sdf data.sdf" used to replace the data with the scores, also through another

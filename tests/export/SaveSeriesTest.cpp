@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ScopedTmpfs.h"
 #include "XlsReadBack.h"
 #include "export/SaveSeries.h"
 
@@ -85,39 +86,36 @@ TEST(SaveDiscriminantScores, TextLayoutsLineByLine) {
   const TFloatVector scores = Vector(kScores);
   FakeUserInterface ui;
   TXLSfile xls;
-
-  const std::string sdf = TempPath("scores.sdf");
-  ASSERT_EQ(SaveDiscriminantScores(ui, xls, sdf, scores, 3, 5), SaveOutcome::Saved);
-  EXPECT_EQ(CrLfLines(ReadBytes(sdf)), (std::vector<std::string>{
-                                           "Group Score",
-                                           "1     1.50000000000000E+0000",
-                                           "1    -2.25000000000000E-0003",
-                                           "1     0.00000000000000E+0000",
-                                           "2     1.23456780000000E+0004",
-                                           "2    -3.00000000000000E+0000",
-                                       }));
-
-  // Capitals in the extension still select comma-separated values; a negative score follows the
-  // comma directly, a positive one after a blank.
-  const std::string csv = TempPath("scores.CSV");
-  ASSERT_EQ(SaveDiscriminantScores(ui, xls, csv, scores, 3, 5), SaveOutcome::Saved);
-  EXPECT_EQ(CrLfLines(ReadBytes(csv)), (std::vector<std::string>{
-                                           "Group,Score",
-                                           "1, 1.50000000000000E+0000",
-                                           "1,-2.25000000000000E-0003",
-                                           "1, 0.00000000000000E+0000",
-                                           "2, 1.23456780000000E+0004",
-                                           "2,-3.00000000000000E+0000",
-                                       }));
+  struct Case {
+    const char* name;
+    std::uint16_t groupOne, count;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"scores.sdf",
+       3,
+       5,
+       {"Group Score", "1     1.50000000000000E+0000", "1    -2.25000000000000E-0003",
+        "1     0.00000000000000E+0000", "2     1.23456780000000E+0004",
+        "2    -3.00000000000000E+0000"}},
+      // Capitals in the extension still select comma-separated values; a negative score follows
+      // the comma directly, a positive one after a blank.
+      {"scores.CSV",
+       3,
+       5,
+       {"Group,Score", "1, 1.50000000000000E+0000", "1,-2.25000000000000E-0003",
+        "1, 0.00000000000000E+0000", "2, 1.23456780000000E+0004", "2,-3.00000000000000E+0000"}},
+      // Groups are by position: no group 1 at all, or every observation in group 1.
+      {"none.csv", 0, 2, {"Group,Score", "2, 1.50000000000000E+0000", "2,-2.25000000000000E-0003"}},
+      {"empty.sdf", 5, 0, {"Group Score"}},
+  };
+  for (const auto& c : cases) {
+    const std::string path = TempPath(c.name);
+    ASSERT_EQ(SaveDiscriminantScores(ui, xls, path, scores, c.groupOne, c.count),
+              SaveOutcome::Saved)
+        << c.name;
+    EXPECT_EQ(CrLfLines(ReadBytes(path)), c.lines) << c.name;
+  }
   EXPECT_TRUE(ui.events.empty());
-
-  // Groups are by position: no group 1 at all, or every observation in group 1.
-  ASSERT_EQ(SaveDiscriminantScores(ui, xls, csv, scores, 0, 2), SaveOutcome::Saved);
-  EXPECT_EQ(CrLfLines(ReadBytes(csv)),
-            (std::vector<std::string>{"Group,Score", "2, 1.50000000000000E+0000",
-                                      "2,-2.25000000000000E-0003"}));
-  ASSERT_EQ(SaveDiscriminantScores(ui, xls, csv, scores, 5, 0), SaveOutcome::Saved);
-  EXPECT_EQ(ReadBytes(csv), "Group,Score\r\n");
 }
 
 TEST(SaveDiscriminantScores, WorksheetHasHeaderThenOneRowPerObservation) {
@@ -218,6 +216,38 @@ TEST(SaveSeries, FailuresShowTheFileAndReasonAndEndTheSave) {
                 SaveOutcome::Failed);
       EXPECT_EQ(ui.Messages("error"), std::vector<std::string>{c.message});
     }
+  }
+}
+
+// On a full disk every format fails with the file's name and the reason; a file saved earlier
+// keeps its bytes and no temporary file is left.
+TEST(SaveSeries, FullDiskLeavesTheOldFileAsItWas) {
+  const ScopedTmpfs disk(TempPath("full"));
+  if (!disk.Mounted()) GTEST_SKIP() << disk.Reason();
+  // 5000 values: about 120 KB of text, more than the disk holds.
+  std::vector<double> many(5000);
+  for (std::size_t i = 0; i < many.size(); ++i) many[i] = 1.0 / static_cast<double>(i + 1);
+  const TFloatVector series = Vector(many);
+  for (const char* ext : {"sdf", "csv", "xls"}) {
+    FakeUserInterface ui;
+    TXLSfile xls;
+    const std::string old = disk.Path() + "/old." + ext;
+    const std::string fresh = disk.Path() + "/new." + ext;
+    ASSERT_EQ(SaveResultSeries(ui, xls, old, "Lambda", series, 3), SaveOutcome::Saved);
+    const std::string before = ReadBytes(old);
+    for (const std::string& path : {old, fresh}) {
+      EXPECT_EQ(SaveResultSeries(ui, xls, path, "Lambda", series, 5000), SaveOutcome::Failed);
+      EXPECT_EQ(SaveDiscriminantScores(ui, xls, path, series, 2500, 5000), SaveOutcome::Failed);
+      const std::string message = "Cannot write file \"" + path + "\". No space left on device";
+      EXPECT_EQ(ui.Messages("error"), (std::vector<std::string>{message, message}));
+      ui.events.clear();
+    }
+    EXPECT_EQ(ReadBytes(old), before);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(disk.Path()))
+      names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"old." + std::string(ext)});
+    std::filesystem::remove(old);
   }
 }
 

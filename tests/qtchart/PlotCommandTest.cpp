@@ -146,7 +146,8 @@ TEST_F(PlotCommand, RefusesWhatItCannotDo) {
       {"plot scores " + Q(Out("missing.nts")) + " " + out, 1, ""},
       // One randomization: all values equal, no frequency classes.
       {"plot lambda " + Q(kIris) + " " + out + " -r 1", 1, ""},
-      {"plot scores " + Q(kIris) + " " + Q(Out("no/such/dir/x.png")), 1, "Cannot write"},
+      {"plot scores " + Q(kIris) + " " + Q(Out("no/such/dir/x.png")), 1,
+       "Cannot create file \"" + Out("no/such/dir/x.png") + "\". No such file or directory"},
   };
   for (const Case& c : cases) {
     const CliRun run = RunCli(c.args);

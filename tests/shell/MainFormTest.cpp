@@ -2,9 +2,12 @@
 // the mnemonics, and the messages of each failure path.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -342,7 +345,9 @@ class MainFormTest : public QObject {
     } cases[] = {
         {"reader refuses",
          [&](TMainForm& f) { f.RecentFilesMRUItemClick(shortFile); },
-         {"Critical|Error|Not enough data in file!|Cancel", "Critical|Error|File error|Cancel"},
+         {"Critical|Error|Not enough data in file!\nThe data end before row 3 (OBJ3), column 1 "
+          "(GROUP) (the header gives 4 rows and 2 columns).|Cancel",
+          "Critical|Error|File error|Cancel"},
          {"error", "error"},
          false},
         {"bad count field",
@@ -396,6 +401,46 @@ class MainFormTest : public QObject {
     Trigger(form, "RunTestItem");
     QVERIFY(Report(form).contains("Input file name  - " + file));
     QVERIFY(driver.unexpected.isEmpty());
+  }
+
+  // The series dialog: a name typed without an extension gets the chosen type's; another extension
+  // is refused with a message, nothing is written and the dialog comes back with the name.
+  void seriesSaveTypes() {
+    TMainForm form("");
+    TModalDriver driver;
+    form.OpenFileAtStart(ExamplePath("one-variable.nts"));
+    Compare(form, driver, "0");
+    Trigger(form, "RunAnalysisItem");
+    const auto typeAs = [](int filter, const QString& path) {
+      return [filter, path](QWidget* w) {
+        auto* combo = w->findChild<QComboBox*>("fileTypeCombo");
+        QVERIFY(combo);
+        // As a user picks it: the list shows it and says so.
+        combo->setCurrentIndex(filter);
+        emit combo->activated(filter);
+        emit combo->textActivated(combo->itemText(filter));
+        ChooseFileHandler(path)(w);
+      };
+    };
+    QString typedAgain;
+    const int base = driver.seen.size();
+    driver.Then(typeAs(1, dir_ + "/filtertest"))
+        .Then(typeAs(2, dir_ + "/lambda.txt"))
+        .Accept()
+        .Then([&typedAgain](QWidget* w) {
+          if (auto* edit = w->findChild<QLineEdit*>("fileNameEdit")) typedAgain = edit->text();
+          qobject_cast<QDialog*>(w)->reject();
+        });
+    Trigger(form, "SaveScoresItem");
+    Trigger(form, "SaveScoresItem");
+    QVERIFY(driver.WaitIdle());
+    QVERIFY(ReadFile(dir_ + "/filtertest.csv").startsWith("Group,Score\r\n1,"));
+    QVERIFY2(
+        driver.seen.value(base + 2).startsWith("Critical|Error|Unknown file type: \"lambda.txt\"."),
+        qPrintable(driver.seen.join("\n")));
+    QCOMPARE(typedAgain, QString("lambda.txt"));
+    QCOMPARE(QDir(dir_).entryList(QDir::Files), QStringList{"filtertest.csv"});
+    QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
   }
 };
 

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -167,6 +168,32 @@ class RecentFilesTest : public QObject {
     const QString wide = "/a/b/" + QString("x").repeated(80) + ".nts";
     QCOMPARE(ShortenPath(wide, menu->font(), 200), QString("x").repeated(80) + ".nts");
     QCOMPARE(ShortenPath("/short.nts", menu->font(), 200), QString("/short.nts"));
+  }
+
+  // The Open dialog's folder is kept across runs beside the list; a folder gone since is dropped.
+  void openFolderAcrossRuns() {
+    const QString folder = dir_ + "/sub folder";
+    QDir().mkpath(folder);
+    const QString file = WriteFile(folder + "/data.nts", ReadFile(ExamplePath("small.nts")));
+    {
+      TMainForm form(Ini());
+      TModalDriver driver;
+      driver.ChooseFile(file);
+      Trigger(form, "FileOpenItem");
+      QVERIFY(driver.WaitIdle());
+      QVERIFY(form.State().DataLoaded);
+      form.close();
+    }
+    const QString settings = QFileInfo(Ini()).dir().filePath("TEVRA.INI");
+    QCOMPARE(ReadFile(settings), "[Folders]\nOpen=\"" + folder.toUtf8() + "\"\n");
+    {
+      TMainForm form(Ini());
+      QCOMPARE(form.OpenDialog()->directory().absolutePath(), folder);
+      form.close();
+    }
+    QVERIFY(QDir(folder).removeRecursively());
+    TMainForm form(Ini());
+    QVERIFY(form.OpenDialog()->directory().absolutePath() != folder);
   }
 
   // A list that cannot be stored is shown; the window still closes.

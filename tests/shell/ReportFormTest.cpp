@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QMenuBar>
@@ -15,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include "../support/ScopedTmpfs.h"
 #include "ShellTestSupport.h"
 #include "TestRegistry.h"
 #include "chart/VantrelGraph.h"
@@ -22,6 +25,8 @@
 #include "shell/ReportForm.h"
 
 namespace tevra::shell::test {
+
+using tevra::test::ScopedTmpfs;
 
 namespace {
 
@@ -163,7 +168,8 @@ class ReportFormTest : public QObject {
     QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
   }
 
-  // A file that cannot be written reaches the default error handler; the window stays open.
+  // A file that cannot be written reaches the default error handler, naming the file and the
+  // system's reason; the window stays open.
   void saveFailureShown() {
     TMainForm form("");
     TModalDriver driver;
@@ -174,9 +180,101 @@ class ReportFormTest : public QObject {
         .Back("tevra::shell::TReportForm", InReport([](TReportForm* r) { r->accept(); }));
     Trigger(form, "FileViewItem");
     QVERIFY(driver.WaitIdle());
-    QVERIFY2(driver.seen.value(2).startsWith("Critical|TEVRA for Windows|Cannot write \""),
+    QVERIFY2(driver.seen.value(2).startsWith(
+                 "Critical|TEVRA for Windows|Cannot create file \"/proc/self/report.txt\". "),
              qPrintable(driver.seen.join("\n")));
     QCOMPARE(driver.seen.size(), 3);
+  }
+
+  // On a full disk the text and the bitmap fail with the reason: a report saved before keeps its
+  // bytes, no new file and no temporary file is left.
+  void saveOnAFullDisk() {
+    const ScopedTmpfs disk((dir_ + "/full").toStdString());
+    if (!disk.Mounted()) QSKIP(disk.Reason().c_str());
+    const QString folder = QString::fromStdString(disk.Path());
+    const QString text = folder + "/report.txt";
+    const QString picture = folder + "/chart.bmp";
+    TMainForm form("");
+    TModalDriver driver;
+    Analyse(form, driver, "0");
+    driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "FileSaveAsItem"); }))
+        .ChooseFile(text)
+        .Back("tevra::shell::TReportForm", InReport([](TReportForm* r) { r->accept(); }));
+    Trigger(form, "FileViewItem");
+    QVERIFY(driver.WaitIdle());
+    const QByteArray before = ReadFile(text);
+    QVERIFY(before.startsWith("TEVRA - Quandrel\r\n"));
+    disk.Fill();
+
+    const int base = driver.seen.size();
+    driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "FileSaveAsItem"); }))
+        .ChooseFile(text)
+        .Press(QMessageBox::Yes)
+        .Accept()
+        .Back("tevra::shell::TReportForm", InReport([](TReportForm* r) { r->accept(); }));
+    Trigger(form, "FileViewItem");
+    QVERIFY(driver.WaitIdle());
+    driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "FileSaveAsItem"); }))
+        .ChooseFile(picture)
+        .Accept()
+        .Back("tevra::shell::TReportForm", InReport([](TReportForm* r) { r->accept(); }));
+    Trigger(form, "PlotScoresItem");
+    QVERIFY(driver.WaitIdle());
+    const QString full = "\". No space left on device";
+    QVERIFY2(driver.seen.value(base + 3).startsWith(
+                 "Critical|TEVRA for Windows|Cannot write file \"" + text + full),
+             qPrintable(driver.seen.join("\n")));
+    QVERIFY2(driver.seen.value(base + 6).startsWith(
+                 "Critical|TEVRA for Windows|Cannot write file \"" + picture + full),
+             qPrintable(driver.seen.join("\n")));
+    QCOMPARE(ReadFile(text), before);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{".filler", "report.txt"}));
+    QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
+  }
+
+  // The save dialogs start in the current data file's folder, the process's directory staying
+  // where it was; a folder chosen since is kept until another data file is opened.
+  void saveDialogsStartInTheDataFolder() {
+    const QString data = dir_ + "/data";
+    QDir().mkpath(data);
+    const QString iris = data + "/iris.nts";
+    QVERIFY(QFile::copy(ExamplePath("iris-versicolor-virginica.nts"), iris));
+    const QString cwd = QDir::currentPath();
+    TMainForm form("");
+    TModalDriver driver;
+    form.OpenFileAtStart(iris);
+    Compare(form, driver, "2");
+    Trigger(form, "RunAnalysisItem");
+
+    QStringList folders;
+    const auto look = [&folders](const QString& then) {
+      return [&folders, then](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        QVERIFY(dialog);
+        folders << dialog->directory().absolutePath();
+        if (then.isEmpty())
+          dialog->reject();
+        else
+          ChooseFileHandler(then)(w);
+      };
+    };
+    const auto viewAndSave = [&](const QString& then) {
+      driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "FileSaveAsItem"); }))
+          .Then(look(then))
+          .Back("tevra::shell::TReportForm", InReport([](TReportForm* r) { r->accept(); }));
+      Trigger(form, "FileViewItem");
+      QVERIFY(driver.WaitIdle());
+    };
+    viewAndSave(dir_ + "/elsewhere.txt");
+    viewAndSave(QString());
+    driver.Then(look(QString()));
+    Trigger(form, "SaveScoresItem");
+    QVERIFY(driver.WaitIdle());
+    QCOMPARE(folders, (QStringList{data, dir_, data}));
+    QVERIFY(QFile::exists(dir_ + "/elsewhere.txt"));
+    QCOMPARE(QDir::currentPath(), cwd);
+    QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
   }
 
   void printToPdf() {

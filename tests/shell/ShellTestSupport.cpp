@@ -154,7 +154,11 @@ TModalDriver& TModalDriver::Answer(const QString& text) {
 }
 
 TModalDriver& TModalDriver::ChooseFile(const QString& path) {
-  return Then([path](QWidget* w) {
+  return Then(ChooseFileHandler(path));
+}
+
+TModalDriver::Handler ChooseFileHandler(const QString& path) {
+  return [path](QWidget* w) {
     auto* dialog = qobject_cast<QFileDialog*>(w);
     if (!dialog) {
       const QString what = Describe(w);
@@ -188,7 +192,7 @@ TModalDriver& TModalDriver::ChooseFile(const QString& path) {
     // Later: accepting may open a box of its own (the overwrite question), which must find the
     // driver's polling free.
     QTimer::singleShot(0, dialog, [attempt] { (*attempt)(200); });
-  });
+  };
 }
 
 bool TModalDriver::eventFilter(QObject* watched, QEvent* event) {

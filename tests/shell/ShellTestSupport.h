@@ -74,6 +74,9 @@ class TModalDriver : public QObject {
   QTimer timer_;
 };
 
+// What ChooseFile does, for a handler that first acts on the dialog itself.
+TModalDriver::Handler ChooseFileHandler(const QString& path);
+
 // Runs `f` once the current handler has returned (so that a handler can start a command that
 // opens another modal window).
 void Later(std::function<void()> f);

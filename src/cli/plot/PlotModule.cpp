@@ -2,14 +2,13 @@
 // even to draw into an image; without a display that is the offscreen one, unless the user chose a
 // platform.
 #include <QGuiApplication>
-#include <QImageWriter>
-#include <QSaveFile>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "cli/PictureModule.h"
 #include "qtchart/ImageChartHost.h"
+#include "qtchart/ImageFile.h"
 
 namespace {
 
@@ -37,17 +36,7 @@ class TQtPictureSurface : public tevra::cli::TPictureSurface {
   TChartHost& Host() override { return host_; }
 
   std::string Write(const std::string& fileName, const char* format) override {
-    QSaveFile file(QString::fromStdString(fileName));
-    if (!file.open(QIODevice::WriteOnly))
-      return "Cannot write '" + fileName + "': " + file.errorString().toStdString();
-    QImageWriter writer(&file, format);
-    if (!writer.write(host_.Picture())) {
-      file.cancelWriting();
-      return "Cannot write '" + fileName + "': " + writer.errorString().toStdString();
-    }
-    if (!file.commit())
-      return "Cannot write '" + fileName + "': " + file.errorString().toStdString();
-    return {};
+    return tevra::WriteImageFile(host_.Picture(), fileName, format);
   }
 
  private:
