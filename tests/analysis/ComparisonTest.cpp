@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "AnalysisFixtures.h"
 #include "analysis/Comparison.h"
@@ -35,18 +36,29 @@ std::string LineStarting(const TMainState& s, const std::string& prefix) {
 }
 
 TEST(Comparison, ParseRandomizationCount) {
-  // The input box's text as a 32-bit integer (anything else 0), stored in 16 bits.
+  // A whole number from 0 to 65535, blanks around it allowed; everything else refused (nullopt),
+  // never wrapped into 16 bits.
   const struct {
     const char* text;
-    std::uint16_t R;
-  } rows[] = {{"0", 0},          {"", 0},
-              {"abc", 0},        {"12x", 0},
-              {"1.5", 0},        {"12", 12},
-              {"  7", 7},        {"+9", 9},
-              {"-1", 65535},     {"70000", 4464},
-              {"65536", 0},      {"2147483647", 65535},
-              {"2147483648", 0}, {"-2147483648", 0},
-              {"99999999999", 0}};
+    std::optional<std::uint16_t> R;
+  } rows[] = {{"0", 0},
+              {"12", 12},
+              {"  7 ", 7},
+              {"+9", 9},
+              {"00042", 42},
+              {"65535", 65535},
+              {"", std::nullopt},
+              {"   ", std::nullopt},
+              {"abc", std::nullopt},
+              {"12x", std::nullopt},
+              {"1.5", std::nullopt},
+              {"-1", std::nullopt},
+              {"+", std::nullopt},
+              {"65536", std::nullopt},
+              {"70000", std::nullopt},
+              {"000001", 1},
+              {"1 2", std::nullopt},
+              {"99999999999", std::nullopt}};
   for (const auto& r : rows) EXPECT_EQ(ParseRandomizationCount(r.text), r.R) << r.text;
 }
 
@@ -62,12 +74,11 @@ TEST(Comparison, OneVariableExampleGolden) {
   TMainState s;
   test::LoadOneVariable(s);
   FakeUserInterface ui;
-  ASSERT_EQ(RunComparison(s, ui), CommandResult::Completed);
+  ASSERT_EQ(RunComparison(s, ui, {0, 1}), CommandResult::Completed);
   EXPECT_TRUE(s.ComparisonDone);
   EXPECT_EQ(s.RandomizationCount, 0);
   const std::vector<std::string> expectedEvents = {
-      "input: Randomization Iterations / Number of Randomizations: / 0", "cursor: hourglass",
-      "cursor: arrow",
+      "cursor: hourglass", "cursor: arrow",
       "information: Hotelling's T-Squared = 13.500\n which is significant at p = 0.02131\n\n"
       "Wilks' Lambda = 0.229\n which is significant at p = 0.02304"};
   EXPECT_EQ(ui.events, expectedEvents);
@@ -101,7 +112,7 @@ TEST(Comparison, DecimalSeparatorOfTheLocaleInCovarianceLinesOnly) {
   test::LoadOneVariable(s);
   FakeUserInterface ui;
   ui.decimalSeparator = ',';
-  ASSERT_EQ(RunComparison(s, ui), CommandResult::Completed);
+  ASSERT_EQ(RunComparison(s, ui, {0, 1}), CommandResult::Completed);
   EXPECT_TRUE(HasLine(s, "X    1,0000 "));
   EXPECT_TRUE(HasLine(s, "Hotelling's T Squared  =  13.500"));
 }
@@ -113,10 +124,9 @@ TEST(Comparison, RandomizationReplaysTheGeneratorAndShuffles) {
   const TFloatMatrix& X = *s.Data.DataMatrix;
   const std::uint16_t R = 40;
   FakeUserInterface ui;
-  ui.inputAnswers = {std::to_string(R)};
-  SeedGenerator(s.Generator, 4321);
-  const TRan1Generator seeded = s.Generator;
-  ASSERT_EQ(RunComparison(s, ui), CommandResult::Completed);
+  TRan1Generator seeded;
+  SeedGenerator(seeded, 4321);
+  ASSERT_EQ(RunComparison(s, ui, {R, 4321}), CommandResult::Completed);
 
   // The observed statistics, computed directly.
   TFloatVector codes = original;
@@ -171,8 +181,7 @@ TEST(Comparison, OneRandomizationAndNone) {
   TMainState s;
   test::LoadRows(s, kTwoVariables, {"G", "A", "B"});
   FakeUserInterface ui;
-  ui.inputAnswers = {"1", "0"};
-  ASSERT_EQ(RunComparison(s, ui), CommandResult::Completed);
+  ASSERT_EQ(RunComparison(s, ui, {1, 1}), CommandResult::Completed);
   // R = 1: only the observed values, no shuffle, both levels 1.
   ASSERT_TRUE(s.RandomizedSeriesUsable());
   EXPECT_EQ(s.TSquaredSeries->Count(), 1);
@@ -181,9 +190,9 @@ TEST(Comparison, OneRandomizationAndNone) {
   EXPECT_TRUE(HasLine(s, "Significance level for original Wilks Lambda =  1.00000"));
   const double observedT2 = s.TSquaredSeries->Get(1);
 
-  // R = 0 (also what Cancel in the input box gives): no randomization lines; the earlier series
-  // stay but are no longer offered, since the count is 0.
-  ASSERT_EQ(RunComparison(s, ui), CommandResult::Completed);
+  // R = 0: no randomization lines; the earlier series stay but are no longer offered, since the
+  // count is 0.
+  ASSERT_EQ(RunComparison(s, ui, {0, 1}), CommandResult::Completed);
   EXPECT_EQ(s.RandomizationCount, 0);
   EXPECT_EQ(LineStarting(s, "Number of randomizations"), "<none>");
   EXPECT_EQ(LineStarting(s, "Significance level"), "<none>");
@@ -197,14 +206,13 @@ TEST(Comparison, CancelEndsLikeAFailureWithCodesRestored) {
   test::LoadRows(s, kTwoVariables, {"G", "A", "B"});
   const TFloatVector original = *s.Data.GroupCodes;
   FakeUserInterface ui;
-  ui.inputAnswers = {"5", "10"};
-  ASSERT_EQ(RunComparison(s, ui), CommandResult::Completed);
+  ASSERT_EQ(RunComparison(s, ui, {5, 1}), CommandResult::Completed);
   const TFloatVector coefficients = *s.DiscriminantCoefficients;
   s.ComparisonDone = false;  // as after opening the file again
 
   ui.cancelChecks = 0;
   ui.cancelAfterSteps = 0;
-  ASSERT_EQ(RunComparison(s, ui), CommandResult::Cancelled);
+  ASSERT_EQ(RunComparison(s, ui, {10, 1}), CommandResult::Cancelled);
   EXPECT_EQ(ui.cancelChecks, 1);
   EXPECT_FALSE(s.ComparisonDone);
   EXPECT_EQ(s.RandomizationCount, 10);
@@ -264,7 +272,7 @@ TEST(Comparison, FailurePaths) {
     TMainState s;
     test::LoadRows(s, r.rows, {"G", "A", "B"});
     FakeUserInterface ui;
-    EXPECT_EQ(RunComparison(s, ui), r.result);
+    EXPECT_EQ(RunComparison(s, ui, {0, 1}), r.result);
     std::vector<std::string> messages;
     for (const auto& e : ui.events)
       if (e.rfind("error: ", 0) == 0 || e.rfind("warning: ", 0) == 0 || e.rfind("fault: ", 0) == 0)
@@ -289,7 +297,7 @@ TEST(Comparison, EqualGroupMeansGiveUndefinedContributions) {
   TMainState s;
   test::LoadRows(s, {{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}, {2, 3}}, {"G", "X"});
   FakeUserInterface ui;
-  ASSERT_EQ(RunComparison(s, ui), CommandResult::Completed);
+  ASSERT_EQ(RunComparison(s, ui, {0, 1}), CommandResult::Completed);
   EXPECT_TRUE(HasLine(s, "Mahalanobis D Squared  =  0.000"));
   EXPECT_TRUE(HasLine(s, "X" + std::string(32, ' ') + "Nan%"));
 }
@@ -316,7 +324,7 @@ TEST(Comparison, ChiSquareJustBelowZeroHasUpperTailOne) {
                   {2, 36.8, 75.9}},
                  {"G", "A", "B"});
   FakeUserInterface ui;
-  ASSERT_EQ(RunComparison(s, ui), CommandResult::Completed);
+  ASSERT_EQ(RunComparison(s, ui, {0, 1}), CommandResult::Completed);
   EXPECT_TRUE(HasLine(s, "Wilks Lambda           =  1.00000"));
   const auto& l = s.Report.Lines();
   const auto x2 = std::find_if(l.begin(), l.end(), [](const std::string& line) {
@@ -342,7 +350,7 @@ TEST(Comparison, UnicodeLabelsKeepTheColumns) {
     test::LoadRows(s, kTwoVariables, {"G", i == 0 ? "L\xc3\xa4nge" : "Lxnge", "B"});
     s.Data.ObjectLabels[0] = i == 0 ? "\xc3\x96l" : "Xl";
     FakeUserInterface ui;
-    ASSERT_EQ(RunComparison(s, ui), CommandResult::Completed);
+    ASSERT_EQ(RunComparison(s, ui, {0, 1}), CommandResult::Completed);
     ASSERT_EQ(RunDiscriminantAnalysis(s, ui), CommandResult::Completed);
     for (std::string line : s.Report.Lines()) {
       for (const auto& [from, to] :
