@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "AnalysisFixtures.h"
@@ -105,6 +106,52 @@ TEST(Comparison, OneVariableExampleGolden) {
   EXPECT_CLOSE(chart.Values[1][2], 100.0 / 3);
   // Point legends are shared: group 2's marks overwrite group 1's.
   EXPECT_EQ(chart.XLegends, (std::vector<std::string>{" -18.00 ", " -15.00 ", " -12.00 "}));
+}
+
+// The numbers behind the one-variable report, from the result structs: groups (1, 2, 3) and
+// (4, 5, 6), pooled variance 1, D2 = 9, T2 = n1 n2 / N D2 = 13.5, Lambda = W / T = 4 / 17.5.
+TEST(Comparison, ResultsOfTheOneVariableExample) {
+  TMainState s;
+  test::LoadOneVariable(s);
+  FakeUserInterface ui;
+  ASSERT_EQ(RunComparison(s, ui, {0, 1}), CommandResult::Completed);
+  const TComparisonResult& c = s.Comparison;
+  EXPECT_EQ(c.Status, ComparisonStatus::Completed);
+  EXPECT_EQ(c.StoppedAt, ComparisonStage::Done);
+  EXPECT_EQ(c.GroupLabel, "GROUP");
+  EXPECT_EQ(c.VariableLabels, (std::vector<std::string>{"X"}));
+  EXPECT_EQ(c.Groups[1].N, 3);
+  EXPECT_CLOSE(c.Groups[0].Variables[0].Mean, 2.0);
+  EXPECT_CLOSE(c.Groups[1].Variables[0].StdDev, 1.0);
+  EXPECT_CLOSE(c.Groups[1].Variables[0].Minimum, 4.0);
+  EXPECT_CLOSE(c.Groups[0].Variables[0].Median, 2.0);
+  EXPECT_CLOSE(c.PooledCovariance[0][0], 1.0);
+  EXPECT_CLOSE(c.D2, 9.0);
+  EXPECT_CLOSE(c.T2, 13.5);
+  EXPECT_CLOSE(c.Lambda, 4.0 / 17.5);
+  EXPECT_CLOSE(c.F, 13.5);
+  EXPECT_EQ(c.df2, 4);
+  // Bartlett: -(N - 1 - (p + 2) / 2) ln Lambda.
+  EXPECT_CLOSE(c.X2, -3.5 * std::log(4.0 / 17.5));
+  EXPECT_NEAR(c.PF, 0.02131, 5e-6);
+  EXPECT_TRUE(c.Homogeneity.Computed);
+  EXPECT_EQ(c.Homogeneity.df, 1);
+  EXPECT_CLOSE(c.Homogeneity.P, 1.0);
+  EXPECT_EQ(c.Randomization.R, 0);
+  EXPECT_CLOSE(c.Contributions.at(0), 100.0);
+
+  ASSERT_EQ(RunDiscriminantAnalysis(s, ui), CommandResult::Completed);
+  const TDiscriminantResult& d = s.Discriminant;
+  EXPECT_EQ(d.Status, DiscriminantStatus::Completed);
+  EXPECT_CLOSE(d.Groups[0].Centroid, -6.0);
+  EXPECT_CLOSE(d.Groups[1].Centroid, -15.0);
+  EXPECT_CLOSE(d.CuttingPoint, -10.5);
+  EXPECT_EQ(d.Groups[0].AssignedTo1, 3);
+  EXPECT_EQ(d.Groups[1].AssignedTo2, 3);
+  EXPECT_CLOSE(d.Groups[1].Misclassified, 0.0);
+  EXPECT_EQ(d.Scores, (std::vector<double>{-3, -6, -9, -12, -15, -18}));
+  EXPECT_EQ(d.Groups[1].Classes.Marks, (std::vector<double>{-18, -15, -12}));
+  EXPECT_EQ(d.Groups[1].Classes.Counts, (std::vector<std::int32_t>{1, 1, 1}));
 }
 
 TEST(Comparison, DecimalSeparatorOfTheLocaleInCovarianceLinesOnly) {
@@ -215,6 +262,8 @@ TEST(Comparison, CancelEndsLikeAFailureWithCodesRestored) {
   ASSERT_EQ(RunComparison(s, ui, {10, 1}), CommandResult::Cancelled);
   EXPECT_EQ(ui.cancelChecks, 1);
   EXPECT_FALSE(s.ComparisonDone);
+  EXPECT_EQ(s.Comparison.Status, ComparisonStatus::Cancelled);
+  EXPECT_EQ(s.Comparison.StoppedAt, ComparisonStage::Randomizations);
   EXPECT_EQ(s.RandomizationCount, 10);
   // No series of the new count: the plot and save commands stay disabled.
   EXPECT_EQ(s.TSquaredSeries, nullptr);
@@ -236,17 +285,20 @@ TEST(Comparison, FailurePaths) {
     std::vector<std::vector<double>> rows;
     std::vector<std::string> messages;  // error/warning/fault events, in order
     CommandResult result;
+    ComparisonStage stoppedAt;
     const char* lastLine;  // last report line; empty: not checked
   } rows[] = {
       {"constant variable: singular pooled covariance",
        {{1, 1, 5}, {1, 2, 5}, {1, 3, 5}, {2, 4, 5}, {2, 5, 5}, {2, 6, 5}},
        {"error: Matrix singular! No test of equality of group means possible."},
        CommandResult::Failed,
+       ComparisonStage::HotellingT2,
        "B                              5.00        0.00      5.00       5.00"},
       {"one group's covariance singular: warning, the run goes on",
        {{1, 1, 5}, {1, 2, 5}, {1, 3, 5}, {2, 4, 1}, {2, 5, 3}, {2, 6, 2}},
        {"warning: Zero determinant! No test of homogeneity of covariance matrices possible."},
        CommandResult::Completed,
+       ComparisonStage::Done,
        ""},
       // A and B collinear within the groups up to 1e-12 of B's variance, C large and tied to B's
       // remainder: the determinant's second pivot is below the tolerance while the inversion,
@@ -260,11 +312,13 @@ TEST(Comparison, FailurePaths) {
         {2, 10, 10, -990}},
        {"error: Zero determinant! No test of equality of group means possible."},
        CommandResult::Failed,
-       ""},
+       ComparisonStage::WilksLambda,
+       "    1.0000     1.0000 400000.0000 "},
       {"an empty group 2",
        {{1, 1, 5}, {1, 2, 4}, {1, 3, 7}, {1, 4, 1}},
        {"error: Matrix singular! No test of equality of group means possible."},
        CommandResult::Failed,
+       ComparisonStage::HotellingT2,
        ""},
   };
   for (const auto& r : rows) {
@@ -279,6 +333,7 @@ TEST(Comparison, FailurePaths) {
         messages.push_back(e);
     EXPECT_EQ(messages, r.messages);
     EXPECT_EQ(s.ComparisonDone, r.result == CommandResult::Completed);
+    EXPECT_EQ(s.Comparison.StoppedAt, r.stoppedAt);
     if (*r.lastLine) {
       EXPECT_EQ(s.Report.Lines().back(), r.lastLine);
     }

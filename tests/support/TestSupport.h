@@ -81,6 +81,14 @@ class ScopedLocale {
   std::string previous_;
 };
 
+// The lines of a text, without their line ends.
+std::vector<std::string> SplitLines(const std::string& text);
+
+// Compares report lines with a golden file in which "<date>", "<time>" and "<path>" stand for lines
+// that depend on the clock or the machine; such lines are compared by their fixed prefix only.
+void ExpectMatchesGolden(const std::vector<std::string>& lines, const std::string& golden);
+void ExpectMatchesGolden(const std::string& text, const std::string& golden);
+
 // Reads a whole file as bytes.
 std::string ReadBytes(const std::string& path);
 // The temporary folder of this test process, unique to it and removed when it ends.
