@@ -312,8 +312,8 @@ TEST(Comparison, FailurePaths) {
         {2, 10, 10, -990}},
        {"error: Zero determinant! No test of equality of group means possible."},
        CommandResult::Failed,
-       ComparisonStage::WilksLambda,
-       "    1.0000     1.0000 400000.0000 "},
+       ComparisonStage::WilksLambda,  // the report ends with the pooled covariance
+       "    0.0000    0.0005 1000000.0000 "},
       {"an empty group 2",
        {{1, 1, 5}, {1, 2, 4}, {1, 3, 7}, {1, 4, 1}},
        {"error: Matrix singular! No test of equality of group means possible."},
