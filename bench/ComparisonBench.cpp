@@ -40,10 +40,11 @@ void BM_Comparison(benchmark::State& st) {
   const auto R = static_cast<int>(st.range(0));
   TMainState s;
   Load(s, 2000, 8);
-  SilentUserInterface ui(std::to_string(R));
+  SilentUserInterface ui;
+  const TComparisonRequest request{static_cast<std::uint16_t>(R), 12345};
   for (auto _ : st) {
-    SeedGenerator(s.Generator, 12345);
-    if (RunComparison(s, ui) != CommandResult::Completed) st.SkipWithError("comparison failed");
+    if (RunComparison(s, ui, request) != CommandResult::Completed)
+      st.SkipWithError("comparison failed");
     benchmark::DoNotOptimize(s.TSquaredSeries);
   }
   st.counters["randomizations"] = R;
@@ -55,10 +56,9 @@ void BM_ReferenceRandomizationLoop(benchmark::State& st) {
   const auto R = static_cast<int>(st.range(0));
   TMainState s;
   Load(s, 2000, 8);
-  SeedGenerator(s.Generator, 12345);
-  SilentUserInterface ui(std::to_string(R));
-  const TComparisonStart start = BeginComparison(s, ui);
-  if (!start.Proceed) st.SkipWithError("comparison failed");
+  SilentUserInterface ui;
+  const TComparisonResult start = BeginComparison(s, ui, {static_cast<std::uint16_t>(R), 12345});
+  if (!ProceedsToRandomizations(start)) st.SkipWithError("comparison failed");
   TRandomizationJob job = MakeRandomizationJob(s, start);
   job.Reference = true;
   const std::atomic<bool> cancel{false};

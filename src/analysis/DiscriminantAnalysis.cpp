@@ -13,171 +13,108 @@ namespace tevra {
 
 namespace {
 
-std::string Int(long n) {
-  return std::to_string(n);
-}
-std::string Centre(const std::string& s, int w) {
-  return CenterStr(s, ' ', w);
-}
-
 std::string ObjectLabel(const TDataSet& data, long u) {
   return u >= 1 && static_cast<std::size_t>(u) <= data.ObjectLabels.size()
              ? data.ObjectLabels[u - 1]
              : std::string();
 }
 
-// The frequency distribution of one group's scores: report rows with bars of stars, and the
-// percentages into series `series` (0-based) of the chart.
-void AppendDistribution(TReportText& report, TScoreChart& chart, const TFloatVector& scores,
-                        std::uint16_t n, std::size_t series) {
+// The classes of one group's scores, with the bars of stars of the report: at most 60 stars for
+// the largest class.
+TFrequencyTable ClassesOf(const std::vector<double>& scores) {
+  const auto n = static_cast<std::uint16_t>(scores.size());
   const std::uint16_t k = ClassCount(n);
-  TFloatVector marks(k);
+  TFloatVector values(n), marks(k);
   TIntegerVector counts(k);
-  double width = 0.0;
-  FrequencyClasses(scores, n, k, width, marks, counts);
+  for (long i = 1; i <= n; ++i) values.Put(i, scores[i - 1]);
+  TFrequencyTable t;
+  FrequencyClasses(values, n, k, t.Width, marks, counts);
   double maxCount = 0.0;
   for (long i = 1; i <= k; ++i)
     if (counts.Get(i) > maxCount) maxCount = counts.Get(i);
-  // At most 60 stars for the largest class.
   const double scale = maxCount > 60.0 ? 60.0 / maxCount : 1.0;
-  report.AddLine("Class        Class Mark        Frequency        Percent");
-  report.AddLine("-----        ----------        ---------        -------");
-  if (chart.Values.size() <= series) chart.Values.resize(series + 1);
-  chart.Values[series].assign(k, 0.0);
-  if (chart.XLegends.size() < k) chart.XLegends.resize(k);
   for (long i = 1; i <= k; ++i) {
     const std::int32_t c = counts.Get(i);
-    const double m = marks.Get(i);
-    const double percent = static_cast<double>(c) / n * 100.0;
+    t.Marks.push_back(marks.Get(i));
+    t.Counts.push_back(c);
+    t.Percents.push_back(static_cast<double>(c) / n * 100.0);
     const std::int32_t stars = RoundToInt(c * scale);  // halves to even
-    report.AddLine(Centre(Int(i), 5) + SpaceStr(8) + PadLeftStr(Fix(m, 3), ' ', 10) + SpaceStr(8) +
-                   Centre(Int(c), 9) + SpaceStr(8) + PadLeftStr(Fix(percent, 2), ' ', 6) + "%" +
-                   " |" + std::string(static_cast<std::size_t>(stars > 0 ? stars : 0), '*'));
-    chart.Values[series][i - 1] = percent;
-    chart.XLegends[i - 1] = Centre(Fix(m, 2), 8);
+    t.Stars.push_back(stars > 0 ? stars : 0);
   }
+  return t;
 }
 
-CommandResult Analyse(TMainState& state, UserInterface& ui) {
-  TDataSet& data = state.Data;
-  const TFloatMatrix& X = *data.DataMatrix;
-  const TFloatVector& codes = *data.GroupCodes;
-  const std::uint16_t N = data.ObservationCount;
-  const std::uint16_t nv = data.VariableCount;
-  const TFloatVector& b = *state.DiscriminantCoefficients;
-  const std::string G = data.VariableLabels.empty() ? std::string() : data.VariableLabels[0];
-  TReportText& report = state.Report;
-
-  // 1. Group sizes.
-  const TGroupSizes sizes = CountGroups(codes, N);
-  const std::uint16_t p = sizes.n1, q = sizes.n2;
-  // 2.
-  ui.SetCursor(CursorShape::Hourglass);
-
-  // 3. Coefficients.
-  report.AddLine("");
-  report.AddLine("Discriminant Function Coefficients");
-  for (long i = 1; i <= nv; ++i)
-    report.AddLine(" C( " + Int(i) + ") =  " + PadRightStr(Fix(b.Get(i), 3), ' ', 6));
-
-  // 4. Centroids and the cutting point halfway between them.
-  double c1 = 0.0, c2 = 0.0;
-  for (long i = 1; i <= nv; ++i) c1 += state.MeanVector1->Get(i) * b.Get(i);
-  for (long i = 1; i <= nv; ++i) c2 += state.MeanVector2->Get(i) * b.Get(i);
-  const double cut = (c1 + c2) / 2.0;
-
-  // 5.
-  state.DiscriminantScores = std::make_unique<TFloatVector>(N);
-  TFloatVector& scores = *state.DiscriminantScores;
-  std::uint16_t g1as1 = 0, g1as2 = 0, g2as1 = 0, g2as2 = 0;
-
-  auto score = [&](long u) {
+// Scores group g's rows (first..first + n - 1) and counts where the cutting point assigns them.
+void ScoreGroup(const TDataSet& data, const TFloatVector& b, long first, TGroupScores& g,
+                double cut, std::vector<double>& all) {
+  const long nv = data.VariableCount;
+  for (long u = first; u < first + g.n; ++u) {
     double s = 0.0;
-    for (long v = 1; v <= nv; ++v) s += X.Get(u, v) * b.Get(v);
-    return s;
-  };
-
-  // 6. Group 1: assigned to group 1 only strictly above the cutting point.
-  TFloatVector group1(p);
-  report.AddLine("");
-  report.AddLine("Discriminant Scores " + G + " 1");
-  report.AddLine("Centroid =  " + PadLeftStr(Fix(c1, 3), ' ', 7));
-  for (long u = 1; u <= p; ++u) {
-    const double s = score(u);
-    if (s > cut)
-      ++g1as1;
-    else
-      ++g1as2;
-    report.AddLine(PadRightStr(ObjectLabel(data, u), ' ', 8) + " =  " +
-                   PadLeftStr(Fix(s, 3), ' ', 7));
-    group1.Put(u, s);
-    scores.Put(u, s);
+    for (long v = 1; v <= nv; ++v) s += data.DataMatrix->Get(u, v) * b.Get(v);
+    // Group 1 goes to group 1 only strictly above the cutting point, group 2 on it.
+    const bool toGroup1 = g.Group == 1 ? s > cut : s >= cut;
+    ++(toGroup1 ? g.AssignedTo1 : g.AssignedTo2);
+    g.Scores.push_back(s);
+    g.ObjectLabels.push_back(ObjectLabel(data, u));
+    all[static_cast<std::size_t>(u - 1)] = s;
   }
-
-  // 7. Group 1 distribution.
-  state.ScoreChart.Clear();
-  state.ScoreChart.XAxisHeader = "Discriminant Axis";
-  report.AddLine("");
-  report.AddLine("Frequency Distribution of Scores " + G + " 1");
-  report.AddLine("");
-  AppendDistribution(report, state.ScoreChart, group1, p, 0);
-  state.ScoreChart.SeriesLegends.assign(1, G + " 1");
-
-  // 8. Group 2: a score equal to the cutting point is assigned to group 1.
-  TFloatVector group2(q);
-  report.AddLine("");
-  report.AddLine("Discriminant Scores " + G + " 2");
-  report.AddLine("Centroid =  " + PadLeftStr(Fix(c2, 3), ' ', 7));
-  for (long u = long{p} + 1; u <= N; ++u) {
-    const double s = score(u);
-    if (s >= cut)
-      ++g2as1;
-    else
-      ++g2as2;
-    report.AddLine(PadRightStr(ObjectLabel(data, u), ' ', 8) + " =  " +
-                   PadLeftStr(Fix(s, 3), ' ', 7));
-    // The codes were checked at the start (RequireGroupOrder); the container still guards the rows.
-    group2.Put(u - p, s);
-    scores.Put(u, s);
-  }
-  report.AddLine("");
-  report.AddLine("Frequency Distribution of Scores " + G + " 2");
-  AppendDistribution(report, state.ScoreChart, group2, q, 1);
-  state.ScoreChart.SeriesLegends.push_back(G + " 2");
-
-  // 9. Classification table: columns the actual groups, rows the assigned groups.
-  const double M1 = static_cast<double>(g1as2) / p * 100.0;
-  const double M2 = static_cast<double>(g2as1) / q * 100.0;
-  const std::string rule = "------+------+------+------";
-  report.AddLine("");
-  report.AddLine("Actual group = col / Assigned group = row");
-  report.AddLine("");
-  report.AddLine(SpaceStr(6) + "|" + Centre("1", 6) + "|" + Centre("2", 6) + "|");
-  report.AddLine(rule);
-  report.AddLine(Centre("1", 6) + "|" + Centre(Int(g1as1), 6) + "|" + Centre(Int(g2as1), 6) + "|" +
-                 Centre(Int(g1as1 + g2as1), 6));
-  report.AddLine(rule);
-  report.AddLine(Centre("2", 6) + "|" + Centre(Int(g1as2), 6) + "|" + Centre(Int(g2as2), 6) + "|" +
-                 Centre(Int(g1as2 + g2as2), 6));
-  report.AddLine(rule);
-  report.AddLine(SpaceStr(6) + "|" + Centre(Int(g1as1 + g1as2), 6) + "|" +
-                 Centre(Int(g2as1 + g2as2), 6) + "|" +
-                 Centre(Int(g1as1 + g1as2 + g2as1 + g2as2), 6));
-  report.AddLine("");
-  report.AddLine(G + " 1: " + Fix(M1, 1) + "% misclassified");
-  report.AddLine(G + " 2: " + Fix(M2, 1) + "% misclassified");
-  report.AddLine("");
-  report.AddLine("Cutting point =  " + Fix(cut, 2));
-  report.AddLine("");
-  report.AddLine("Analysis finished at - " + ui.CurrentTimeText());
-
-  // 10.
-  state.AnalysisDone = true;
-  ui.SetCursor(CursorShape::Arrow);
-  return CommandResult::Completed;
+  const std::uint16_t wrong = g.Group == 1 ? g.AssignedTo2 : g.AssignedTo1;
+  g.Misclassified = static_cast<double>(wrong) / g.n * 100.0;
 }
 
 }  // namespace
+
+TDiscriminantResult ComputeDiscriminantAnalysis(const TDataSet& data, const TFloatVector& b,
+                                                const TFloatVector& m1, const TFloatVector& m2) {
+  TDiscriminantResult r;
+  r.GroupLabel = data.VariableLabels.empty() ? std::string() : data.VariableLabels[0];
+  const std::uint16_t N = data.ObservationCount, nv = data.VariableCount;
+  const TGroupSizes sizes = CountGroups(*data.GroupCodes, N);
+  for (long i = 1; i <= nv; ++i) r.Coefficients.push_back(b.Get(i));
+  // The centroids and the cutting point halfway between them.
+  double c1 = 0.0, c2 = 0.0;
+  for (long i = 1; i <= nv; ++i) c1 += m1.Get(i) * b.Get(i);
+  for (long i = 1; i <= nv; ++i) c2 += m2.Get(i) * b.Get(i);
+  r.CuttingPoint = (c1 + c2) / 2.0;
+  r.Groups[0].Group = 1;
+  r.Groups[0].n = sizes.n1;
+  r.Groups[0].Centroid = c1;
+  r.Groups[1].Group = 2;
+  r.Groups[1].n = sizes.n2;
+  r.Groups[1].Centroid = c2;
+  r.Scores.assign(N, 0.0);
+  ScoreGroup(data, b, 1, r.Groups[0], r.CuttingPoint, r.Scores);
+  ScoreGroup(data, b, long{sizes.n1} + 1, r.Groups[1], r.CuttingPoint, r.Scores);
+  try {
+    r.StoppedAt = DiscriminantStage::Classes1;
+    r.Groups[0].Classes = ClassesOf(r.Groups[0].Scores);
+    r.StoppedAt = DiscriminantStage::Classes2;
+    r.Groups[1].Classes = ClassesOf(r.Groups[1].Scores);
+  } catch (const std::exception& e) {
+    r.Status = DiscriminantStatus::Fault;
+    r.Fault = e.what();
+    return r;
+  }
+  r.StoppedAt = DiscriminantStage::Done;
+  r.Status = DiscriminantStatus::Completed;
+  return r;
+}
+
+TScoreChart ScoreChartOf(const TDiscriminantResult& result) {
+  TScoreChart chart;
+  chart.XAxisHeader = "Discriminant Axis";
+  for (int g = 0; g < 2; ++g) {
+    if (result.StoppedAt <= (g == 0 ? DiscriminantStage::Classes1 : DiscriminantStage::Classes2))
+      break;
+    const TFrequencyTable& t = result.Groups[g].Classes;
+    chart.Values.push_back(t.Percents);
+    if (chart.XLegends.size() < t.Marks.size()) chart.XLegends.resize(t.Marks.size());
+    for (std::size_t i = 0; i < t.Marks.size(); ++i)
+      chart.XLegends[i] = CenterStr(Fix(t.Marks[i], 2), ' ', 8);
+    chart.SeriesLegends.push_back(result.GroupLabel + " " + std::to_string(g + 1));
+  }
+  return chart;
+}
 
 CommandResult RunDiscriminantAnalysis(TMainState& state, UserInterface& ui) {
   if (!state.DataLoaded || !state.ComparisonDone || !state.Data.DataMatrix ||
@@ -187,7 +124,24 @@ CommandResult RunDiscriminantAnalysis(TMainState& state, UserInterface& ui) {
     return CommandResult::Failed;
   }
   if (!RequireGroupOrder(state.Data, ui)) return CommandResult::Failed;
-  return RunWithDefaultErrorHandler(ui, [&] { return Analyse(state, ui); });
+  return RunWithDefaultErrorHandler(ui, [&] {
+    ui.SetCursor(CursorShape::Hourglass);
+    state.Discriminant = ComputeDiscriminantAnalysis(state.Data, *state.DiscriminantCoefficients,
+                                                     *state.MeanVector1, *state.MeanVector2);
+    const TDiscriminantResult& r = state.Discriminant;
+    state.DiscriminantScores = std::make_unique<TFloatVector>(state.Data.ObservationCount);
+    for (std::size_t u = 0; u < r.Scores.size(); ++u)
+      state.DiscriminantScores->Put(static_cast<long>(u) + 1, r.Scores[u]);
+    state.ScoreChart = ScoreChartOf(r);
+    WriteDiscriminantReport(state.Report, r, ui.CurrentTimeText());
+    ui.SetCursor(CursorShape::Arrow);
+    if (r.Status != DiscriminantStatus::Completed) {
+      ui.ShowFault(r.Fault);
+      return CommandResult::Failed;
+    }
+    state.AnalysisDone = true;
+    return CommandResult::Completed;
+  });
 }
 
 }  // namespace tevra

@@ -1,19 +1,37 @@
 #pragma once
 // The linear discriminant analysis ("Discriminant Analysis" / "LDA"): applies Fisher's linear
-// discriminant function left by the comparison, scores every observation, and appends coefficients,
-// scores, centroids, frequency distributions of the scores, the classification table and the
-// cutting point to the report.
-#include "analysis/Comparison.h"
+// discriminant function left by the comparison, scores every observation, and reports the
+// coefficients, scores, centroids, frequency distributions of the scores, the classification
+// table and the cutting point. ComputeDiscriminantAnalysis fills a TDiscriminantResult;
+// WriteDiscriminantReport and ScoreChartOf turn it into report lines and the score chart.
+#include "analysis/CommandResult.h"
+#include "analysis/DiscriminantResult.h"
 #include "analysis/MainState.h"
 #include "data/UserInterface.h"
 
 namespace tevra {
 
-// Group 1 is the first p observations (p = number of codes 1), group 2 the rest, by position.
-// Replaces DiscriminantScores, refills state.ScoreChart and sets AnalysisDone when complete. Faults
-// (a code other than 1 or 2, an empty group, all scores of a group equal) are caught here and shown
-// through ui.ShowFault with the arrow cursor restored; the lines already appended stay, the new
-// DiscriminantScores holds the scores computed so far, AnalysisDone keeps its value.
+// Scores the observations of a data set whose rows are in group order (group 1 the rows coded 1,
+// group 2 the rest) with the coefficients b and the group means m1 and m2 (p values each). A
+// score above the cutting point is assigned to group 1, one below to group 2; one on it goes to
+// group 2 from group 1 and to group 1 from group 2. Faults (an empty group, all scores of a group
+// equal) stop it where they arise, with the scores all computed.
+TDiscriminantResult ComputeDiscriminantAnalysis(const TDataSet& data, const TFloatVector& b,
+                                                const TFloatVector& m1, const TFloatVector& m2);
+
+// Appends the analysis's lines as far as it got, ending with "Analysis finished at - " and
+// `timeText` when it is complete.
+void WriteDiscriminantReport(TReportText& report, const TDiscriminantResult& result,
+                             const std::string& timeText);
+
+// The chart of the percent frequency distributions of the groups whose classes were computed; the
+// point legends are shared, group 2's class marks written over group 1's.
+TScoreChart ScoreChartOf(const TDiscriminantResult& result);
+
+// The command: refuses (with a message) unless a comparison has been run on the open data and its
+// rows are in group order; otherwise replaces DiscriminantScores, Discriminant and ScoreChart and
+// appends the report. A fault is shown through ui.ShowFault with the arrow cursor restored after
+// the lines written so far; AnalysisDone is set only when the analysis is complete.
 CommandResult RunDiscriminantAnalysis(TMainState& state, UserInterface& ui);
 
 }  // namespace tevra

@@ -30,12 +30,20 @@ TCommandState UpdateCommandState(const TMainState& state, bool recentFilesListHa
 }
 
 void WriteReportHeader(TReportText& report, const UserInterface& ui) {
+  WriteReportHeader(report, ReportLocaleOf(ui));
+}
+
+void WriteReportHeader(TReportText& report, const TReportLocale& locale) {
   report.Clear();
   report.AddLine("TEVRA - Quandrel");
   report.AddLine("");
-  report.AddLine("Date of analysis - " + ui.CurrentDateText());
-  report.AddLine("Time of analysis - " + ui.CurrentTimeText());
+  report.AddLine("Date of analysis - " + locale.DateText);
+  report.AddLine("Time of analysis - " + locale.TimeText);
   report.AddLine(std::string(100, '-'));
+}
+
+TReportLocale ReportLocaleOf(const UserInterface& ui) {
+  return {ui.DecimalSeparator(), ui.CurrentDateText(), ui.CurrentTimeText()};
 }
 
 }  // namespace tevra

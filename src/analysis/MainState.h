@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/ComparisonResult.h"
+#include "analysis/DiscriminantResult.h"
 #include "analysis/ReportText.h"
 #include "data/DataSet.h"
 #include "data/DynArray.h"
@@ -45,9 +47,12 @@ struct TMainState {
   TReportText Report;
   TScoreChart ScoreChart;
 
-  // The generator of the randomization test, seeded by the front end (the batch tool's --seed, or
-  // the clock); a comparison that finds it unseeded seeds it from the clock. Each comparison goes
-  // on from where the previous one left it.
+  // The last comparison's and the last discriminant analysis's results, as far as they got.
+  TComparisonResult Comparison;
+  TDiscriminantResult Discriminant;
+
+  // The generator of the randomization test, seeded from each comparison's request; after the
+  // randomizations it is where the last shuffle left it.
   TRan1Generator Generator;
 
   // Before a file is opened (by any way): clears the flags and the count, and drops the result
@@ -72,5 +77,9 @@ TCommandState UpdateCommandState(const TMainState& state, bool recentFilesListHa
 // The header that the report window writes when it is created: title, date and time of analysis
 // and a rule of 100 hyphens, replacing whatever the report held.
 void WriteReportHeader(TReportText& report, const UserInterface& ui);
+void WriteReportHeader(TReportText& report, const TReportLocale& locale);
+
+// The decimal separator and the current date and time of the user interface.
+TReportLocale ReportLocaleOf(const UserInterface& ui);
 
 }  // namespace tevra

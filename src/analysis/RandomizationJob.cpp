@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "analysis/FastRandomization.h"
-#include "data/SilentUserInterface.h"
 #include "stats/Random.h"
 #include "stats/TwoGroup.h"
 
@@ -31,8 +30,6 @@ TRandomizationResult RunReferenceRandomizations(const TRandomizationJob& job,
                                                 const TProgressCallback& progress) {
   TRandomizationResult result = detail::StartResult(job);
   detail::ProgressThrottle report(progress, job.ProgressInterval);
-  // WilksLambda speaks only of an empty group, which a shuffle of a valid arrangement never makes.
-  SilentUserInterface silent;
   TFloatVector codes = job.Codes;
   TFloatVector m1(job.p), m2(job.p), md(job.p), dc(job.p);
   for (long i = 2; i <= job.R; ++i) {
@@ -44,7 +41,7 @@ TRandomizationResult RunReferenceRandomizations(const TRandomizationJob& job,
     ++result.ShufflesDrawn;
     double T2i = 0.0, D2i = 0.0;
     HotellingT2(job.X, codes, job.n1, job.n2, job.p, m1, m2, md, dc, T2i, D2i);
-    const double Lambdai = WilksLambda(silent, job.N, job.p, job.X, codes);
+    const double Lambdai = WilksLambda(job.N, job.p, job.X, codes).Value;
     result.TSquared[i - 1] = T2i;
     result.Lambda[i - 1] = Lambdai;
     if (T2i == FailureValue || Lambdai == FailureValue) ++result.Failures;

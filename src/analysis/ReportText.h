@@ -12,6 +12,13 @@ namespace tevra {
 // A number as the report writes it: FixedStr with `decimals` decimals.
 std::string Fix(double x, std::uint8_t decimals);
 
+// What the report takes from the user's locale.
+struct TReportLocale {
+  char DecimalSeparator = '.';  // of the pooled covariance lines only
+  std::string DateText;         // the current date in the short date format
+  std::string TimeText;         // the current time in the long time format
+};
+
 class TReportText {
  public:
   void AddLine(const std::string& line) { lines_.push_back(line); }

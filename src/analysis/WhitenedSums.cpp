@@ -606,7 +606,7 @@ TArrangementStatistics TWhitenedStatistics::Reference(const std::uint8_t* codes,
   TArrangementStatistics s;
   double D2 = 0.0;
   HotellingT2(job_.X, codes_, job_.n1, job_.n2, job_.p, m1_, m2_, md_, dc_, s.T2, D2);
-  s.Lambda = WilksLambda(silent_, job_.N, job_.p, job_.X, codes_);
+  s.Lambda = WilksLambda(job_.N, job_.p, job_.X, codes_).Value;
   s.failed = s.T2 == FailureValue || s.Lambda == FailureValue;
   // Failures count as the reference counts them; the rest is decided by the long double value.
   s.countsForT2 = s.T2 != FailureValue && a >= aT_;

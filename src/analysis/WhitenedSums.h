@@ -32,7 +32,6 @@
 
 #include "analysis/RandomizationJob.h"
 #include "data/DynArray.h"
-#include "data/SilentUserInterface.h"
 
 namespace tevra {
 
@@ -94,7 +93,6 @@ class TWhitenedStatistics {
   std::uint32_t closerLooks_ = 0, referenceLooks_ = 0;
   // The reference computation's working storage.
   TFloatVector codes_, m1_, m2_, md_, dc_;
-  SilentUserInterface silent_;
 };
 
 }  // namespace tevra

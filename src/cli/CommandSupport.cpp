@@ -22,11 +22,8 @@ bool OpenForCommand(TMainState& state, const std::string& path, TerminalUserInte
   return result == OpenResult::Opened;
 }
 
-void ApplyRandomizationOptions(const RandomizationOptions& options, TMainState& state,
-                               TerminalUserInterface& ui) {
-  ui.SetInputAnswer(std::to_string(options.count.value_or(0)));
-  // The randomization test's generator: the given seed, or the clock.
-  SeedGenerator(state.Generator, options.seed.value_or(ClockSeed()));
+TComparisonRequest ComparisonRequestOf(const RandomizationOptions& options) {
+  return {options.count.value_or(0), options.seed.value_or(ClockSeed())};
 }
 
 void SayCancelled(const std::string& what) {
@@ -36,7 +33,6 @@ void SayCancelled(const std::string& what) {
 bool RunAnalysesForOutput(TMainState& state, TerminalUserInterface& ui, const std::string& dataFile,
                           const RandomizationOptions& options, bool discriminant,
                           const std::string& nothingWritten, const TImportOptions& import) {
-  ApplyRandomizationOptions(options, state, ui);
   // Ctrl+C stops the command at its next step, before anything is written.
   const auto cancelled = [&](const char* step) {
     if (step) SayCancelled(step);  // the reading says so itself
@@ -45,7 +41,7 @@ bool RunAnalysesForOutput(TMainState& state, TerminalUserInterface& ui, const st
   };
   if (!OpenForCommand(state, dataFile, ui, import))
     return ui.CancelRequested() ? cancelled(nullptr) : false;
-  const CommandResult comparison = RunComparison(state, ui);
+  const CommandResult comparison = RunComparison(state, ui, ComparisonRequestOf(options));
   if (comparison == CommandResult::Cancelled || ui.CancelRequested())
     return cancelled("Comparison");
   if (comparison != CommandResult::Completed) return false;

@@ -17,10 +17,9 @@ namespace tevra::cli {
 bool OpenForCommand(TMainState& state, const std::string& path, TerminalUserInterface& ui,
                     const TImportOptions& import = {});
 
-// The randomization options as the comparison takes them: the count as the answer of its input
-// box, and the seed of the generator.
-void ApplyRandomizationOptions(const RandomizationOptions& options, TMainState& state,
-                               TerminalUserInterface& ui);
+// The comparison's request from the randomization options: the count (0 when not given) and the
+// seed (the clock when not given).
+TComparisonRequest ComparisonRequestOf(const RandomizationOptions& options);
 
 // Says on stderr that the command stopped at the user's request (Ctrl+C) after `what`.
 void SayCancelled(const std::string& what);

@@ -38,7 +38,7 @@ int RunReport(const Args& args) {
   TerminalUserInterface ui;
   TMainState state;
   WriteReportHeader(state.Report, ui);  // what the report window holds from start-up
-  ApplyRandomizationOptions(randomization, state, ui);
+  const TComparisonRequest request = ComparisonRequestOf(randomization);
 
   // What the report holds so far is printed also when a step fails or the user stops it.
   const auto stop = [&](const char* cancelledStep) {
@@ -47,7 +47,7 @@ int RunReport(const Args& args) {
     return 1;
   };
   if (!OpenForCommand(state, file, ui, import.options)) return stop(nullptr);
-  const CommandResult comparison = RunComparison(state, ui);
+  const CommandResult comparison = RunComparison(state, ui, request);
   if (comparison == CommandResult::Cancelled || ui.CancelRequested()) return stop("Comparison");
   if (comparison != CommandResult::Completed) return stop(nullptr);
   const CommandResult analysis = RunDiscriminantAnalysis(state, ui);

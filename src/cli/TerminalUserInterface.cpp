@@ -68,11 +68,6 @@ void TerminalUserInterface::LogDetail(const std::string& text) {
   std::cerr << "tevra-cli: " << text << "\n";
 }
 
-std::string TerminalUserInterface::InputBox(const std::string&, const std::string&,
-                                            const std::string& initial) {
-  return hasAnswer_ ? inputAnswer_ : initial;
-}
-
 void TerminalUserInterface::Progress(const std::string& text) {
   if (!terminal_) return;
   if (text.empty()) {

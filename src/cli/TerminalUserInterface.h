@@ -1,8 +1,8 @@
 #pragma once
-// The batch tool's user interface: messages go to stderr, the input box answers with a preset text,
-// progress shows on stderr when it is a terminal, and Ctrl+C asks the command to stop (a second
-// Ctrl+C ends the program at once). The command asks CancelRequested() between its steps; the
-// reader and the randomizations also ask it while they run.
+// The batch tool's user interface: messages go to stderr, progress shows on stderr when it is a
+// terminal, and Ctrl+C asks the command to stop (a second Ctrl+C ends the program at once). The
+// command asks CancelRequested() between its steps; the reader and the randomizations also ask it
+// while they run.
 #include <string>
 
 #include "data/UserInterface.h"
@@ -13,12 +13,6 @@ class TerminalUserInterface : public UserInterface {
  public:
   TerminalUserInterface();
 
-  // The text that InputBox answers with (the initial text when unset).
-  void SetInputAnswer(const std::string& answer) {
-    inputAnswer_ = answer;
-    hasAnswer_ = true;
-  }
-
   void PlaySound(SystemSound) override {}
   void SetCursor(CursorShape) override {}
   void ShowError(const std::string& text) override;
@@ -26,8 +20,6 @@ class TerminalUserInterface : public UserInterface {
   void ShowInformation(const std::string& text) override;
   void ShowFault(const std::string& text) override;
   void LogDetail(const std::string& text) override;
-  std::string InputBox(const std::string& caption, const std::string& prompt,
-                       const std::string& initial) override;
   void Progress(const std::string& text) override;
   bool CancelRequested() override;
   char DecimalSeparator() const override;
@@ -35,8 +27,6 @@ class TerminalUserInterface : public UserInterface {
   std::string CurrentTimeText() const override;
 
  private:
-  std::string inputAnswer_;
-  bool hasAnswer_ = false;
   bool terminal_ = false;
   bool progressShown_ = false;
   long long lastProgressMs_ = 0;

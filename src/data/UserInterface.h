@@ -22,9 +22,6 @@ class UserInterface {
   virtual void ShowInformation(const std::string& text) = 0;
   // The default error handler: shows the text of a fault that a command did not handle.
   virtual void ShowFault(const std::string& text) = 0;
-  // A one-line input box; returns the initial text when the user cancels.
-  virtual std::string InputBox(const std::string& caption, const std::string& prompt,
-                               const std::string& initial) = 0;
   // Progress of a long command (the text the main window's caption shows); an empty text restores
   // the caption.
   virtual void Progress(const std::string& text) = 0;

@@ -1,7 +1,5 @@
 #include "shell/Application.h"
 
-#include <exception>
-
 #include "shell/MessageBoxes.h"
 
 namespace tevra::shell {
@@ -10,15 +8,12 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(QStringLiteral("tevra"));
 }
 
+// Every command runs from an event; a fault that none handled ends there, in the program's one
+// default error handler (RunCommand), and never crosses the event loop.
 bool TApplication::notify(QObject* receiver, QEvent* event) {
-  try {
-    return QApplication::notify(receiver, event);
-  } catch (const std::exception& e) {
-    ShowDefaultError(QString::fromStdString(e.what()));
-  } catch (...) {
-    ShowDefaultError(QStringLiteral("Unknown error"));
-  }
-  return false;
+  bool handled = false;
+  RunCommand([&] { handled = QApplication::notify(receiver, event); });
+  return handled;
 }
 
 }  // namespace tevra::shell

@@ -3,12 +3,10 @@
 #include <QProgressDialog>
 #include <QTimer>
 #include <QWidget>
-#include <exception>
 #include <limits>
 
 #include "shell/MessageBoxes.h"
 #include "shell/ShellTexts.h"
-#include "stats/Random.h"
 
 namespace tevra::shell {
 
@@ -44,65 +42,43 @@ TComparisonRunner::TComparisonRunner(TMainState& state, UserInterface& ui, QWidg
   });
 }
 
-TComparisonRunner::~TComparisonRunner() {
-  cancel_ = true;
-  if (worker_.joinable()) worker_.join();
-}
+// The job's own destructor stops the randomizations and waits for them.
+TComparisonRunner::~TComparisonRunner() = default;
 
-void TComparisonRunner::Start() {
+void TComparisonRunner::Start(const TComparisonRequest& request) {
   if (busy_) return;
-  // Every randomization test starts from the clock, as the program always has.
-  SeedGenerator(state_.Generator, ClockSeed());
-  start_ = BeginComparison(state_, ui_);
-  if (!start_.Proceed) {
-    End(CommandResult::Failed);
+  job_ = std::make_unique<TComparisonJob>(state_, ui_);
+  if (adjust_) job_->SetJobAdjuster(adjust_);
+  if (const auto ended = job_->Prepare(request)) {
+    End(*ended);
     return;
   }
-  std::shared_ptr<TRandomizationJob> job;
-  try {
-    job = std::make_shared<TRandomizationJob>(MakeRandomizationJob(state_, start_));
-  } catch (const std::exception& e) {
-    // The snapshot could not be made: nothing was shuffled, no series of this count exists.
-    state_.TSquaredSeries.reset();
-    state_.LambdaSeries.reset();
-    ui_.SetCursor(CursorShape::Arrow);
-    ui_.ShowFault(e.what());
-    End(CommandResult::Failed);
-    return;
-  }
-  if (adjust_) adjust_(*job);
-  cancel_ = false;
-  if (job->R < 2) {  // nothing to randomize: no worker, no dialog
-    JobDone(RunRandomizationJob(*job, cancel_, {}));
-    return;
-  }
-
+  const unsigned R = job_->R();
   busy_ = true;
   emit BusyChanged(true);
   // The window stays usable while the job runs: no hourglass over it, a busy pointer over the
   // main window only.
   RestoreCursor();
   if (owner_) owner_->setCursor(Qt::BusyCursor);
-  progress_->setRange(0, job->R);
+  progress_->setRange(0, static_cast<int>(R));
   progress_->setValue(1);
-  progress_->setLabelText(ProgressText(1, job->R));
+  progress_->setLabelText(ProgressText(1, R));
   showTimer_->start(kProgressDelayMs);
 
-  QPointer<TComparisonRunner> self(this);
-  worker_ = std::thread([this, self, job] {
-    TRandomizationResult result =
-        RunRandomizationJob(*job, cancel_, [this, self](unsigned i, unsigned) {
-          QMetaObject::invokeMethod(
-              this, [this, i] { ShowProgress(i); }, Qt::QueuedConnection);
-        });
-    QMetaObject::invokeMethod(
-        this, [this, r = std::move(result)]() mutable { JobDone(std::move(r)); },
-        Qt::QueuedConnection);
-  });
+  // Both calls come from the job's thread; the runner outlives the job (its destructor waits).
+  job_->Launch(
+      [this](unsigned i, unsigned) {
+        QMetaObject::invokeMethod(
+            this, [this, i] { ShowProgress(i); }, Qt::QueuedConnection);
+      },
+      [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { JobDone(); }, Qt::QueuedConnection);
+      });
 }
 
 void TComparisonRunner::Cancel() {
-  if (busy_) cancel_ = true;
+  if (busy_ && job_) job_->Cancel();
 }
 
 void TComparisonRunner::ShowProgress(unsigned i) {
@@ -110,20 +86,19 @@ void TComparisonRunner::ShowProgress(unsigned i) {
   const unsigned R = static_cast<unsigned>(progress_->maximum());
   progress_->setValue(static_cast<int>(i));
   progress_->setLabelText(ProgressText(i, R));
-  ui_.Progress("Randomization and statistics... " + std::to_string(i));
+  ui_.Progress(RandomizationProgressText(i));
 }
 
-void TComparisonRunner::JobDone(TRandomizationResult result) {
-  if (worker_.joinable()) worker_.join();
-  const bool wasBusy = busy_;
+void TComparisonRunner::JobDone() {
+  if (!busy_) return;
   busy_ = false;
   showTimer_->stop();
   progress_->hide();
   progress_->reset();
   if (owner_) owner_->unsetCursor();
   ui_.Progress("");
-  if (wasBusy) emit BusyChanged(false);
-  End(FinishComparison(state_, ui_, start_, std::move(result)));
+  emit BusyChanged(false);
+  End(job_->Finish());
 }
 
 void TComparisonRunner::End(CommandResult result) {

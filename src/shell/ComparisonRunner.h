@@ -1,17 +1,13 @@
 #pragma once
-// Runs "Multivariate &Comparisons..." for the main window with its randomizations off the user
-// interface thread: the observed part on this thread (the input box, the report's first sections),
-// the randomization job on a worker thread while a progress dialog shows i of R with a Cancel
-// button and the window stays usable, and the rest of the report and the summary back on this
-// thread. The job works on a snapshot: it touches neither the state nor the user interface.
+// Runs the comparison job (TComparisonJob) for the main window: the window stays usable while the
+// randomizations run, a progress dialog shows i of R with a Cancel button, and the job's end comes
+// back to the user interface thread. Everything else is the job's.
 #include <QObject>
 #include <QPointer>
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 
-#include "analysis/Comparison.h"
+#include "analysis/ComparisonJob.h"
 #include "analysis/MainState.h"
 #include "data/UserInterface.h"
 
@@ -28,12 +24,12 @@ class TComparisonRunner : public QObject {
   // Stops a running job and waits for it.
   ~TComparisonRunner() override;
 
-  // Starts the comparison. Finished reports how it ended: at once when it ends before any
-  // randomization (failure, or R below 2), otherwise when the job is done.
-  void Start();
-  // True while the randomization job runs.
+  // Starts the comparison that the request asks for. Finished reports how it ended: at once when
+  // it ends before any randomization (failure, or R below 2), otherwise when the job is done.
+  void Start(const TComparisonRequest& request);
+  // True while the randomizations run.
   bool Busy() const { return busy_; }
-  // Asks a running job to stop; it ends as a cancelled comparison.
+  // Asks running randomizations to stop; the comparison ends as cancelled.
   void Cancel();
 
   QProgressDialog* ProgressDialog() const { return progress_; }
@@ -48,7 +44,7 @@ class TComparisonRunner : public QObject {
 
  private:
   void ShowProgress(unsigned i);
-  void JobDone(TRandomizationResult result);
+  void JobDone();
   void End(CommandResult result);
 
   TMainState& state_;
@@ -57,10 +53,7 @@ class TComparisonRunner : public QObject {
   QProgressDialog* progress_ = nullptr;
   QTimer* showTimer_ = nullptr;
   std::function<void(TRandomizationJob&)> adjust_;
-
-  TComparisonStart start_;
-  std::atomic<bool> cancel_{false};
-  std::thread worker_;
+  std::unique_ptr<TComparisonJob> job_;
   bool busy_ = false;
 };
 

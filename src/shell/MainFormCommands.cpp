@@ -20,8 +20,10 @@
 #include "shell/MainForm.h"
 #include "shell/MessageBoxes.h"
 #include "shell/QtUserInterface.h"
+#include "shell/RandomizationCountBox.h"
 #include "shell/RecentFiles.h"
 #include "shell/ReportForm.h"
+#include "stats/Random.h"
 
 namespace tevra::shell {
 
@@ -155,7 +157,11 @@ void TMainForm::FileExitItemClick() {
 
 void TMainForm::RunTestItemClick() {
   if (Busy() || !state_.DataLoaded) return;
-  runner_->Start();
+  // Cancel in the box ends the command with nothing changed.
+  const auto R = AskRandomizationCount(this);
+  if (!R) return;
+  // Every randomization test starts from the clock.
+  runner_->Start({*R, ClockSeed()});
 }
 
 void TMainForm::ComparisonFinished(bool completed) {

@@ -1,7 +1,6 @@
 #include "shell/QtUserInterface.h"
 
 #include <QDate>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpression>
@@ -63,19 +62,6 @@ void TQtUserInterface::ShowInformation(const std::string& text) {
 
 void TQtUserInterface::ShowFault(const std::string& text) {
   ShowDefaultError(Q(text));
-}
-
-std::string TQtUserInterface::InputBox(const std::string& caption, const std::string& prompt,
-                                       const std::string& initial) {
-  RestoreCursor();
-  QInputDialog box(owner_);
-  box.setObjectName(QStringLiteral("InputBox"));
-  box.setInputMode(QInputDialog::TextInput);
-  box.setWindowTitle(Q(caption));
-  box.setLabelText(Q(prompt));
-  box.setTextValue(Q(initial));
-  if (box.exec() != QDialog::Accepted) return initial;
-  return box.textValue().toStdString();
 }
 
 void TQtUserInterface::Progress(const std::string& text) {

@@ -23,8 +23,6 @@ class TQtUserInterface : public UserInterface {
   void ShowWarning(const std::string& text) override;
   void ShowInformation(const std::string& text) override;
   void ShowFault(const std::string& text) override;
-  std::string InputBox(const std::string& caption, const std::string& prompt,
-                       const std::string& initial) override;
   void Progress(const std::string& text) override;
   // The window's cancel is the randomization job's own flag; nothing asks here.
   bool CancelRequested() override { return false; }

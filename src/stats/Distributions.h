@@ -3,7 +3,13 @@
 
 namespace tevra {
 
-// selector 1: chi-square(df1); 2: F(df1, df2); 3: Student t(df1); 4: standard normal.
+// The distributions that a selector names.
+constexpr int kChiSquare = 1;  // chi-square with df1 degrees of freedom
+constexpr int kFisherF = 2;    // F with df1 and df2 degrees of freedom
+constexpr int kStudentT = 3;   // Student's t with df1 degrees of freedom
+constexpr int kStandardNormal = 4;
+
+// selector: one of the four above.
 // err: 0 computed, 1 bad degrees of freedom, 2 negative x (1, 2), 3 bad selector. Result 0 on
 // error.
 double CumulativeProbability(int selector, int& err, double x, double df1, double df2);

@@ -23,8 +23,24 @@ void HotellingT2(const TFloatMatrix& X, const TFloatVector& codes, std::uint16_t
                  TFloatVector& MeanVector2, TFloatVector& MeanDifference,
                  TFloatVector& DiscriminantCoefficients, double& T2, double& D2);
 
-// |W| / |T| with groups by code; FailureValue on a zero determinant or an empty group (the latter
-// also shows "Zero sample size not allowed!").
+// Why Wilks' Lambda could not be computed, if it could not.
+enum class LambdaStatus {
+  Computed,
+  EmptyGroup,      // a code between 1 and the largest code has no row
+  ZeroDeterminant  // |T| = 0, or rounding gave no Lambda in [0, inf)
+};
+
+struct TWilksLambda {
+  double Value = FailureValue;  // |W| / |T|; FailureValue unless Computed
+  LambdaStatus Status = LambdaStatus::ZeroDeterminant;
+};
+
+// |W| / |T| with groups by code (the integer part of each code, 1..N); touches nothing else.
+TWilksLambda WilksLambda(std::uint16_t N, std::uint16_t p, const TFloatMatrix& X,
+                         const TFloatVector& codes);
+
+// The same as a value, FailureValue when it cannot be computed; an empty group also shows "Zero
+// sample size not allowed!".
 double WilksLambda(UserInterface& ui, std::uint16_t N, std::uint16_t p, const TFloatMatrix& X,
                    const TFloatVector& codes);
 

@@ -13,11 +13,12 @@ namespace tevra {
 // Wilks' Lambda |W| / |T| of the one-way multivariate analysis of variance (Wilks, 1932; Mardia,
 // Kent and Bibby, 1979, sect. 12.3), W the within-group and T the total sums of squares and
 // products.
-double WilksLambda(UserInterface& ui, std::uint16_t N, std::uint16_t p, const TFloatMatrix& X,
-                   const TFloatVector& codes) {
+TWilksLambda WilksLambda(std::uint16_t N, std::uint16_t p, const TFloatMatrix& X,
+                         const TFloatVector& codes) {
   const long rows = N;
   const long vars = p;
-  if (rows == 0 || vars == 0) return FailureValue;
+  TWilksLambda result;
+  if (rows == 0 || vars == 0) return result;
   const detail::ColumnMajorView x(X, codes, rows, vars);
   std::vector<double> shift(vars), s(vars), dev(vars), cross(vars * vars);
 
@@ -39,8 +40,8 @@ double WilksLambda(UserInterface& ui, std::uint16_t N, std::uint16_t p, const TF
   }
   for (long h = 1; h <= K; ++h)
     if (count.Get(h) == 0) {
-      ErrorMessage(ui, "Zero sample size not allowed!");
-      return FailureValue;
+      result.Status = LambdaStatus::EmptyGroup;
+      return result;
     }
 
   TFloatMatrix W(p, p);
@@ -53,11 +54,20 @@ double WilksLambda(UserInterface& ui, std::uint16_t N, std::uint16_t p, const TF
   }
   const double detW = Determinant(W, p);
 
-  if (detT == 0.0) return FailureValue;
+  if (detT == 0.0) return result;
   const double lambda = detW / detT;
   // Rounding can make a determinant of a semi-definite matrix slightly negative; that is no Lambda.
-  if (!std::isfinite(lambda) || lambda < 0.0) return FailureValue;
-  return lambda;
+  if (!std::isfinite(lambda) || lambda < 0.0) return result;
+  result.Value = lambda;
+  result.Status = LambdaStatus::Computed;
+  return result;
+}
+
+double WilksLambda(UserInterface& ui, std::uint16_t N, std::uint16_t p, const TFloatMatrix& X,
+                   const TFloatVector& codes) {
+  const TWilksLambda lambda = WilksLambda(N, p, X, codes);
+  if (lambda.Status == LambdaStatus::EmptyGroup) ErrorMessage(ui, "Zero sample size not allowed!");
+  return lambda.Value;
 }
 
 }  // namespace tevra

@@ -1,9 +1,8 @@
 #pragma once
-// Data sets built in code for the analysis tests, and golden-file comparison.
+// Data sets built in code for the analysis tests, and the folder of their golden reports.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,31 +39,6 @@ inline void LoadRows(TMainState& s, const std::vector<std::vector<double>>& rows
 inline void LoadOneVariable(TMainState& s) {
   LoadRows(s, {{1, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 5}, {2, 6}}, {"GROUP", "X"},
            "One variable: groups (1, 2, 3) and (4, 5, 6)");
-}
-
-// Compares report lines with a golden file in which "<date>", "<time>" and "<path>" stand for lines
-// that depend on the clock or the machine; such lines are compared by their fixed prefix only.
-inline void ExpectMatchesGolden(const std::vector<std::string>& lines, const std::string& golden) {
-  std::istringstream in(ReadBytes(golden));
-  ASSERT_TRUE(in.good()) << golden;
-  std::vector<std::string> expected;
-  for (std::string l; std::getline(in, l);) expected.push_back(l);
-  ASSERT_FALSE(expected.empty()) << "cannot read " << golden;
-  for (std::size_t i = 0; i < std::max(lines.size(), expected.size()); ++i) {
-    const std::string got = i < lines.size() ? lines[i] : "<missing>";
-    const std::string want = i < expected.size() ? expected[i] : "<missing>";
-    if (want == "<date>") {
-      EXPECT_EQ(got.rfind("Date of analysis - ", 0), 0u) << "line " << i + 1 << ": " << got;
-    } else if (want == "<time>") {
-      EXPECT_TRUE(got.rfind("Time of analysis - ", 0) == 0 ||
-                  got.rfind("Analysis finished at - ", 0) == 0)
-          << "line " << i + 1 << ": " << got;
-    } else if (want == "<path>") {
-      EXPECT_EQ(got.rfind("Input file name  - ", 0), 0u) << "line " << i + 1 << ": " << got;
-    } else {
-      EXPECT_EQ(got, want) << "line " << i + 1;
-    }
-  }
 }
 
 inline std::string GoldenDir() {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "AnalysisFixtures.h"
 #include "analysis/Comparison.h"
@@ -35,18 +37,29 @@ std::string LineStarting(const TMainState& s, const std::string& prefix) {
 }
 
 TEST(Comparison, ParseRandomizationCount) {
-  // The input box's text as a 32-bit integer (anything else 0), stored in 16 bits.
+  // A whole number from 0 to 65535, blanks around it allowed; everything else refused (nullopt),
+  // never wrapped into 16 bits.
   const struct {
     const char* text;
-    std::uint16_t R;
-  } rows[] = {{"0", 0},          {"", 0},
-              {"abc", 0},        {"12x", 0},
-              {"1.5", 0},        {"12", 12},
-              {"  7", 7},        {"+9", 9},
-              {"-1", 65535},     {"70000", 4464},
-              {"65536", 0},      {"2147483647", 65535},
-              {"2147483648", 0}, {"-2147483648", 0},
-              {"99999999999", 0}};
+    std::optional<std::uint16_t> R;
+  } rows[] = {{"0", 0},
+              {"12", 12},
+              {"  7 ", 7},
+              {"+9", 9},
+              {"00042", 42},
+              {"65535", 65535},
+              {"", std::nullopt},
+              {"   ", std::nullopt},
+              {"abc", std::nullopt},
+              {"12x", std::nullopt},
+              {"1.5", std::nullopt},
+              {"-1", std::nullopt},
+              {"+", std::nullopt},
+              {"65536", std::nullopt},
+              {"70000", std::nullopt},
+              {"000001", 1},
+              {"1 2", std::nullopt},
+              {"99999999999", std::nullopt}};
   for (const auto& r : rows) EXPECT_EQ(ParseRandomizationCount(r.text), r.R) << r.text;
 }
 
@@ -62,12 +75,11 @@ TEST(Comparison, OneVariableExampleGolden) {
   TMainState s;
   test::LoadOneVariable(s);
   FakeUserInterface ui;
-  ASSERT_EQ(RunComparison(s, ui), CommandResult::Completed);
+  ASSERT_EQ(RunComparison(s, ui, {0, 1}), CommandResult::Completed);
   EXPECT_TRUE(s.ComparisonDone);
   EXPECT_EQ(s.RandomizationCount, 0);
   const std::vector<std::string> expectedEvents = {
-      "input: Randomization Iterations / Number of Randomizations: / 0", "cursor: hourglass",
-      "cursor: arrow",
+      "cursor: hourglass", "cursor: arrow",
       "information: Hotelling's T-Squared = 13.500\n which is significant at p = 0.02131\n\n"
       "Wilks' Lambda = 0.229\n which is significant at p = 0.02304"};
   EXPECT_EQ(ui.events, expectedEvents);
@@ -96,12 +108,58 @@ TEST(Comparison, OneVariableExampleGolden) {
   EXPECT_EQ(chart.XLegends, (std::vector<std::string>{" -18.00 ", " -15.00 ", " -12.00 "}));
 }
 
+// The numbers behind the one-variable report, from the result structs: groups (1, 2, 3) and
+// (4, 5, 6), pooled variance 1, D2 = 9, T2 = n1 n2 / N D2 = 13.5, Lambda = W / T = 4 / 17.5.
+TEST(Comparison, ResultsOfTheOneVariableExample) {
+  TMainState s;
+  test::LoadOneVariable(s);
+  FakeUserInterface ui;
+  ASSERT_EQ(RunComparison(s, ui, {0, 1}), CommandResult::Completed);
+  const TComparisonResult& c = s.Comparison;
+  EXPECT_EQ(c.Status, ComparisonStatus::Completed);
+  EXPECT_EQ(c.StoppedAt, ComparisonStage::Done);
+  EXPECT_EQ(c.GroupLabel, "GROUP");
+  EXPECT_EQ(c.VariableLabels, (std::vector<std::string>{"X"}));
+  EXPECT_EQ(c.Groups[1].N, 3);
+  EXPECT_CLOSE(c.Groups[0].Variables[0].Mean, 2.0);
+  EXPECT_CLOSE(c.Groups[1].Variables[0].StdDev, 1.0);
+  EXPECT_CLOSE(c.Groups[1].Variables[0].Minimum, 4.0);
+  EXPECT_CLOSE(c.Groups[0].Variables[0].Median, 2.0);
+  EXPECT_CLOSE(c.PooledCovariance[0][0], 1.0);
+  EXPECT_CLOSE(c.D2, 9.0);
+  EXPECT_CLOSE(c.T2, 13.5);
+  EXPECT_CLOSE(c.Lambda, 4.0 / 17.5);
+  EXPECT_CLOSE(c.F, 13.5);
+  EXPECT_EQ(c.df2, 4);
+  // Bartlett: -(N - 1 - (p + 2) / 2) ln Lambda.
+  EXPECT_CLOSE(c.X2, -3.5 * std::log(4.0 / 17.5));
+  EXPECT_NEAR(c.PF, 0.02131, 5e-6);
+  EXPECT_TRUE(c.Homogeneity.Computed);
+  EXPECT_EQ(c.Homogeneity.df, 1);
+  EXPECT_CLOSE(c.Homogeneity.P, 1.0);
+  EXPECT_EQ(c.Randomization.R, 0);
+  EXPECT_CLOSE(c.Contributions.at(0), 100.0);
+
+  ASSERT_EQ(RunDiscriminantAnalysis(s, ui), CommandResult::Completed);
+  const TDiscriminantResult& d = s.Discriminant;
+  EXPECT_EQ(d.Status, DiscriminantStatus::Completed);
+  EXPECT_CLOSE(d.Groups[0].Centroid, -6.0);
+  EXPECT_CLOSE(d.Groups[1].Centroid, -15.0);
+  EXPECT_CLOSE(d.CuttingPoint, -10.5);
+  EXPECT_EQ(d.Groups[0].AssignedTo1, 3);
+  EXPECT_EQ(d.Groups[1].AssignedTo2, 3);
+  EXPECT_CLOSE(d.Groups[1].Misclassified, 0.0);
+  EXPECT_EQ(d.Scores, (std::vector<double>{-3, -6, -9, -12, -15, -18}));
+  EXPECT_EQ(d.Groups[1].Classes.Marks, (std::vector<double>{-18, -15, -12}));
+  EXPECT_EQ(d.Groups[1].Classes.Counts, (std::vector<std::int32_t>{1, 1, 1}));
+}
+
 TEST(Comparison, DecimalSeparatorOfTheLocaleInCovarianceLinesOnly) {
   TMainState s;
   test::LoadOneVariable(s);
   FakeUserInterface ui;
   ui.decimalSeparator = ',';
-  ASSERT_EQ(RunComparison(s, ui), CommandResult::Completed);
+  ASSERT_EQ(RunComparison(s, ui, {0, 1}), CommandResult::Completed);
   EXPECT_TRUE(HasLine(s, "X    1,0000 "));
   EXPECT_TRUE(HasLine(s, "Hotelling's T Squared  =  13.500"));
 }
@@ -113,10 +171,9 @@ TEST(Comparison, RandomizationReplaysTheGeneratorAndShuffles) {
   const TFloatMatrix& X = *s.Data.DataMatrix;
   const std::uint16_t R = 40;
   FakeUserInterface ui;
-  ui.inputAnswers = {std::to_string(R)};
-  SeedGenerator(s.Generator, 4321);
-  const TRan1Generator seeded = s.Generator;
-  ASSERT_EQ(RunComparison(s, ui), CommandResult::Completed);
+  TRan1Generator seeded;
+  SeedGenerator(seeded, 4321);
+  ASSERT_EQ(RunComparison(s, ui, {R, 4321}), CommandResult::Completed);
 
   // The observed statistics, computed directly.
   TFloatVector codes = original;
@@ -171,8 +228,7 @@ TEST(Comparison, OneRandomizationAndNone) {
   TMainState s;
   test::LoadRows(s, kTwoVariables, {"G", "A", "B"});
   FakeUserInterface ui;
-  ui.inputAnswers = {"1", "0"};
-  ASSERT_EQ(RunComparison(s, ui), CommandResult::Completed);
+  ASSERT_EQ(RunComparison(s, ui, {1, 1}), CommandResult::Completed);
   // R = 1: only the observed values, no shuffle, both levels 1.
   ASSERT_TRUE(s.RandomizedSeriesUsable());
   EXPECT_EQ(s.TSquaredSeries->Count(), 1);
@@ -181,9 +237,9 @@ TEST(Comparison, OneRandomizationAndNone) {
   EXPECT_TRUE(HasLine(s, "Significance level for original Wilks Lambda =  1.00000"));
   const double observedT2 = s.TSquaredSeries->Get(1);
 
-  // R = 0 (also what Cancel in the input box gives): no randomization lines; the earlier series
-  // stay but are no longer offered, since the count is 0.
-  ASSERT_EQ(RunComparison(s, ui), CommandResult::Completed);
+  // R = 0: no randomization lines; the earlier series stay but are no longer offered, since the
+  // count is 0.
+  ASSERT_EQ(RunComparison(s, ui, {0, 1}), CommandResult::Completed);
   EXPECT_EQ(s.RandomizationCount, 0);
   EXPECT_EQ(LineStarting(s, "Number of randomizations"), "<none>");
   EXPECT_EQ(LineStarting(s, "Significance level"), "<none>");
@@ -197,16 +253,17 @@ TEST(Comparison, CancelEndsLikeAFailureWithCodesRestored) {
   test::LoadRows(s, kTwoVariables, {"G", "A", "B"});
   const TFloatVector original = *s.Data.GroupCodes;
   FakeUserInterface ui;
-  ui.inputAnswers = {"5", "10"};
-  ASSERT_EQ(RunComparison(s, ui), CommandResult::Completed);
+  ASSERT_EQ(RunComparison(s, ui, {5, 1}), CommandResult::Completed);
   const TFloatVector coefficients = *s.DiscriminantCoefficients;
   s.ComparisonDone = false;  // as after opening the file again
 
   ui.cancelChecks = 0;
   ui.cancelAfterSteps = 0;
-  ASSERT_EQ(RunComparison(s, ui), CommandResult::Cancelled);
+  ASSERT_EQ(RunComparison(s, ui, {10, 1}), CommandResult::Cancelled);
   EXPECT_EQ(ui.cancelChecks, 1);
   EXPECT_FALSE(s.ComparisonDone);
+  EXPECT_EQ(s.Comparison.Status, ComparisonStatus::Cancelled);
+  EXPECT_EQ(s.Comparison.StoppedAt, ComparisonStage::Randomizations);
   EXPECT_EQ(s.RandomizationCount, 10);
   // No series of the new count: the plot and save commands stay disabled.
   EXPECT_EQ(s.TSquaredSeries, nullptr);
@@ -228,17 +285,20 @@ TEST(Comparison, FailurePaths) {
     std::vector<std::vector<double>> rows;
     std::vector<std::string> messages;  // error/warning/fault events, in order
     CommandResult result;
+    ComparisonStage stoppedAt;
     const char* lastLine;  // last report line; empty: not checked
   } rows[] = {
       {"constant variable: singular pooled covariance",
        {{1, 1, 5}, {1, 2, 5}, {1, 3, 5}, {2, 4, 5}, {2, 5, 5}, {2, 6, 5}},
        {"error: Matrix singular! No test of equality of group means possible."},
        CommandResult::Failed,
+       ComparisonStage::HotellingT2,
        "B                              5.00        0.00      5.00       5.00"},
       {"one group's covariance singular: warning, the run goes on",
        {{1, 1, 5}, {1, 2, 5}, {1, 3, 5}, {2, 4, 1}, {2, 5, 3}, {2, 6, 2}},
        {"warning: Zero determinant! No test of homogeneity of covariance matrices possible."},
        CommandResult::Completed,
+       ComparisonStage::Done,
        ""},
       // A and B collinear within the groups up to 1e-12 of B's variance, C large and tied to B's
       // remainder: the determinant's second pivot is below the tolerance while the inversion,
@@ -252,11 +312,13 @@ TEST(Comparison, FailurePaths) {
         {2, 10, 10, -990}},
        {"error: Zero determinant! No test of equality of group means possible."},
        CommandResult::Failed,
-       ""},
+       ComparisonStage::WilksLambda,  // the report ends with the pooled covariance
+       "    0.0000    0.0005 1000000.0000 "},
       {"an empty group 2",
        {{1, 1, 5}, {1, 2, 4}, {1, 3, 7}, {1, 4, 1}},
        {"error: Matrix singular! No test of equality of group means possible."},
        CommandResult::Failed,
+       ComparisonStage::HotellingT2,
        ""},
   };
   for (const auto& r : rows) {
@@ -264,13 +326,14 @@ TEST(Comparison, FailurePaths) {
     TMainState s;
     test::LoadRows(s, r.rows, {"G", "A", "B"});
     FakeUserInterface ui;
-    EXPECT_EQ(RunComparison(s, ui), r.result);
+    EXPECT_EQ(RunComparison(s, ui, {0, 1}), r.result);
     std::vector<std::string> messages;
     for (const auto& e : ui.events)
       if (e.rfind("error: ", 0) == 0 || e.rfind("warning: ", 0) == 0 || e.rfind("fault: ", 0) == 0)
         messages.push_back(e);
     EXPECT_EQ(messages, r.messages);
     EXPECT_EQ(s.ComparisonDone, r.result == CommandResult::Completed);
+    EXPECT_EQ(s.Comparison.StoppedAt, r.stoppedAt);
     if (*r.lastLine) {
       EXPECT_EQ(s.Report.Lines().back(), r.lastLine);
     }
@@ -289,7 +352,7 @@ TEST(Comparison, EqualGroupMeansGiveUndefinedContributions) {
   TMainState s;
   test::LoadRows(s, {{1, 1}, {1, 2}, {1, 3}, {2, 1}, {2, 2}, {2, 3}}, {"G", "X"});
   FakeUserInterface ui;
-  ASSERT_EQ(RunComparison(s, ui), CommandResult::Completed);
+  ASSERT_EQ(RunComparison(s, ui, {0, 1}), CommandResult::Completed);
   EXPECT_TRUE(HasLine(s, "Mahalanobis D Squared  =  0.000"));
   EXPECT_TRUE(HasLine(s, "X" + std::string(32, ' ') + "Nan%"));
 }
@@ -316,7 +379,7 @@ TEST(Comparison, ChiSquareJustBelowZeroHasUpperTailOne) {
                   {2, 36.8, 75.9}},
                  {"G", "A", "B"});
   FakeUserInterface ui;
-  ASSERT_EQ(RunComparison(s, ui), CommandResult::Completed);
+  ASSERT_EQ(RunComparison(s, ui, {0, 1}), CommandResult::Completed);
   EXPECT_TRUE(HasLine(s, "Wilks Lambda           =  1.00000"));
   const auto& l = s.Report.Lines();
   const auto x2 = std::find_if(l.begin(), l.end(), [](const std::string& line) {
@@ -342,7 +405,7 @@ TEST(Comparison, UnicodeLabelsKeepTheColumns) {
     test::LoadRows(s, kTwoVariables, {"G", i == 0 ? "L\xc3\xa4nge" : "Lxnge", "B"});
     s.Data.ObjectLabels[0] = i == 0 ? "\xc3\x96l" : "Xl";
     FakeUserInterface ui;
-    ASSERT_EQ(RunComparison(s, ui), CommandResult::Completed);
+    ASSERT_EQ(RunComparison(s, ui, {0, 1}), CommandResult::Completed);
     ASSERT_EQ(RunDiscriminantAnalysis(s, ui), CommandResult::Completed);
     for (std::string line : s.Report.Lines()) {
       for (const auto& [from, to] :

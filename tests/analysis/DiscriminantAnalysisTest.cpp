@@ -99,6 +99,10 @@ TEST(DiscriminantAnalysis, FaultsKeepTheLinesAndTheFlag) {
     FakeUserInterface ui;
     EXPECT_EQ(RunDiscriminantAnalysis(s, ui), CommandResult::Failed);
     EXPECT_FALSE(s.AnalysisDone);
+    EXPECT_EQ(s.Discriminant.StoppedAt, DiscriminantStage::Classes1);
+    // The report ends with the heading of the classes that could not be made.
+    EXPECT_EQ(s.Report.Lines().back(), "");
+    EXPECT_EQ(s.Report.Lines().at(s.Report.Count() - 2), "Frequency Distribution of Scores G 1");
     ASSERT_GE(ui.events.size(), 2u);
     EXPECT_EQ(ui.events[ui.events.size() - 2], "cursor: arrow");
     EXPECT_EQ(ui.events.back(), std::string("fault: ") + r.fault);

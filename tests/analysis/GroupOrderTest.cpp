@@ -72,12 +72,12 @@ TEST(GroupOrder, BothAnalysesRefuseAtTheStartAndChangeNothing) {
                                           s.Data.GroupCodes->Data() + c.codes.size());
 
     test::FakeUserInterface ui;
-    EXPECT_EQ(RunComparison(s, ui), CommandResult::Failed);
+    EXPECT_EQ(RunComparison(s, ui, {5, 1}), CommandResult::Failed);
     EXPECT_EQ(RunDiscriminantAnalysis(s, ui), CommandResult::Failed);
     const std::vector<std::string> shown = {"cursor: arrow", "sound: error", "error: " + c.message};
     std::vector<std::string> twice = shown;
     twice.insert(twice.end(), shown.begin(), shown.end());
-    EXPECT_EQ(ui.events, twice);  // no input box, nothing else
+    EXPECT_EQ(ui.events, twice);  // nothing else
     EXPECT_EQ(s.Report.Lines(), std::vector<std::string>{"earlier report"});
     EXPECT_EQ(s.RandomizationCount, 7);
     EXPECT_FALSE(s.AnalysisDone);

@@ -40,9 +40,7 @@ Outcome Analyse(double offset, double scale = 1.0) {
   TFloatMatrix& X = *s.Data.DataMatrix;
   for (long r = 1; r <= s.Data.ObservationCount; ++r)
     for (long v = 1; v <= s.Data.VariableCount; ++v) X.Put(r, v, X.Get(r, v) * scale + offset);
-  SeedGenerator(s.Generator, 11);
-  ui.inputAnswers = {"50"};
-  EXPECT_EQ(RunComparison(s, ui), CommandResult::Completed);
+  EXPECT_EQ(RunComparison(s, ui, {50, 11}), CommandResult::Completed);
   EXPECT_EQ(RunDiscriminantAnalysis(s, ui), CommandResult::Completed);
   Outcome run{s.Report.Lines(), {}};
   for (const auto& e : ui.events)

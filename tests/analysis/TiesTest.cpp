@@ -28,10 +28,8 @@ std::string TiesDir() {
 TRandomizationJob JobOf(TMainState& s, const std::string& file, int R, std::int32_t seed) {
   test::FakeUserInterface ui;
   EXPECT_EQ(OpenDataFile(s, file, ui), OpenResult::Opened) << file;
-  ui.inputAnswers = {std::to_string(R)};
-  SeedGenerator(s.Generator, seed);
-  const TComparisonStart start = BeginComparison(s, ui);
-  EXPECT_TRUE(start.Proceed);
+  const TComparisonResult start = BeginComparison(s, ui, {static_cast<std::uint16_t>(R), seed});
+  EXPECT_TRUE(ProceedsToRandomizations(start));
   return MakeRandomizationJob(s, start);
 }
 
@@ -92,10 +90,8 @@ TEST(Ties, ZeroOneDataAtTheSizeLimit) {
     C += x == 1.0;
   }
   test::FakeUserInterface ui;
-  ui.inputAnswers = {std::to_string(R)};
-  SeedGenerator(s.Generator, 5);
-  const TComparisonStart start = BeginComparison(s, ui);
-  ASSERT_TRUE(start.Proceed);
+  const TComparisonResult start = BeginComparison(s, ui, {static_cast<std::uint16_t>(R), 5});
+  ASSERT_TRUE(ProceedsToRandomizations(start));
   const TRandomizationJob job = MakeRandomizationJob(s, start);
 
   auto distance = [&](const TFloatVector& codes) {

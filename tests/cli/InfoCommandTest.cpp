@@ -18,28 +18,30 @@ const std::string kExamples = TEVRA_EXAMPLES_DIR;
 }  // namespace
 
 TEST(InfoCommand, PrintsTitleCountsAndLabels) {
-  const CliRun small = RunCli({"info", kExamples + "/small.nts"});
-  EXPECT_EQ(small.exitCode, 0);
-  EXPECT_EQ(small.out,
-            "Title: Four plants, two groups\n"
-            "4 objects, 2 descriptors\n"
-            "Group label: GROUP\n"
-            "Variable labels: X1 X2\n");
-  EXPECT_EQ(small.err, "");
-
-  const CliRun iris = RunCli({"info", kExamples + "/iris-versicolor-virginica.nts"});
-  EXPECT_EQ(iris.exitCode, 0);
-  EXPECT_EQ(iris.out,
-            "Title: Iris versicolor (1) and virginica (2)\n"
-            "100 objects, 4 descriptors\n"
-            "Group label: SPECIES\n"
-            "Variable labels: SepalLen SepalWid PetalLen PetalWid\n");
-
-  const CliRun untitled =
-      RunCli({"info", tevra::test::WriteTempFile("u.nts", "1 2 2 0\n1 3\n2 4\n")});
-  EXPECT_EQ(untitled.exitCode, 0);
-  EXPECT_EQ(untitled.out,
-            "Title:\n2 objects, 1 descriptors\nGroup label: GROUP\nVariable labels: VAR2\n");
+  const struct {
+    std::string file;
+    std::string out;
+  } cases[] = {
+      {kExamples + "/small.nts",
+       "Title: Four plants, two groups\n"
+       "4 objects, 2 descriptors\n"
+       "Group label: GROUP\n"
+       "Variable labels: X1 X2\n"},
+      {kExamples + "/iris-versicolor-virginica.nts",
+       "Title: Iris versicolor (1) and virginica (2)\n"
+       "100 objects, 4 descriptors\n"
+       "Group label: SPECIES\n"
+       "Variable labels: SepalLen SepalWid PetalLen PetalWid\n"},
+      // No title line: an empty title and the default labels.
+      {tevra::test::WriteTempFile("u.nts", "1 2 2 0\n1 3\n2 4\n"),
+       "Title:\n2 objects, 1 descriptors\nGroup label: GROUP\nVariable labels: VAR2\n"},
+  };
+  for (const auto& c : cases) {
+    const CliRun r = RunCli({"info", c.file});
+    EXPECT_EQ(r.exitCode, 0) << c.file;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+  }
 }
 
 TEST(InfoCommand, RefusedFilesAndUsageErrors) {

@@ -13,39 +13,14 @@
 #include "TestSupport.h"
 
 using tevra::test::CliRun;
+using tevra::test::ExpectMatchesGolden;
 using tevra::test::RunCli;
+using tevra::test::SplitLines;
 
 namespace {
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
-  return lines;
-}
-
 const std::string kExamples = TEVRA_EXAMPLES_DIR;
 const std::string kGolden = (std::filesystem::path(__FILE__).parent_path() / "golden").string();
-
-void ExpectMatchesGolden(const std::string& out, const std::string& golden) {
-  const auto got = SplitLines(out);
-  const auto want = SplitLines(tevra::test::ReadBytes(golden));
-  ASSERT_FALSE(want.empty()) << golden;
-  for (std::size_t i = 0; i < std::max(got.size(), want.size()); ++i) {
-    const std::string g = i < got.size() ? got[i] : "<missing>";
-    const std::string w = i < want.size() ? want[i] : "<missing>";
-    if (w == "<date>")
-      EXPECT_EQ(g.rfind("Date of analysis - ", 0), 0u) << "line " << i + 1;
-    else if (w == "<time>")
-      EXPECT_TRUE(g.rfind("Time of analysis - ", 0) == 0 ||
-                  g.rfind("Analysis finished at - ", 0) == 0)
-          << "line " << i + 1 << ": " << g;
-    else if (w == "<path>")
-      EXPECT_EQ(g.rfind("Input file name  - /", 0), 0u) << "line " << i + 1 << ": " << g;
-    else
-      EXPECT_EQ(g, w) << "line " << i + 1;
-  }
-}
 
 TEST(ReportCommand, IrisReportGolden) {
   const CliRun r = RunCli("report " + kExamples + "/iris-versicolor-virginica.nts");

@@ -241,19 +241,34 @@ class MainFormTest : public QObject {
     QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
   }
 
-  // Cancel in the input box runs the comparison without randomizations.
-  void inputBoxCancelRunsWithZero() {
+  // A count that is not a whole number from 0 to 65535 is refused with the range and asked for
+  // again with the text kept; Cancel then ends the command with nothing changed (the earlier
+  // randomized series stay).
+  void randomizationCountRefusedThenCancelled() {
     TMainForm form(Ini());
     TModalDriver driver;
     form.OpenFileAtStart(ExamplePath("one-variable.nts"));
-    driver.Reject().Accept();
+    Compare(form, driver, "3");
+    const QString report = Report(form);
+    const qsizetype before = driver.seen.size();
+    const QStringList refused{"-1", "70000", "abc", "", "1.5"};
+    for (const QString& text : refused) driver.Answer(text).Press(QMessageBox::Ok);
+    driver.Reject();
     Trigger(form, "RunTestItem");
     QVERIFY(driver.WaitIdle());
-    QCOMPARE(driver.seen.size(), 2);
-    QVERIFY(driver.seen[1].startsWith("Information|Information|Hotelling's"));
-    QCOMPARE(form.State().RandomizationCount, 0);
+    QStringList expected{"Input|Randomization Iterations|Number of Randomizations:|0"};
+    for (const QString& text : refused)
+      expected << "Warning|Warning|\"" + text +
+                      "\" is not a number of randomizations: type a whole number from 0 to "
+                      "65535.|OK"
+               << "Input|Randomization Iterations|Number of Randomizations:|" + text;
+    QCOMPARE(driver.seen.mid(before), expected);
+    QCOMPARE(form.State().RandomizationCount, 3);
+    QVERIFY(form.State().RandomizedSeriesUsable());
     QVERIFY(form.State().ComparisonDone);
-    QVERIFY(!Report(form).contains("Number of randomizations"));
+    QCOMPARE(Report(form), report);
+    QCOMPARE(CommandStates(form), QString("Open+ View+ Tests+ LDA+ Scores- Series+ ClearMRU+"));
+    QVERIFY(driver.unexpected.isEmpty());
   }
 
   // Enter presses "&Data..." at start and the focused button afterwards; focus moves after a
@@ -325,7 +340,7 @@ class MainFormTest : public QObject {
       QVERIFY(form.isVisible());
     }
     // The other letters press their buttons: Alt+E runs the comparison.
-    driver.Reject().Accept();
+    driver.Reject();
     QTest::keyClick(&form, Qt::Key_E, Qt::AltModifier);
     QVERIFY(driver.WaitIdle());
     QCOMPARE(driver.seen.value(0).section('|', 0, 1), QString("Input|Randomization Iterations"));

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,37 @@ std::vector<std::string> FakeUserInterface::Messages(const std::string& kind) co
   for (const auto& e : events)
     if (e.rfind(prefix, 0) == 0) r.push_back(e.substr(prefix.size()));
   return r;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  return lines;
+}
+
+void ExpectMatchesGolden(const std::vector<std::string>& lines, const std::string& golden) {
+  const std::vector<std::string> expected = SplitLines(ReadBytes(golden));
+  ASSERT_FALSE(expected.empty()) << "cannot read " << golden;
+  for (std::size_t i = 0; i < std::max(lines.size(), expected.size()); ++i) {
+    const std::string got = i < lines.size() ? lines[i] : "<missing>";
+    const std::string want = i < expected.size() ? expected[i] : "<missing>";
+    if (want == "<date>") {
+      EXPECT_EQ(got.rfind("Date of analysis - ", 0), 0u) << "line " << i + 1 << ": " << got;
+    } else if (want == "<time>") {
+      EXPECT_TRUE(got.rfind("Time of analysis - ", 0) == 0 ||
+                  got.rfind("Analysis finished at - ", 0) == 0)
+          << "line " << i + 1 << ": " << got;
+    } else if (want == "<path>") {
+      EXPECT_EQ(got.rfind("Input file name  - ", 0), 0u) << "line " << i + 1 << ": " << got;
+    } else {
+      EXPECT_EQ(got, want) << "line " << i + 1;
+    }
+  }
+}
+
+void ExpectMatchesGolden(const std::string& text, const std::string& golden) {
+  ExpectMatchesGolden(SplitLines(text), golden);
 }
 
 ::testing::AssertionResult IsClose(double actual, double expected, double relTol, double absTol) {

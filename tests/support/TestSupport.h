@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -14,9 +13,8 @@ namespace tevra::test {
 // Records everything the core asks of the user, in order, as "kind: text" events.
 class FakeUserInterface : public UserInterface {
  public:
-  std::vector<std::string> events;       // every call, in order
-  std::deque<std::string> inputAnswers;  // answers for InputBox; empty: the user cancels
-  int cancelAfterSteps = -1;             // CancelRequested() turns true after this many calls
+  std::vector<std::string> events;  // every call, in order
+  int cancelAfterSteps = -1;        // CancelRequested() turns true after this many calls
   int cancelChecks = 0;
   char decimalSeparator = '.';
   std::string dateText = "15/12/2026";
@@ -32,14 +30,6 @@ class FakeUserInterface : public UserInterface {
   void ShowWarning(const std::string& t) override { events.push_back("warning: " + t); }
   void ShowInformation(const std::string& t) override { events.push_back("information: " + t); }
   void ShowFault(const std::string& t) override { events.push_back("fault: " + t); }
-  std::string InputBox(const std::string& caption, const std::string& prompt,
-                       const std::string& initial) override {
-    events.push_back("input: " + caption + " / " + prompt + " / " + initial);
-    if (inputAnswers.empty()) return initial;
-    std::string a = inputAnswers.front();
-    inputAnswers.pop_front();
-    return a;
-  }
   void Progress(const std::string& t) override {
     lastProgress = t;
     ++progressCalls;
@@ -90,6 +80,14 @@ class ScopedLocale {
  private:
   std::string previous_;
 };
+
+// The lines of a text, without their line ends.
+std::vector<std::string> SplitLines(const std::string& text);
+
+// Compares report lines with a golden file in which "<date>", "<time>" and "<path>" stand for lines
+// that depend on the clock or the machine; such lines are compared by their fixed prefix only.
+void ExpectMatchesGolden(const std::vector<std::string>& lines, const std::string& golden);
+void ExpectMatchesGolden(const std::string& text, const std::string& golden);
 
 // Reads a whole file as bytes.
 std::string ReadBytes(const std::string& path);

@@ -1,0 +1,90 @@
+#include "analysis/ComparisonJob.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stop_token>
+
+namespace tevra {
+
+std::string RandomizationProgressText(unsigned i) {
+  return "Randomization and statistics... " + std::to_string(i);
+}
+
+TComparisonJob::TComparisonJob(TMainState& state, UserInterface& ui) : state_(state), ui_(ui) {}
+
+std::optional<CommandResult> TComparisonJob::Prepare(const TComparisonRequest& request) {
+  bool proceed = false;
+  RunWithDefaultErrorHandler(ui_, [&] {
+    result_ = BeginComparison(state_, ui_, request);
+    proceed = ProceedsToRandomizations(result_);
+    return CommandResult::Completed;
+  });
+  if (!proceed) return CommandResult::Failed;
+  const CommandResult made = RunWithDefaultErrorHandler(ui_, [&] {
+    job_.emplace(MakeRandomizationJob(state_, result_));
+    return CommandResult::Completed;
+  });
+  if (made != CommandResult::Completed) {
+    // The snapshot could not be made: nothing was shuffled, no series of this count exists.
+    state_.TSquaredSeries.reset();
+    state_.LambdaSeries.reset();
+    return CommandResult::Failed;
+  }
+  if (adjust_) adjust_(*job_);
+  if (job_->R < 2) {  // nothing to shuffle: no thread
+    outcome_ = RunRandomizationJob(*job_, cancel_, {});
+    return Finish();
+  }
+  return std::nullopt;
+}
+
+void TComparisonJob::Launch(TProgressSink progress, TEndSink ended) {
+  thread_ = std::jthread(
+      [this, progress = std::move(progress), ended = std::move(ended)](std::stop_token stop) {
+        // The randomization loop reads a flag between two arrangements; a stop request sets it.
+        std::stop_callback onStop(stop, [this] { cancel_.store(true); });
+        outcome_ = RunRandomizationJob(*job_, cancel_, progress);
+        if (ended) ended();
+      });
+}
+
+void TComparisonJob::Cancel() {
+  if (thread_.joinable())
+    thread_.request_stop();
+  else
+    cancel_.store(true);
+}
+
+CommandResult TComparisonJob::Finish() {
+  if (thread_.joinable()) thread_.join();
+  return RunWithDefaultErrorHandler(
+      ui_, [&] { return FinishComparison(state_, ui_, result_, outcome_); });
+}
+
+CommandResult TComparisonJob::RunToEnd(const TComparisonRequest& request) {
+  if (const auto ended = Prepare(request)) return *ended;
+  if (ui_.CancelRequested()) Cancel();
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool done = false;
+  std::atomic<unsigned> latest{0};
+  Launch([&](unsigned i, unsigned) { latest.store(i, std::memory_order_relaxed); },
+         [&] {
+           std::lock_guard<std::mutex> lock(mutex);
+           done = true;
+           wake.notify_one();
+         });
+  std::unique_lock<std::mutex> lock(mutex);
+  while (!done) {
+    wake.wait_for(lock, std::chrono::milliseconds(2));
+    if (done) break;
+    if (!CancelRequested() && ui_.CancelRequested()) Cancel();
+    if (const unsigned i = latest.exchange(0, std::memory_order_relaxed))
+      ui_.Progress(RandomizationProgressText(i));
+  }
+  lock.unlock();
+  return Finish();
+}
+
+}  // namespace tevra

@@ -1,0 +1,68 @@
+#pragma once
+// The comparison command as one job for every front end: the observed part on the owner's thread,
+// the randomizations on a thread of their own (std::jthread, stopped through its stop token), and
+// the rest back on the owner's thread. The batch tool and the tests run it to its end with
+// RunToEnd; the desktop program starts it, forwards the progress to its dialog and the dialog's
+// Cancel to it, and finishes it when the randomizations have ended.
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "analysis/Comparison.h"
+
+namespace tevra {
+
+// The caption that shows how far the randomizations have got.
+std::string RandomizationProgressText(unsigned i);
+
+class TComparisonJob {
+ public:
+  // Called on the job's thread: progress with the last randomization done (at most once per
+  // TRandomizationJob::ProgressInterval), ended once when the randomizations have stopped.
+  using TProgressSink = std::function<void(unsigned i, unsigned R)>;
+  using TEndSink = std::function<void()>;
+
+  TComparisonJob(TMainState& state, UserInterface& ui);
+  // Stops running randomizations and waits for them; the state is then left as after a cancel
+  // that was never finished (the owner goes away with it).
+  ~TComparisonJob() = default;
+  TComparisonJob(const TComparisonJob&) = delete;
+  TComparisonJob& operator=(const TComparisonJob&) = delete;
+
+  // Tests and benchmarks: adjusts the randomization job before it runs (threads, reference loop).
+  void SetJobAdjuster(std::function<void(TRandomizationJob&)> adjust) {
+    adjust_ = std::move(adjust);
+  }
+
+  // The observed part (BeginComparison) and the snapshot of the job. Returns how the command
+  // ended when it ends here: refused or stopped, or finished at once because fewer than two
+  // randomizations leave nothing to shuffle. nullopt: Launch must follow.
+  std::optional<CommandResult> Prepare(const TComparisonRequest& request);
+  // Starts the randomizations on their own thread.
+  void Launch(TProgressSink progress, TEndSink ended);
+  // Asks the randomizations to stop before the next arrangement (also before Launch).
+  void Cancel();
+  bool CancelRequested() const { return cancel_.load(std::memory_order_relaxed); }
+  // The number of randomizations of the prepared job.
+  unsigned R() const { return job_ ? job_->R : 0u; }
+  // Waits for the randomizations and ends the command (FinishComparison) on the caller's thread.
+  CommandResult Finish();
+
+  // The whole command on this thread, which asks the user interface every few milliseconds
+  // whether to stop and shows the progress while the randomizations run.
+  CommandResult RunToEnd(const TComparisonRequest& request);
+
+ private:
+  TMainState& state_;
+  UserInterface& ui_;
+  std::function<void(TRandomizationJob&)> adjust_;
+  TComparisonResult result_;
+  std::optional<TRandomizationJob> job_;
+  TRandomizationResult outcome_;
+  std::atomic<bool> cancel_{false};
+  std::jthread thread_;  // last: joined before the members it uses go
+};
+
+}  // namespace tevra

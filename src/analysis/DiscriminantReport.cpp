@@ -1,0 +1,92 @@
+// The discriminant analysis's report lines, written from its result.
+#include <string>
+
+#include "analysis/DiscriminantAnalysis.h"
+#include "data/TextLayout.h"
+
+namespace tevra {
+
+namespace {
+
+std::string Int(long n) {
+  return std::to_string(n);
+}
+std::string Centre(const std::string& s, int w) {
+  return CenterStr(s, ' ', w);
+}
+
+void WriteScores(TReportText& report, const TDiscriminantResult& r, const TGroupScores& g) {
+  report.AddLine("");
+  report.AddLine("Discriminant Scores " + r.GroupLabel + " " + Int(g.Group));
+  report.AddLine("Centroid =  " + PadLeftStr(Fix(g.Centroid, 3), ' ', 7));
+  for (std::size_t u = 0; u < g.Scores.size(); ++u)
+    report.AddLine(PadRightStr(g.ObjectLabels[u], ' ', 8) + " =  " +
+                   PadLeftStr(Fix(g.Scores[u], 3), ' ', 7));
+}
+
+void WriteClasses(TReportText& report, const TFrequencyTable& t) {
+  report.AddLine("Class        Class Mark        Frequency        Percent");
+  report.AddLine("-----        ----------        ---------        -------");
+  for (std::size_t i = 0; i < t.Marks.size(); ++i)
+    report.AddLine(Centre(Int(static_cast<long>(i) + 1), 5) + SpaceStr(8) +
+                   PadLeftStr(Fix(t.Marks[i], 3), ' ', 10) + SpaceStr(8) +
+                   Centre(Int(t.Counts[i]), 9) + SpaceStr(8) +
+                   PadLeftStr(Fix(t.Percents[i], 2), ' ', 6) + "%" + " |" +
+                   std::string(static_cast<std::size_t>(t.Stars[i]), '*'));
+}
+
+// Columns the actual groups, rows the assigned groups.
+void WriteClassification(TReportText& report, const TDiscriminantResult& r) {
+  const TGroupScores &g1 = r.Groups[0], &g2 = r.Groups[1];
+  const std::string rule = "------+------+------+------";
+  report.AddLine("");
+  report.AddLine("Actual group = col / Assigned group = row");
+  report.AddLine("");
+  report.AddLine(SpaceStr(6) + "|" + Centre("1", 6) + "|" + Centre("2", 6) + "|");
+  report.AddLine(rule);
+  report.AddLine(Centre("1", 6) + "|" + Centre(Int(g1.AssignedTo1), 6) + "|" +
+                 Centre(Int(g2.AssignedTo1), 6) + "|" +
+                 Centre(Int(g1.AssignedTo1 + g2.AssignedTo1), 6));
+  report.AddLine(rule);
+  report.AddLine(Centre("2", 6) + "|" + Centre(Int(g1.AssignedTo2), 6) + "|" +
+                 Centre(Int(g2.AssignedTo2), 6) + "|" +
+                 Centre(Int(g1.AssignedTo2 + g2.AssignedTo2), 6));
+  report.AddLine(rule);
+  report.AddLine(SpaceStr(6) + "|" + Centre(Int(g1.n), 6) + "|" + Centre(Int(g2.n), 6) + "|" +
+                 Centre(Int(g1.n + g2.n), 6));
+  report.AddLine("");
+  report.AddLine(r.GroupLabel + " 1: " + Fix(g1.Misclassified, 1) + "% misclassified");
+  report.AddLine(r.GroupLabel + " 2: " + Fix(g2.Misclassified, 1) + "% misclassified");
+}
+
+}  // namespace
+
+void WriteDiscriminantReport(TReportText& report, const TDiscriminantResult& r,
+                             const std::string& timeText) {
+  report.AddLine("");
+  report.AddLine("Discriminant Function Coefficients");
+  for (std::size_t i = 0; i < r.Coefficients.size(); ++i)
+    report.AddLine(" C( " + Int(static_cast<long>(i) + 1) +
+                   ") =  " + PadRightStr(Fix(r.Coefficients[i], 3), ' ', 6));
+
+  WriteScores(report, r, r.Groups[0]);
+  report.AddLine("");
+  report.AddLine("Frequency Distribution of Scores " + r.GroupLabel + " 1");
+  report.AddLine("");
+  if (r.StoppedAt == DiscriminantStage::Classes1) return;
+  WriteClasses(report, r.Groups[0].Classes);
+
+  WriteScores(report, r, r.Groups[1]);
+  report.AddLine("");
+  report.AddLine("Frequency Distribution of Scores " + r.GroupLabel + " 2");
+  if (r.StoppedAt == DiscriminantStage::Classes2) return;
+  WriteClasses(report, r.Groups[1].Classes);
+
+  WriteClassification(report, r);
+  report.AddLine("");
+  report.AddLine("Cutting point =  " + Fix(r.CuttingPoint, 2));
+  report.AddLine("");
+  report.AddLine("Analysis finished at - " + timeText);
+}
+
+}  // namespace tevra

@@ -1,0 +1,33 @@
+#include "shell/RandomizationCountBox.h"
+
+#include <QInputDialog>
+
+#include "analysis/ComparisonResult.h"
+#include "shell/MessageBoxes.h"
+
+namespace tevra::shell {
+
+std::optional<std::uint16_t> AskRandomizationCount(QWidget* owner) {
+  QString text = QStringLiteral("0");
+  for (;;) {
+    RestoreCursor();
+    QInputDialog box(owner);
+    box.setObjectName(QStringLiteral("InputBox"));
+    box.setInputMode(QInputDialog::TextInput);
+    box.setWindowTitle(QStringLiteral("Randomization Iterations"));
+    box.setLabelText(QStringLiteral("Number of Randomizations:"));
+    box.setTextValue(text);
+    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    text = box.textValue();
+    if (const auto R = ParseRandomizationCount(text.toStdString())) return R;
+    PlaySystemSound(SystemSound::Error);
+    ShowMessageBox(owner, QMessageBox::Warning,
+                   QStringLiteral("\"%1\" is not a number of randomizations: type a whole number "
+                                  "from 0 to %2.")
+                       .arg(text)
+                       .arg(kMaxRandomizations),
+                   QMessageBox::Ok);
+  }
+}
+
+}  // namespace tevra::shell
