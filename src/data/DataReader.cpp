@@ -50,7 +50,7 @@ constexpr std::int32_t kMaxCount = std::numeric_limits<std::uint16_t>::max();
 // on a line of its own.
 struct Refusal {
   const char* message;
-  std::string detail;
+  std::string detail = {};
 };
 
 // A text of the file as a message shows it: at most 40 bytes (then "..."), and the bytes read as
