@@ -103,7 +103,11 @@ TEST(ImportCommand, IncompleteRowsInTheInputLineAndOnStderr) {
   std::string input;
   Masked(r.out, &input);
   EXPECT_EQ(input, "Input file name  - " + kFixtures + "coded.dta (2 incomplete rows left out)");
-  EXPECT_EQ(r.err.rfind("2 incomplete rows left out\n", 0), 0u) << r.err;
+  // The text column of different names is proposed as labels, and that is said.
+  EXPECT_EQ(r.err.rfind(
+                "tevra-cli: Row labels from the column \"name\".\n2 incomplete rows left out\n", 0),
+            0u)
+      << r.err;
 
   // Without the option: refused, naming the first row and column.
   const CliRun refused =
@@ -116,7 +120,7 @@ TEST(ImportCommand, InfoListsColumnsAndGroups) {
   const CliRun r = RunCli({"info", kFixtures + "coded.sav", "--group", "grp", "--groups",
                            "high dose,placebo", "--vars", "y", "--drop-incomplete"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(r.err, "1 incomplete row left out\n");
+  EXPECT_EQ(r.err, "tevra-cli: Row labels from the column \"name\".\n1 incomplete row left out\n");
   EXPECT_EQ(r.out,
             "Format: SPSS\n"
             "Rows: 12\n"
@@ -166,22 +170,31 @@ TEST(ImportCommand, UsageErrors) {
     std::string firstLine;
   } cases[] = {
       {{"report", csv, "--groups", "setosa"},
-       "'--groups': needs two values separated by a comma, not 'setosa'"},
+       "'--groups': needs two values separated by a comma, not 'setosa' (write \\, for a comma "
+       "inside a value, or use --group1 and --group2)"},
       {{"report", csv, "--groups", "a,b,c"},
-       "'--groups': needs two values separated by a comma, not 'a,b,c'"},
+       "'--groups': needs two values separated by a comma, not 'a,b,c' (write \\, for a comma "
+       "inside a value, or use --group1 and --group2)"},
       {{"info", csv, "--vars", "length,,width"},
-       "'--vars': needs column names separated by commas, not 'length,,width'"},
+       "'--vars': needs column names separated by commas, not 'length,,width' (write \\, for a "
+       "comma inside a name)"},
       {{"save", "scores", csv, "o.csv", "--group"}, "'--group' needs a value"},
-      {{"report", csv, "--label", ""}, "'--label': needs a column name"},
+      {{"report", csv, "--label", ""},
+       "'--label': needs a column name or position (#1 is the first column)"},
+      {{"report", csv, "--label", "id", "--row-numbers"},
+       "--label and --row-numbers exclude each other"},
+      {{"report", csv, "--group1", "setosa"}, "--group1 and --group2 go together"},
+      {{"report", csv, "--groups", "a,b", "--group1", "a", "--group2", "b"},
+       "--groups and --group1/--group2 exclude each other"},
       {{"report", nts, "--drop-incomplete"},
-       "--group, --groups, --label, --vars and --drop-incomplete are for .csv, .tsv, .tab, .sav, "
-       ".zsav, .dta and .sas7bdat files"},
+       "--group, --groups, --group1, --group2, --label, --row-numbers, --vars and "
+       "--drop-incomplete are for .csv, .tsv, .tab, .sav, .zsav, .dta and .sas7bdat files"},
       {{"convert", csv}, "'convert' needs a data file and an output file"},
       {{"convert", csv, "out.txt"}, "the output file 'out.txt' must end in .nts"},
       {{"convert", csv, "out.nts", "--seed", "3"}, "unknown option '--seed' for 'convert'"},
       {{"plot", "scores", nts, "o.png", "--group", "g"},
-       "--group, --groups, --label, --vars and --drop-incomplete are for .csv, .tsv, .tab, .sav, "
-       ".zsav, .dta and .sas7bdat files"},
+       "--group, --groups, --group1, --group2, --label, --row-numbers, --vars and "
+       "--drop-incomplete are for .csv, .tsv, .tab, .sav, .zsav, .dta and .sas7bdat files"},
   };
   for (const auto& c : cases) {
     const CliRun r = RunCli(c.args);
