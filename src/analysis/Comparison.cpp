@@ -85,10 +85,13 @@ TComparisonStart Begin(TMainState& state, UserInterface& ui) {
   TReportText& report = state.Report;
   WriteReportHeader(report, ui);
   report.AddLine("");
-  // An imported table may have lost rows with missing values: the input line says how many.
+  // An imported table: the input line says which values the groups are and how many rows with
+  // missing values were left out.
   const std::size_t leftOut = data.IncompleteRowsLeftOut;
+  std::string imported = data.ImportedGroups;
+  if (leftOut > 0) imported += (imported.empty() ? "" : "; ") + IncompleteRowsText(leftOut);
   report.AddLine("Input file name  - " + state.FileName +
-                 (leftOut == 0 ? std::string() : " (" + IncompleteRowsText(leftOut) + ")"));
+                 (imported.empty() ? std::string() : " (" + imported + ")"));
   report.AddLine("");
   report.AddLine(data.DataTitle);
   report.AddLine("");

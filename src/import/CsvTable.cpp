@@ -125,10 +125,11 @@ std::string KindOfBinary(std::string_view text) {
   if (text.substr(0, 11) == "<stata_dta>") return "a Stata file (.dta)";
   if (text.size() > 1 && (text[0] >= 0x66 && text[0] <= 0x73) && (text[1] == 1 || text[1] == 2))
     return "perhaps a Stata file (.dta)";
-  constexpr std::string_view kSasMagic =
+  static constexpr char kSasMagic[] =
       "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xc2\xea\x81\x60\xb3\x14\x11\xcf\xbd\x92"
       "\x08\x00\x09\xc7\x31\x8c\x18\x1f\x10\x11";
-  if (text.substr(0, kSasMagic.size()) == kSasMagic) return "a SAS file (.sas7bdat)";
+  const std::string_view sas(kSasMagic, sizeof kSasMagic - 1);
+  if (text.substr(0, sas.size()) == sas) return "a SAS file (.sas7bdat)";
   return "";
 }
 
@@ -226,26 +227,54 @@ void TCsvReader::OnRowEnd() {
 void TCsvReader::EndHeader() {
   header_ = true;
   table_.Columns.resize(names_.size());
-  double number = 0.0;
-  const bool numbers = std::all_of(names_.begin(), names_.end(), [&](const std::string& name) {
-    return ParseDecimalNumber(name, decimalMark_, number);
-  });
-  if (!numbers) {
-    for (std::size_t c = 0; c < names_.size(); ++c) table_.Columns[c].Name = std::move(names_[c]);
-    names_.clear();
-    return;
-  }
-  // No header: the names are the first row (as a program writes a table without column names).
-  for (std::size_t c = 0; c < names_.size(); ++c) {
-    table_.Columns[c].Name = "V" + std::to_string(c + 1);
-    AddCell(table_.Columns[c], names_[c]);
-  }
-  table_.RowCount = 1;
-  table_.Notes.push_back(
-      "The first line holds only numbers, so it is read as data and the columns are named by "
-      "position (V1" +
-      std::string(names_.size() > 1 ? " to V" + std::to_string(names_.size()) : "") + ").");
+  for (std::size_t c = 0; c < names_.size(); ++c) table_.Columns[c].Name = std::move(names_[c]);
   names_.clear();
+}
+
+bool TCsvReader::HeaderIsData() const {
+  // A program that writes a table without column names leaves its first row in their place:
+  // names that are numbers, and texts that are values of their own column ("setosa"). A header
+  // names its columns: a text name is no value below it.
+  bool anyNumber = false;
+  double number = 0.0;
+  for (const TImportColumn& column : table_.Columns) {
+    if (ParseDecimalNumber(column.Name, decimalMark_, number)) {
+      anyNumber = true;
+      continue;
+    }
+    bool found = false;
+    for (std::size_t r = 0; r < table_.RowCount && !found; ++r)
+      found = column.Kinds[r] == CellKind::Text && column.Texts[r] == column.Name;
+    if (!found) return false;
+  }
+  return anyNumber;
+}
+
+bool TCsvReader::MoveHeaderToData(std::string& error) {
+  if (table_.RowCount == kMaxImportRows) {
+    error = "The file holds more than " + std::to_string(kMaxImportRows) +
+            " rows: a data set holds at most 65535 values!";
+    return false;
+  }
+  const std::size_t columns = table_.Columns.size();
+  for (std::size_t c = 0; c < columns; ++c) {
+    TImportColumn& column = table_.Columns[c];
+    TImportColumn first;
+    AddCell(first, column.Name);
+    column.Kinds.insert(column.Kinds.begin(), first.Kinds[0]);
+    column.Numbers.insert(column.Numbers.begin(), first.Numbers[0]);
+    TCellTexts texts;
+    texts.push_back(first.Texts[0]);
+    for (std::size_t r = 0; r < column.Texts.size(); ++r) texts.push_back(column.Texts[r]);
+    column.Texts = std::move(texts);
+    column.Name = "V" + std::to_string(c + 1);
+  }
+  ++table_.RowCount;
+  table_.Notes.push_back(
+      "The first line holds numbers where names belong, so it is read as data and the columns are "
+      "named by position (V1" +
+      std::string(columns > 1 ? " to V" + std::to_string(columns) : "") + ").");
+  return true;
 }
 
 void TCsvReader::AddCell(TImportColumn& column, std::string_view text) {
@@ -387,6 +416,7 @@ bool TCsvReader::Finish(TImportTable& Table, std::string& Error) {
   if (ok && !header_)
     Error = "The file is empty: it needs a header row of column names!", ok = false;
   failed_ = true;  // one table per reader
+  if (ok && HeaderIsData()) ok = MoveHeaderToData(Error);
   if (!ok) {
     Table = TImportTable();
     return false;

@@ -28,8 +28,8 @@ char DetectSeparator(std::string_view Text, bool TabByName = false);
 // - fields may be quoted ("a ""b""", with separators and line breaks inside); unquoted fields are
 //   trimmed of spaces. Numbers take "." as their decimal point, or "," when the separator is ";".
 //   Empty cells and the markers of IsMissingMarker are missing;
-// - a header whose every name is a number is the first row of data: the columns are named V1,
-//   V2, ... by position (said in the Notes);
+// - a header of numbers (and of texts that are values of their own columns, as "setosa") is the
+//   first row of data: the columns are named V1, V2, ... by position (said in the Notes);
 // - rows shorter than the header are completed with missing cells; fields beyond the header's
 //   must be empty;
 // - a field holds at most kMaxImportFieldBytes bytes, a table kMaxImportRows rows and
@@ -56,6 +56,8 @@ class TCsvReader {
   void OnRowEnd();
   void AddCell(TImportColumn& column, std::string_view text);
   void EndHeader();
+  bool HeaderIsData() const;
+  bool MoveHeaderToData(std::string& error);
   void FixEncoding();
   static void FieldCallback(void* text, std::size_t length, void* self);
   static void RowCallback(int, void* self);

@@ -316,6 +316,18 @@ class Builder {
     result.ObservationCount = static_cast<std::uint16_t>(n);
     result.VariableCount = static_cast<std::uint16_t>(p);
     result.IncompleteRowsLeftOut = incomplete;
+    std::string groups = NtsTitle(group.Name) + ":";
+    for (int g = 0; g < 2; ++g) {
+      groups += (g ? ", " : " ") + std::to_string(g + 1) + " =";
+      const char* separator = " ";
+      for (std::size_t i = 0; i < values.values.size(); ++i) {
+        if (groupOfValue[i] != g) continue;
+        const TColumnValue& v = values.values[i];
+        groups += separator + NtsTitle(v.Shown) + (v.Shown != v.Value ? " [" + v.Value + "]" : "");
+        separator = " + ";
+      }
+    }
+    result.ImportedGroups = groups;
     const std::string& shown1 = values.values[chosen[0]].Shown;
     const std::string& shown2 = values.values[chosen[1]].Shown;
     if (!table_.Title.empty())

@@ -102,7 +102,9 @@ TEST(ImportCommand, IncompleteRowsInTheInputLineAndOnStderr) {
                            "low dose,high dose", "--drop-incomplete"});
   std::string input;
   Masked(r.out, &input);
-  EXPECT_EQ(input, "Input file name  - " + kFixtures + "coded.dta (2 incomplete rows left out)");
+  EXPECT_EQ(input, "Input file name  - " + kFixtures +
+                       "coded.dta (grp: 1 = low dose [1], 2 = high dose [2]; 2 incomplete rows "
+                       "left out)");
   // The text column of different names is proposed as labels, and that is said.
   EXPECT_EQ(r.err.rfind(
                 "tevra-cli: Row labels from the column \"name\".\n2 incomplete rows left out\n", 0),
