@@ -187,6 +187,10 @@ void TCsvReader::RowCallback(int, void* self) {
 
 void TCsvReader::OnField(std::string_view text) {
   if (!error_.empty()) return;
+  if (text.size() > kMaxImportFieldBytes) {
+    error_ = FieldTooLong();
+    return;
+  }
   CountUtf8(text, validMultibyte_, invalidBytes_);
   if (!header_) {
     if (names_.size() == kMaxImportColumns) {
@@ -333,12 +337,15 @@ bool TCsvReader::Start(bool atEnd, std::string& error) {
   return Parse(first, error);
 }
 
+std::string TCsvReader::FieldTooLong() const {
+  return (header_ ? "A field of row " + std::to_string(table_.RowCount + 1)
+                  : std::string("A name of the header")) +
+         " holds more than " + std::to_string(kMaxImportFieldBytes) +
+         " bytes: is this a text table?";
+}
+
 bool TCsvReader::CheckAfterParse(std::string& error) {
-  if (error_.empty() && parser_.entry_pos > kMaxImportFieldBytes)
-    error_ = (header_ ? "A field of row " + std::to_string(table_.RowCount + 1)
-                      : std::string("A name of the header")) +
-             " holds more than " + std::to_string(kMaxImportFieldBytes) +
-             " bytes: is this a text table?";
+  if (error_.empty() && parser_.entry_pos > kMaxImportFieldBytes) error_ = FieldTooLong();
   if (error_.empty()) return true;
   error = error_;
   return false;

@@ -52,6 +52,7 @@ class TCsvReader {
   bool Start(bool atEnd, std::string& error);
   bool Parse(std::string_view bytes, std::string& error);
   bool CheckAfterParse(std::string& error);
+  std::string FieldTooLong() const;
   void OnField(std::string_view text);
   void OnRowEnd();
   void AddCell(TImportColumn& column, std::string_view text);
