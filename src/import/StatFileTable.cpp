@@ -350,7 +350,8 @@ bool Read(Source& file, StatFileFormat Format, TImportTable& Table, std::string&
       // The library's own words would be a stale system error ("No such file or directory") for
       // a file that simply ends too early.
       Error = "The file ends before the " + format +
-              " data are complete: it is cut short, or not a " + format + " file!";
+              " data are complete: it is cut short, or not " + (format == "SPSS" ? "an " : "a ") +
+              format + " file!";
       return false;
     }
     Error = "Cannot read the " + format + " file: " + readstat_error_message(status);

@@ -99,6 +99,33 @@ TEST(ImportDefaults, ProposalForEverydayFiles) {
   EXPECT_EQ(error, "Not a number in row 2, column \"b\": \"abc\"!");
 }
 
+// The proposal's rules on small tables.
+TEST(ImportDefaults, ProposalRules) {
+  struct Case {
+    const char* csv;
+    const char* group;
+    const char* label;
+  } cases[] = {
+      // The first column of two values.
+      {"a,kind,b\n1,x,2\n2,y,3\n1,x,4\n", "a", ""},
+      // A column of two values named like a grouping goes before the others.
+      {"sex,Group,score\nm,a,1\nf,b,2\nm,b,3\n", "Group", ""},
+      // The only numeric column is no grouping, though it holds two values.
+      {"group,x\na,1\na,2\n", "group", ""},
+      // No column of two values: the one named like a grouping; labels from distinct texts.
+      {"id,class,x\np1,a,1\np2,b,2\np3,c,3\n", "class", "id"},
+      // Nothing to go by: the first column.
+      {"x,y\n1,2\n3,4\n5,6\n", "x", ""},
+      // An unnamed first column of repeated values is no row names.
+      {",g,x\na,1,2\na,2,3\nb,1,4\nc,2,5\n", "g", ""},
+  };
+  for (const Case& c : cases) {
+    const TImportOptions o = DefaultImportOptions(Csv(c.csv));
+    EXPECT_EQ(o.GroupColumn, c.group) << c.csv;
+    EXPECT_EQ(o.LabelColumn, c.label) << c.csv;
+  }
+}
+
 // The notes that tell the batch tool's user what the defaults decided.
 TEST(ImportDefaults, NotesSayWhatTheDefaultsDecided) {
   TImportOptions batch;
