@@ -70,10 +70,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   for (const TImportColumn& c : table.Columns)
-    if (c.Kinds.size() != table.RowCount || c.Numbers.size() != table.RowCount) std::abort();
+    if (c.Kinds.size() != table.RowCount || c.Numbers.size() != table.RowCount ||
+        (!c.Texts.empty() && c.Texts.size() != table.RowCount))
+      std::abort();
   (void)InspectImportTable(table);
 
   TryBuild(table, {});
+  TImportOptions proposed = DefaultImportOptions(table);
+  proposed.ProposeLabels = true;
+  TryBuild(table, proposed);
+  (void)DefaultChoiceNotes(table, proposed);
   // The first two values of the first column as groups, the second column as labels, incomplete
   // rows left out.
   if (table.Columns.empty()) return 0;
@@ -81,9 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto values = DistinctColumnValues(table, 0, missing);
   if (values.size() < 2) return 0;
   TImportOptions options;
+  options.GroupColumn = "#1";
   options.GroupValues = {values[values.size() - 1].Shown, values[0].Value};
   options.DropIncomplete = true;
-  if (table.Columns.size() > 1) options.LabelColumn = table.Columns[1].Name;
+  if (table.Columns.size() > 1) options.LabelColumn = "#2";
   TryBuild(table, options);
   return 0;
 }

@@ -147,6 +147,7 @@ std::optional<std::uint16_t> ParseRandomizationCount(const std::string& text) {
 TComparisonResult ComputeObservedComparison(const TDataSet& data, const std::string& fileName) {
   TComparisonResult r;
   r.FileName = fileName;
+  r.ImportedGroups = data.ImportedGroups;
   if (data.IncompleteRowsLeftOut != 0)
     r.IncompleteRows = IncompleteRowsText(data.IncompleteRowsLeftOut);
   r.Title = data.DataTitle;

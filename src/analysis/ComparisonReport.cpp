@@ -28,9 +28,12 @@ void WriteDescriptiveTable(TReportText& report, const TComparisonResult& r,
 void WriteHeading(TReportText& report, const TComparisonResult& r, const TReportLocale& locale) {
   WriteReportHeader(report, locale);
   report.AddLine("");
-  // An imported table may have lost rows with missing values: the input line says how many.
+  // An imported table: the input line says which values the groups are and how many rows with
+  // missing values were left out.
+  std::string imported = r.ImportedGroups;
+  if (!r.IncompleteRows.empty()) imported += (imported.empty() ? "" : "; ") + r.IncompleteRows;
   report.AddLine("Input file name  - " + r.FileName +
-                 (r.IncompleteRows.empty() ? std::string() : " (" + r.IncompleteRows + ")"));
+                 (imported.empty() ? std::string() : " (" + imported + ")"));
   report.AddLine("");
   report.AddLine(r.Title);
   report.AddLine("");

@@ -84,10 +84,11 @@ struct TComparisonResult {
   std::string Fault;  // the text of the fault that stopped the run; empty when none
 
   // The data as the report names them.
-  std::string FileName;                        // the data file's full path
-  std::string IncompleteRows;                  // e.g. "3 incomplete rows left out"; empty when none
-  std::string Title;                           // the data set's title
-  std::string GroupLabel;                      // the label of the grouping column
+  std::string FileName;        // the data file's full path
+  std::string ImportedGroups;  // an imported table's two groups as chosen; empty for .nts data
+  std::string IncompleteRows;  // e.g. "3 incomplete rows left out"; empty when none
+  std::string Title;           // the data set's title
+  std::string GroupLabel;      // the label of the grouping column
   std::vector<std::string> VariableLabels;     // one per variable
   std::uint16_t N = 0, p = 0, n1 = 0, n2 = 0;  // observations, variables, group sizes
 

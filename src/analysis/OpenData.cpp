@@ -31,7 +31,7 @@ OpenResult OpenDataFile(TMainState& state, const std::string& path, UserInterfac
     if (DataFileKindOf(absolute) == DataFileKind::Nts)
       read = ReadDataFile(state.Data, absolute, ui, &status);
     else
-      read = ImportDataFile(state.Data, absolute, import, ui);
+      read = ImportDataFile(state.Data, absolute, import, ui, &status);
   } catch (const std::exception& e) {
     // A count field that is not a whole number ends the sequence with that message alone.
     ui.SetCursor(CursorShape::Arrow);
@@ -44,6 +44,20 @@ OpenResult OpenDataFile(TMainState& state, const std::string& path, UserInterfac
     return OpenResult::Refused;
   }
   state.FileName = absolute;
+  state.DataLoaded = true;
+  return OpenResult::Opened;
+}
+
+OpenResult OpenImportedTable(TMainState& state, const std::string& path, const TImportTable& table,
+                             const TImportOptions& import, UserInterface& ui,
+                             const std::function<void()>& flagsCleared) {
+  state.BeginFileOpen();
+  if (flagsCleared) flagsCleared();
+  if (!ImportTableData(state.Data, table, import, ui)) {
+    ErrorMessage(ui, "File error");
+    return OpenResult::Refused;
+  }
+  state.FileName = AbsoluteDataPath(path);
   state.DataLoaded = true;
   return OpenResult::Opened;
 }

@@ -31,6 +31,13 @@ OpenResult OpenDataFile(TMainState& state, const std::string& path, UserInterfac
                         const std::function<void()>& flagsCleared = {},
                         const TImportOptions& import = {});
 
+// The same sequence for a file whose table has been read already (by the import dialog, or by the
+// batch tool to describe it): the data set is built from `table` with the choices in `import`,
+// and the file is not read again.
+OpenResult OpenImportedTable(TMainState& state, const std::string& path, const TImportTable& table,
+                             const TImportOptions& import, UserInterface& ui,
+                             const std::function<void()>& flagsCleared = {});
+
 // The absolute form of a path as the opening sequence uses it: relative to the working folder,
 // "." components dropped, ".." and symbolic links kept ("" stays "").
 std::string AbsoluteDataPath(const std::string& path);

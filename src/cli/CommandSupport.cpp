@@ -14,8 +14,27 @@
 namespace tevra::cli {
 
 bool OpenForCommand(TMainState& state, const std::string& path, TerminalUserInterface& ui,
-                    const TImportOptions& import) {
-  const OpenResult result = OpenDataFile(state, path, ui, {}, import);
+                    const TImportOptions& import,
+                    const std::function<void(const TImportTable&)>& describe) {
+  OpenResult result = OpenResult::Refused;
+  if (DataFileKindOf(path) == DataFileKind::Nts) {
+    result = OpenDataFile(state, path, ui, {}, import);
+  } else {
+    TImportTable table;
+    std::string error;
+    bool cancelled = false;
+    if (LoadImportTable(
+            AbsoluteDataPath(path), table, error, [&ui] { return ui.CancelRequested(); },
+            &cancelled)) {
+      if (describe) describe(table);
+      result = OpenImportedTable(state, path, table, import, ui);
+    } else if (cancelled) {
+      result = OpenResult::Cancelled;
+    } else {
+      ErrorMessage(ui, error);
+      ErrorMessage(ui, "File error");
+    }
+  }
   if (result == OpenResult::Cancelled) SayCancelled("Reading");
   if (result == OpenResult::Opened && state.Data.IncompleteRowsLeftOut > 0)
     std::cerr << IncompleteRowsText(state.Data.IncompleteRowsLeftOut) << "\n";

@@ -1,5 +1,6 @@
 #pragma once
 // Steps that several commands of the batch tool share.
+#include <functional>
 #include <streambuf>
 #include <string>
 
@@ -13,9 +14,11 @@ namespace tevra::cli {
 // The opening sequence of the desktop program for one data file (another program's file imported
 // with `import`). True when the data set is loaded, after saying on stderr how many incomplete rows
 // an import left out, if any; otherwise the messages have been shown, or "Reading cancelled." when
-// the user pressed Ctrl+C.
+// the user pressed Ctrl+C. Another program's file is read once; `describe` sees its table before
+// the data set is built from it.
 bool OpenForCommand(TMainState& state, const std::string& path, TerminalUserInterface& ui,
-                    const TImportOptions& import = {});
+                    const TImportOptions& import = {},
+                    const std::function<void(const TImportTable&)>& describe = {});
 
 // The comparison's request from the randomization options: the count (0 when not given) and the
 // seed (the clock when not given).

@@ -22,6 +22,8 @@ const char* KindName(ColumnKind kind) {
       return "numeric";
     case ColumnKind::Text:
       return "text";
+    case ColumnKind::Date:
+      return "date";
     case ColumnKind::Empty:
       return "empty";
   }
@@ -38,15 +40,16 @@ void PrintInspection(const TImportTable& table, const TImportOptions& options) {
   std::cout << "Rows: " << in.RowCount << "\n";
   std::cout << "Columns:\n";
   for (const TImportColumnInfo& c : in.Columns) {
-    std::cout << "  " << c.Name << ": " << KindName(c.Kind);
+    std::cout << "  " << (c.Name.empty() ? "(unnamed)" : c.Name) << ": " << KindName(c.Kind);
     if (!c.Label.empty()) std::cout << ", \"" << c.Label << "\"";
     if (c.HasValueLabels) std::cout << ", value labels";
     if (c.MissingCount > 0 && c.Kind != ColumnKind::Empty)
       std::cout << ", " << c.MissingCount << " missing";
     std::cout << "\n";
   }
-  const int group = options.GroupColumn.empty() ? (in.Columns.empty() ? -1 : 0)
-                                                : table.FindColumn(options.GroupColumn);
+  if (in.Columns.empty()) return;
+  const int group = table.FindColumn(
+      options.GroupColumn.empty() ? DefaultImportOptions(table).GroupColumn : options.GroupColumn);
   if (group < 0) return;
   std::size_t missing = 0;
   const auto values = DistinctColumnValues(table, static_cast<std::size_t>(group), missing);
@@ -78,16 +81,12 @@ int RunInfo(const Args& args) {
   if (options.Positional().size() != 1) return UsageError("'info' takes exactly one data file");
   const std::string& file = options.Positional()[0];
   if (const std::string e = import.CheckFor(file); !e.empty()) return UsageError(e);
-  if (DataFileKindOf(file) != DataFileKind::Nts) {
-    // What the file holds, even when the choices do not fit it; the opening below reads it again
-    // and shows why not.
-    TImportTable table;
-    std::string error;
-    if (LoadImportTable(file, table, error)) PrintInspection(table, import.options);
-  }
   TerminalUserInterface ui;
   TMainState state;
-  if (!OpenForCommand(state, file, ui, import.options)) return 1;
+  // What another program's file holds, even when the choices do not fit it.
+  if (!OpenForCommand(state, file, ui, import.options,
+                      [&](const TImportTable& table) { PrintInspection(table, import.options); }))
+    return 1;
   const TDataSet& data = state.Data;
   std::cout << "Title:" << (data.DataTitle.empty() ? "" : " ") << data.DataTitle << "\n";
   std::cout << data.LblInfo << "\n";

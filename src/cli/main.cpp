@@ -20,12 +20,19 @@ const char* const kUsage =
     "  --size WxH                the picture's width and height in pixels (default 427x254)\n"
     "  --                        ends the options\n"
     "  FILE may also be a .csv, .tsv, .tab, .sav, .zsav, .dta or .sas7bdat file, read with\n"
-    "  --group COL               the grouping column (default: the first)\n"
+    "  --group COL               the grouping column (default: a column of two values, one\n"
+    "                            named like group or class first)\n"
     "  --groups A,B              the two groups to compare, group 1 first (value labels or\n"
-    "                            values; default: the column's only two values)\n"
-    "  --label COL               the column of row labels (default: the row numbers)\n"
-    "  --vars A,B,...            the variables (default: every other column holding numbers)\n"
-    "  --drop-incomplete         leave out rows with a missing value instead of refusing\n";
+    "                            values; default: the column's only two values); \\, is a\n"
+    "                            comma inside a value\n"
+    "  --group1 A --group2 B     the same, one value each (for values holding commas)\n"
+    "  --label COL               the column of row labels (default: an unnamed first column\n"
+    "                            of different values, else a text column of them)\n"
+    "  --row-numbers             label the rows by their numbers\n"
+    "  --vars A,B,...            the variables (default: every other column holding numbers,\n"
+    "                            but no string variable or date)\n"
+    "  --drop-incomplete         leave out rows with a missing value instead of refusing\n"
+    "  COL is a column's name or its position: #1 is the first column\n";
 }
 
 namespace tevra::cli {

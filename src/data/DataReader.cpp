@@ -317,6 +317,7 @@ class Reader {
     data_.DataTitle.clear();
     rawTitle_.clear();
     data_.IncompleteRowsLeftOut = 0;
+    data_.ImportedGroups.clear();
     const std::string header = ScanToHeader();
 
     if (ExtractField(header, ' ', 1) != "1") throw Refusal{kInvalidMatrixType, HeaderText(header)};

@@ -22,6 +22,9 @@ struct TDataSet {
 
   // Rows of an imported table left out because a value was missing (0 for ".nts" files).
   std::size_t IncompleteRowsLeftOut = 0;
+  // Which value of an imported table each group code stands for ("arm: 1 = treated [2], 2 =
+  // control [1]"); empty for ".nts" files.
+  std::string ImportedGroups;
 };
 
 }  // namespace tevra

@@ -1,14 +1,18 @@
 #include "import/DataImport.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "data/DataReader.h"
@@ -27,8 +31,10 @@ std::string LowerAscii(std::string s) {
 
 // A column as messages name it.
 std::string ColumnName(const TImportTable& table, std::size_t column) {
-  const std::string& name = table.Columns[column].Name;
-  return name.empty() ? "column " + std::to_string(column + 1) : "column \"" + name + "\"";
+  const std::string reference = table.ColumnReference(column);
+  return reference[0] == '#' && reference != table.Columns[column].Name
+             ? "column " + std::to_string(column + 1)
+             : "column \"" + reference + "\"";
 }
 
 // The distinct values of a column and, for each row, the index of its value (-1: missing).
@@ -50,7 +56,7 @@ ColumnValues CollectValues(const TImportColumn& column, std::size_t rows) {
     for (const auto& [number, count] : counts) {
       indexOf[number] = static_cast<int>(v.values.size());
       const auto label = column.NumberLabels.find(number);
-      const std::string value = ShortestNumberText(number);
+      const std::string value = column.NumberText(number);
       v.values.push_back(
           {label != column.NumberLabels.end() ? label->second : value, value, count});
       v.numbers.push_back(number);
@@ -78,19 +84,63 @@ ColumnValues CollectValues(const TImportColumn& column, std::size_t rows) {
   return v;
 }
 
-// The entry of values that a user's name of a group stands for: its shown text first, then its
-// value, then (in a numeric column) the same number. -1 when none.
-int FindGroupValue(const ColumnValues& v, const std::string& name) {
-  for (std::size_t i = 0; i < v.values.size(); ++i)
-    if (v.values[i].Shown == name) return static_cast<int>(i);
-  for (std::size_t i = 0; i < v.values.size(); ++i)
-    if (v.values[i].Value == name) return static_cast<int>(i);
+// The entries of values that a user's name of a group stands for: MatchColumnValues, then (in a
+// numeric column) the same number.
+std::vector<std::size_t> FindGroupValues(const ColumnValues& v, const std::string& name) {
+  std::vector<std::size_t> found = MatchColumnValues(v.values, name);
   double number = 0.0;
-  if (!v.numbers.empty() && ParseDecimalNumber(name, '.', number)) {
+  if (found.empty() && !v.numbers.empty() && ParseDecimalNumber(name, '.', number)) {
     for (std::size_t i = 0; i < v.numbers.size(); ++i)
-      if (v.numbers[i] == number) return static_cast<int>(i);
+      if (v.numbers[i] == number) found.push_back(i);
   }
-  return -1;
+  return found;
+}
+
+bool LooksLikeGrouping(const std::string& name) {
+  std::string lower;
+  for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* word : {"group", "grp", "class", "species"})
+    if (lower.find(word) != std::string::npos) return true;
+  return false;
+}
+
+// True when the column holds exactly two distinct values (missing cells aside); stops at the third.
+bool HasTwoValues(const TImportColumn& column, std::size_t rows) {
+  std::vector<std::string> seen;
+  for (std::size_t r = 0; r < rows; ++r) {
+    if (column.Kinds[r] == CellKind::Missing) continue;
+    const std::string value = column.ValueText(r);
+    if (std::find(seen.begin(), seen.end(), value) != seen.end()) continue;
+    seen.push_back(value);
+    if (seen.size() > 2) return false;
+  }
+  return seen.size() == 2;
+}
+
+// At least one value and no value twice (missing cells aside).
+bool AllDifferent(const TImportColumn& column, std::size_t rows) {
+  std::unordered_set<std::string> seen;
+  for (std::size_t r = 0; r < rows; ++r)
+    if (column.Kinds[r] != CellKind::Missing && !seen.insert(column.ValueText(r)).second)
+      return false;
+  return !seen.empty();
+}
+
+// A column of texts: no number in it, or a string variable (whose digits are an identifier).
+bool HoldsTexts(const TImportColumn& column) {
+  if (column.StringVariable) return true;
+  return std::find(column.Kinds.begin(), column.Kinds.end(), CellKind::Number) ==
+         column.Kinds.end();
+}
+
+// R's write.csv writes the row names as a first column without a name.
+bool IsRowNames(const TImportTable& table) {
+  if (table.Columns.empty()) return false;
+  const TImportColumn& first = table.Columns[0];
+  return first.Name.find_first_not_of(" \t") == std::string::npos &&
+         std::find(first.Kinds.begin(), first.Kinds.end(), CellKind::Missing) ==
+             first.Kinds.end() &&
+         AllDifferent(first, table.RowCount);
 }
 
 std::string ListOfValues(const ColumnValues& v) {
@@ -102,23 +152,35 @@ std::string ListOfValues(const ColumnValues& v) {
   return list;
 }
 
-bool ReadWholeFile(const std::string& fileName, std::string& bytes, std::string& error) {
+// Reads a text table block by block, asking `cancelled` between blocks.
+bool ReadTextFile(const std::string& fileName, TImportTable& table, std::string& error,
+                  const std::function<bool()>& cancelled, bool& wasCancelled) {
   std::FILE* f = std::fopen(fileName.c_str(), "rb");
   if (!f) {
     error = "Cannot open file \"" + fileName + "\". " + std::strerror(errno);
     return false;
   }
-  char buffer[1 << 16];
+  const std::string ext = LowerAscii(std::filesystem::path(fileName).extension().string());
+  TCsvReader reader(ext == ".tsv" || ext == ".tab");
+  std::vector<char> buffer(std::size_t{1} << 16);
   std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-  const bool readError = std::ferror(f) != 0;
+  bool ok = true;
+  while (ok && (n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0) {
+    if (cancelled && cancelled()) {
+      wasCancelled = true;
+      std::fclose(f);
+      return false;
+    }
+    ok = reader.Feed(std::string_view(buffer.data(), n), error);
+  }
+  const bool readError = ok && std::ferror(f) != 0;
   const int readErrno = errno;
   std::fclose(f);
   if (readError) {
     error = "Cannot read file \"" + fileName + "\". " + std::strerror(readErrno);
     return false;
   }
-  return true;
+  return ok && reader.Finish(table, error);
 }
 
 // The options resolved against a table.
@@ -133,45 +195,69 @@ class Builder {
       return true;
     } catch (const std::string& message) {
       error = message;
-      return false;
+    } catch (const std::bad_alloc&) {
+      error = "Not enough memory for the data set!";
+    } catch (const std::length_error&) {
+      error = "Not enough memory for the data set!";
     }
+    return false;
   }
 
  private:
   [[noreturn]] static void Refuse(const std::string& message) { throw message; }
 
   std::size_t Resolve(const std::string& name) const {
-    const int c = table_.FindColumn(name);
-    if (c < 0) Refuse("There is no column \"" + name + "\" in the file!");
+    std::vector<std::string> candidates;
+    const int c = table_.FindColumn(name, &candidates);
+    if (c == -1) Refuse("There is no column \"" + name + "\" in the file!");
+    if (c < 0) {
+      std::string list;
+      for (const std::string& p : candidates) list += (list.empty() ? "" : ", ") + p;
+      Refuse("The name \"" + name + "\" stands for " + std::to_string(candidates.size()) +
+             " columns (" + list + "): name one by its position, as \"" + candidates[0] + "\"!");
+    }
     return static_cast<std::size_t>(c);
   }
 
   void Run(TDataSet& data) {
     if (table_.Columns.empty()) Refuse("The file holds no columns!");
+    if (table_.RowCount == 0) Refuse("The file holds no rows of data, only the column names!");
+    const TImportOptions proposal = options_.GroupColumn.empty() || options_.ProposeLabels
+                                        ? DefaultImportOptions(table_)
+                                        : TImportOptions();
     const std::size_t groupColumn =
-        options_.GroupColumn.empty() ? 0 : Resolve(options_.GroupColumn);
+        Resolve(options_.GroupColumn.empty() ? proposal.GroupColumn : options_.GroupColumn);
     const TImportColumn& group = table_.Columns[groupColumn];
-    const int labelColumn =
-        options_.LabelColumn.empty() ? -1 : static_cast<int>(Resolve(options_.LabelColumn));
+    const std::string& labelName = options_.LabelColumn.empty() && options_.ProposeLabels
+                                       ? proposal.LabelColumn
+                                       : options_.LabelColumn;
+    const int labelColumn = labelName.empty() ? -1 : static_cast<int>(Resolve(labelName));
 
-    // The two groups.
+    // The two groups: each one value, or the values that one label stands for.
     const ColumnValues values = CollectValues(group, table_.RowCount);
-    int chosen[2] = {0, 1};
+    if (values.values.empty())
+      Refuse("The grouping " + ColumnName(table_, groupColumn) + " holds no values!");
+    std::vector<int> groupOfValue(values.values.size(), -1);
+    std::size_t chosen[2] = {0, 1};  // an entry of each group, for its name
     if (options_.GroupValues.empty()) {
       if (values.values.size() != 2)
         Refuse("The grouping " + ColumnName(table_, groupColumn) + " holds " +
-               std::to_string(values.values.size()) + " values" +
-               (values.values.empty() ? std::string() : " (" + ListOfValues(values) + ")") +
-               ": choose the two groups to compare!");
+               std::to_string(values.values.size()) + " values (" + ListOfValues(values) +
+               "): choose the two groups to compare!");
+      groupOfValue = {0, 1};
     } else {
       if (options_.GroupValues.size() != 2) Refuse("Choose exactly two groups!");
       for (int g = 0; g < 2; ++g) {
-        chosen[g] = FindGroupValue(values, options_.GroupValues[g]);
-        if (chosen[g] < 0)
+        const std::vector<std::size_t> found = FindGroupValues(values, options_.GroupValues[g]);
+        if (found.empty())
           Refuse("There is no group \"" + options_.GroupValues[g] + "\" in the grouping " +
                  ColumnName(table_, groupColumn) + " (it holds " + ListOfValues(values) + ")!");
+        for (std::size_t i : found) {
+          if (groupOfValue[i] >= 0) Refuse("The two groups must differ!");
+          groupOfValue[i] = g;
+        }
+        chosen[g] = found[0];
       }
-      if (chosen[0] == chosen[1]) Refuse("The two groups must differ!");
     }
 
     // The measurement variables.
@@ -197,16 +283,19 @@ class Builder {
     std::size_t incomplete = 0;
     for (std::size_t r = 0; r < table_.RowCount; ++r) {
       const int value = values.ofRow[r];
-      const int g = value == chosen[0] ? 0 : value == chosen[1] ? 1 : -1;
-      if (value < 0 || g < 0) continue;
+      if (value < 0) continue;
+      const int g = groupOfValue[static_cast<std::size_t>(value)];
+      if (g < 0) continue;
       bool complete = true;
       for (std::size_t c : variables) {
         const TImportColumn& column = table_.Columns[c];
-        const std::string where = " in row " + std::to_string(r + 1) + ", " + ColumnName(table_, c);
+        const auto where = [&] {
+          return " in row " + std::to_string(r + 1) + ", " + ColumnName(table_, c);
+        };
         if (column.Kinds[r] == CellKind::Text)
-          Refuse("Not a number" + where + ": \"" + column.Texts[r] + "\"!");
+          Refuse("Not a number" + where() + ": \"" + column.ValueText(r) + "\"!");
         if (column.Kinds[r] == CellKind::Missing) {
-          if (!options_.DropIncomplete) Refuse("Missing value" + where + "!");
+          if (!options_.DropIncomplete) Refuse("Missing value" + where() + "!");
           complete = false;
         }
       }
@@ -217,8 +306,7 @@ class Builder {
     }
     for (int g = 0; g < 2; ++g)
       if (rows[g].empty())
-        Refuse("The group \"" + values.values[static_cast<std::size_t>(chosen[g])].Shown +
-               "\" has no complete rows!");
+        Refuse("The group \"" + values.values[chosen[g]].Shown + "\" has no complete rows!");
 
     const std::size_t n = rows[0].size() + rows[1].size();
     const std::size_t p = variables.size();
@@ -228,8 +316,20 @@ class Builder {
     result.ObservationCount = static_cast<std::uint16_t>(n);
     result.VariableCount = static_cast<std::uint16_t>(p);
     result.IncompleteRowsLeftOut = incomplete;
-    const std::string& shown1 = values.values[static_cast<std::size_t>(chosen[0])].Shown;
-    const std::string& shown2 = values.values[static_cast<std::size_t>(chosen[1])].Shown;
+    std::string groups = NtsTitle(group.Name) + ":";
+    for (int g = 0; g < 2; ++g) {
+      groups += (g ? ", " : " ") + std::to_string(g + 1) + " =";
+      const char* separator = " ";
+      for (std::size_t i = 0; i < values.values.size(); ++i) {
+        if (groupOfValue[i] != g) continue;
+        const TColumnValue& v = values.values[i];
+        groups += separator + NtsTitle(v.Shown) + (v.Shown != v.Value ? " [" + v.Value + "]" : "");
+        separator = " + ";
+      }
+    }
+    result.ImportedGroups = groups;
+    const std::string& shown1 = values.values[chosen[0]].Shown;
+    const std::string& shown2 = values.values[chosen[1]].Shown;
     if (!table_.Title.empty())
       result.DataTitle = NtsTitle(table_.Title);
     else if (shown1 != "1" || shown2 != "2")
@@ -296,6 +396,7 @@ TImportInspection InspectImportTable(const TImportTable& Table, std::size_t Prev
     info.MissingCount = static_cast<std::size_t>(
         std::count(column.Kinds.begin(), column.Kinds.end(), CellKind::Missing));
     info.Kind = info.MissingCount == Table.RowCount ? ColumnKind::Empty
+                : column.Dates != DateKind::None    ? ColumnKind::Date
                 : column.Numeric                    ? ColumnKind::Numeric
                                                     : ColumnKind::Text;
     in.Columns.push_back(std::move(info));
@@ -315,30 +416,141 @@ std::vector<TColumnValue> DistinctColumnValues(const TImportTable& Table, std::s
   return std::move(v.values);
 }
 
+std::vector<std::size_t> MatchColumnValues(const std::vector<TColumnValue>& Values,
+                                           std::string_view Name) {
+  std::vector<std::size_t> found;
+  for (std::size_t i = 0; i < Values.size(); ++i)
+    if (Values[i].Shown == Name) found.push_back(i);
+  if (found.empty())
+    for (std::size_t i = 0; i < Values.size(); ++i)
+      if (Values[i].Value == Name) return {i};
+  return found;
+}
+
+bool IsDefaultVariable(const TImportColumn& Column) {
+  return !Column.StringVariable && Column.Dates == DateKind::None &&
+         std::find(Column.Kinds.begin(), Column.Kinds.end(), CellKind::Number) !=
+             Column.Kinds.end();
+}
+
 std::vector<std::size_t> DefaultVariables(const TImportTable& Table, std::size_t GroupColumn,
                                           int LabelColumn) {
   std::vector<std::size_t> variables;
   for (std::size_t c = 0; c < Table.Columns.size(); ++c) {
     if (c == GroupColumn || static_cast<int>(c) == LabelColumn) continue;
-    const auto& kinds = Table.Columns[c].Kinds;
-    if (std::find(kinds.begin(), kinds.end(), CellKind::Number) != kinds.end())
-      variables.push_back(c);
+    if (IsDefaultVariable(Table.Columns[c])) variables.push_back(c);
   }
   return variables;
 }
 
-bool LoadImportTable(const std::string& FileName, TImportTable& Table, std::string& Error) {
+TImportOptions DefaultImportOptions(const TImportTable& Table) {
+  TImportOptions o;
+  if (Table.Columns.empty()) return o;
+  const std::size_t columns = Table.Columns.size();
+  const bool rowNames = IsRowNames(Table);
+  std::size_t measurements = 0;
+  for (std::size_t c = rowNames ? 1 : 0; c < columns; ++c)
+    measurements += IsDefaultVariable(Table.Columns[c]);
+  int group = -1, twoValued = -1, named = -1;
+  for (std::size_t c = rowNames ? 1 : 0; c < columns && group < 0; ++c) {
+    const TImportColumn& column = Table.Columns[c];
+    const bool looks = LooksLikeGrouping(column.Name);
+    // A column of two values that takes the last measurement away is a measurement itself.
+    if (HasTwoValues(column, Table.RowCount) &&
+        measurements > (IsDefaultVariable(column) ? 1u : 0u)) {
+      if (looks) group = static_cast<int>(c);
+      if (twoValued < 0) twoValued = static_cast<int>(c);
+    }
+    if (looks && named < 0) named = static_cast<int>(c);
+  }
+  if (group < 0) group = twoValued >= 0 ? twoValued : named >= 0 ? named : 0;
+  o.GroupColumn = Table.ColumnReference(static_cast<std::size_t>(group));
+  if (rowNames && group != 0) {
+    o.LabelColumn = Table.ColumnReference(0);
+    return o;
+  }
+  for (std::size_t c = 0; c < columns; ++c) {
+    const TImportColumn& column = Table.Columns[c];
+    if (static_cast<int>(c) != group && HoldsTexts(column) &&
+        AllDifferent(column, Table.RowCount)) {
+      o.LabelColumn = Table.ColumnReference(c);
+      break;
+    }
+  }
+  return o;
+}
+
+std::vector<std::string> DefaultChoiceNotes(const TImportTable& Table,
+                                            const TImportOptions& Options) {
+  std::vector<std::string> notes;
+  if (Table.Columns.empty()) return notes;
+  const TImportOptions proposal = DefaultImportOptions(Table);
+  const std::string& groupName =
+      Options.GroupColumn.empty() ? proposal.GroupColumn : Options.GroupColumn;
+  const std::string& labelName = Options.LabelColumn.empty() && Options.ProposeLabels
+                                     ? proposal.LabelColumn
+                                     : Options.LabelColumn;
+  const int group = Table.FindColumn(groupName);
+  const int label = labelName.empty() ? -1 : Table.FindColumn(labelName);
+  if (group < 0 || (!labelName.empty() && label < 0)) return notes;  // refused later by name
+  if (Options.GroupColumn.empty())
+    notes.push_back("Groups from the " + ColumnName(Table, static_cast<std::size_t>(group)) + ".");
+  if (Options.LabelColumn.empty() && label >= 0)
+    notes.push_back("Row labels from the " +
+                    std::string(label == 0 && IsRowNames(Table) ? "unnamed first column (row names)"
+                                                                : ColumnName(Table, label)) +
+                    ".");
+  if (Options.Variables.empty()) {
+    std::string left;
+    for (std::size_t c = 0; c < Table.Columns.size(); ++c) {
+      const TImportColumn& column = Table.Columns[c];
+      if (static_cast<int>(c) == group || static_cast<int>(c) == label ||
+          IsDefaultVariable(column) ||
+          std::find(column.Kinds.begin(), column.Kinds.end(), CellKind::Number) ==
+              column.Kinds.end())
+        continue;
+      left += (left.empty() ? "" : ", ") + Table.ColumnReference(c) +
+              (column.Dates != DateKind::None ? " (date)" : " (text)");
+    }
+    if (!left.empty()) notes.push_back("Not used as variables unless named: " + left + ".");
+  }
+  return notes;
+}
+
+bool LoadImportTable(const std::string& FileName, TImportTable& Table, std::string& Error,
+                     const std::function<bool()>& Cancelled, bool* WasCancelled) {
   const DataFileKind kind = DataFileKindOf(FileName);
   if (kind == DataFileKind::Nts) {
     Error = "\"" + FileName + "\" is not a text table or a SPSS, Stata or SAS file!";
     return false;
   }
-  std::string bytes;
-  return ReadWholeFile(FileName, bytes, Error) && LoadImportBytes(bytes, kind, Table, Error);
+  bool cancelled = false;
+  bool ok = false;
+  try {
+    if (kind == DataFileKind::Text) {
+      ok = ReadTextFile(FileName, Table, Error, Cancelled, cancelled);
+    } else {
+      const StatFileFormat format = kind == DataFileKind::Spss    ? StatFileFormat::Spss
+                                    : kind == DataFileKind::Stata ? StatFileFormat::Stata
+                                                                  : StatFileFormat::Sas;
+      ok = ReadStatFile(FileName, format, Table, Error, Cancelled, cancelled);
+    }
+  } catch (const std::bad_alloc&) {
+    Error = "Not enough memory to read the file!";
+  } catch (const std::length_error&) {
+    Error = "Not enough memory to read the file!";
+  }
+  if (WasCancelled) *WasCancelled = cancelled;
+  if (!ok) Table = TImportTable();
+  return ok;
 }
 
-bool LoadImportBytes(std::string_view Bytes, DataFileKind Kind, TImportTable& Table,
-                     std::string& Error) {
+namespace {
+void LogNotes(UserInterface& ui, const std::vector<std::string>& notes) {
+  for (const std::string& note : notes) ui.LogDetail(note);
+}
+
+bool LoadBytes(std::string_view Bytes, DataFileKind Kind, TImportTable& Table, std::string& Error) {
   switch (Kind) {
     case DataFileKind::Text:
       return ReadCsvTable(Bytes, Table, Error);
@@ -355,19 +567,53 @@ bool LoadImportBytes(std::string_view Bytes, DataFileKind Kind, TImportTable& Ta
   return false;
 }
 
+}  // namespace
+
+bool LoadImportBytes(std::string_view Bytes, DataFileKind Kind, TImportTable& Table,
+                     std::string& Error) {
+  try {
+    return LoadBytes(Bytes, Kind, Table, Error);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  Table = TImportTable();
+  Error = "Not enough memory to read the file!";
+  return false;
+}
+
 bool BuildImportedDataSet(const TImportTable& Table, const TImportOptions& Options, TDataSet& Data,
                           std::string& Error) {
   return Builder(Table, Options).Build(Data, Error);
 }
 
 bool ImportDataFile(TDataSet& Data, const std::string& FileName, const TImportOptions& Options,
-                    UserInterface& ui) {
+                    UserInterface& ui, TReadStatus* Status) {
   TImportTable table;
   std::string error;
-  if (LoadImportTable(FileName, table, error) && BuildImportedDataSet(table, Options, Data, error))
-    return true;
-  ErrorMessage(ui, error);
-  return false;
+  bool cancelled = false;
+  if (!LoadImportTable(
+          FileName, table, error, [&ui] { return ui.CancelRequested(); }, &cancelled)) {
+    if (cancelled) {
+      if (Status) Status->Cancelled = true;
+    } else {
+      ErrorMessage(ui, error);
+    }
+    return false;
+  }
+  return ImportTableData(Data, table, Options, ui);
+}
+
+bool ImportTableData(TDataSet& Data, const TImportTable& Table, const TImportOptions& Options,
+                     UserInterface& ui) {
+  std::string error;
+  if (!BuildImportedDataSet(Table, Options, Data, error)) {
+    LogNotes(ui, Table.Notes);
+    ErrorMessage(ui, error);
+    return false;
+  }
+  LogNotes(ui, Table.Notes);
+  LogNotes(ui, DefaultChoiceNotes(Table, Options));
+  return true;
 }
 
 std::string IncompleteRowsText(std::size_t Count) {

@@ -3,10 +3,12 @@
 // column, variables, what to do with incomplete rows), a look into a file before choosing, and the
 // import itself, which leaves the same data set behind as the ".nts" reader.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "data/DataReader.h"
 #include "data/DataSet.h"
 #include "data/UserInterface.h"
 #include "import/ImportTable.h"
@@ -24,18 +26,22 @@ enum class DataFileKind {
 // The kind of a data file, from the extension of its name (letter case ignored).
 DataFileKind DataFileKindOf(const std::string& FileName);
 
+// Columns are named as TImportTable::FindColumn takes them: by name, or by position as "#3".
 struct TImportOptions {
-  std::string GroupColumn;               // empty: the first column
+  std::string GroupColumn;               // empty: the proposed one (DefaultImportOptions)
   std::vector<std::string> GroupValues;  // empty: the column's only two values; else exactly two,
-                                         // group 1 first, as a user sees them (value labels)
-  std::string LabelColumn;               // empty: the rows are labelled by their numbers
+                                         // group 1 first, as a user sees them (value labels); a
+                                         // label that several values carry stands for them all
+  std::string LabelColumn;               // empty: the rows are labelled by their numbers, or
+                                         // with ProposeLabels by the proposed column
   std::vector<std::string> Variables;    // empty: DefaultVariables
   bool DropIncomplete = false;           // leave out rows with a missing value instead of refusing
+  bool ProposeLabels = false;
 
   bool operator==(const TImportOptions&) const = default;
 };
 
-enum class ColumnKind { Numeric, Text, Empty };
+enum class ColumnKind { Numeric, Text, Empty, Date };
 
 struct TImportColumnInfo {
   std::string Name;
@@ -70,20 +76,50 @@ TImportInspection InspectImportTable(const TImportTable& Table, std::size_t Prev
 std::vector<TColumnValue> DistinctColumnValues(const TImportTable& Table, std::size_t Column,
                                                std::size_t& Missing);
 
-// The measurement variables when the user names none: every column that holds a number, other than
+// The entries of Values that a user's name of a group stands for: those whose shown text is Name
+// (several when one value label is carried by several values), else the one whose value is Name.
+// Empty when none.
+std::vector<std::size_t> MatchColumnValues(const std::vector<TColumnValue>& Values,
+                                           std::string_view Name);
+
+// A column that can be a measurement variable by default: it holds a number, and it is neither a
+// string variable of a statistics file (an identifier of digits) nor a date.
+bool IsDefaultVariable(const TImportColumn& Column);
+
+// The measurement variables when the user names none: every IsDefaultVariable column other than
 // the grouping and label columns (LabelColumn -1: none). A column of numbers with a stray text in
 // it is among them, so that the text is refused by name rather than the column silently left out.
 std::vector<std::size_t> DefaultVariables(const TImportTable& Table, std::size_t GroupColumn,
                                           int LabelColumn);
 
-// Reads a text table or a statistics file (by DataFileKindOf; not for Nts) into Table. False with
-// the message in Error when the file cannot be read.
-bool LoadImportTable(const std::string& FileName, TImportTable& Table, std::string& Error);
+// The choices proposed for a table, by the import dialog and for what the batch tool is not told:
+// - grouping column: a column holding exactly two distinct values and leaving a default variable
+//   besides, one whose name looks like a grouping ("group", "grp", "class", "species") first;
+//   else the first column whose name looks like one; else the first column;
+// - labels: an unnamed first column whose values are all different (the row names that R writes);
+//   else the first column of texts (no numbers; a string variable of digits counts as texts), other
+//   than the grouping column, whose values are all different; else row numbers;
+// - the two groups and the variables are left to BuildImportedDataSet's defaults.
+TImportOptions DefaultImportOptions(const TImportTable& Table);
+
+// What the defaults of Options decided on Table that changes which columns are used, one sentence
+// each, for the user to hear: the grouping column and label column proposed, and the columns of
+// numbers left out of the default variables (string variables, dates).
+std::vector<std::string> DefaultChoiceNotes(const TImportTable& Table,
+                                            const TImportOptions& Options);
+
+// Reads a text table (".tsv" and ".tab" files prefer tabs) or a statistics file (by
+// DataFileKindOf; not for Nts) into Table, block by block. False with the message in Error when
+// the file cannot be read; when Cancelled (asked between blocks of 64 KiB) returns true, false
+// with *WasCancelled set and no message.
+bool LoadImportTable(const std::string& FileName, TImportTable& Table, std::string& Error,
+                     const std::function<bool()>& Cancelled = {}, bool* WasCancelled = nullptr);
 // The same on the bytes of a file already in memory.
 bool LoadImportBytes(std::string_view Bytes, DataFileKind Kind, TImportTable& Table,
                      std::string& Error);
 
-// Builds the data set from a table as Options choose:
+// Builds the data set from a table as Options choose (column names resolved by FindColumn; a name
+// that several columns answer to is refused with their positions):
 // - rows of the two chosen groups only, all rows of group 1 first, each group in the file's order,
 //   with group codes 1 and 2; rows whose group is missing or another value are left out;
 // - object labels from the label column (missing or blank cells: the row number), else the row
@@ -100,10 +136,14 @@ bool LoadImportBytes(std::string_view Bytes, DataFileKind Kind, TImportTable& Ta
 bool BuildImportedDataSet(const TImportTable& Table, const TImportOptions& Options, TDataSet& Data,
                           std::string& Error);
 
-// Loads the file and builds its data set; a failure is shown through ErrorMessage(ui, ...) and
-// leaves Data unchanged.
+// Loads the file and builds its data set; the table's notes and DefaultChoiceNotes go to
+// ui.LogDetail. A failure is shown through ErrorMessage(ui, ...) and leaves Data unchanged; a
+// reading cancelled through ui.CancelRequested shows nothing and sets Status->Cancelled.
 bool ImportDataFile(TDataSet& Data, const std::string& FileName, const TImportOptions& Options,
-                    UserInterface& ui);
+                    UserInterface& ui, TReadStatus* Status = nullptr);
+// The same on a table already read (the import dialog's).
+bool ImportTableData(TDataSet& Data, const TImportTable& Table, const TImportOptions& Options,
+                     UserInterface& ui);
 
 // "1 incomplete row left out", "3 incomplete rows left out".
 std::string IncompleteRowsText(std::size_t Count);

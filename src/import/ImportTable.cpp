@@ -2,6 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <limits>
+#include <stdexcept>
 #include <system_error>
 
 namespace tevra {
@@ -29,16 +32,87 @@ std::string_view TrimSpaces(std::string_view s) {
   return s;
 }
 
+// Year, month and day of a day count from 1970-01-01 in the proleptic Gregorian calendar
+// (H. Hinnant, "chrono-Compatible Low-Level Date Algorithms", civil_from_days).
+void CivilFromDays(long long days, long long& y, unsigned& m, unsigned& d) {
+  days += 719468;
+  const long long era = (days >= 0 ? days : days - 146096) / 146097;
+  const auto doe = static_cast<unsigned>(days - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  d = doy - (153 * mp + 2) / 5 + 1;
+  m = mp < 10 ? mp + 3 : mp - 9;
+  y = static_cast<long long>(yoe) + era * 400 + (m <= 2);
+}
+
+// Beyond the year 270000 either way a count is no date.
+constexpr double kMaxDays = 1e8;
+
 }  // namespace
+
+void TCellTexts::push_back(std::string_view text) {
+  if (text.size() > std::numeric_limits<std::uint32_t>::max() - bytes_.size())
+    throw std::length_error("column texts too long");
+  bytes_.append(text);
+  ends_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+}
+
+void TCellTexts::resize(std::size_t n) {
+  if (n > ends_.size()) ends_.resize(n, static_cast<std::uint32_t>(bytes_.size()));
+}
+
+void TCellTexts::SetLast(std::string_view text) {
+  ends_.pop_back();
+  push_back(text);
+}
+
+std::string DateText(double days) {
+  if (!(std::fabs(days) < kMaxDays)) return ShortestNumberText(days);
+  long long y = 0;
+  unsigned m = 0, d = 0;
+  CivilFromDays(static_cast<long long>(std::floor(days)), y, m, d);
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02u", y, m, d);
+  return buffer;
+}
+
+std::string DateTimeText(double seconds) {
+  if (!(std::fabs(seconds) < kMaxDays * 86400)) return ShortestNumberText(seconds);
+  const auto whole = static_cast<long long>(std::llround(seconds));
+  long long days = whole / 86400, rest = whole % 86400;
+  if (rest < 0) {
+    rest += 86400;
+    --days;
+  }
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "%s %02lld:%02lld:%02lld",
+                DateText(static_cast<double>(days)).c_str(), rest / 3600, rest / 60 % 60,
+                rest % 60);
+  return buffer;
+}
+
+std::string TImportColumn::NumberText(double number) const {
+  switch (Dates) {
+    case DateKind::Date:
+      return DateText(number);
+    case DateKind::DateTime:
+      return DateTimeText(number);
+    case DateKind::None:
+      break;
+  }
+  return ShortestNumberText(number);
+}
 
 std::string TImportColumn::ValueText(std::size_t row) const {
   switch (Kinds[row]) {
     case CellKind::Missing:
       return "";
     case CellKind::Number:
-      return Texts.empty() ? ShortestNumberText(Numbers[row]) : Texts[row];
+      if (Texts.empty() || Texts[row].empty()) return NumberText(Numbers[row]);
+      return std::string(Texts[row]);
     case CellKind::Text:
-      return Texts[row];
+      return std::string(Texts[row]);
   }
   return "";
 }
@@ -46,7 +120,7 @@ std::string TImportColumn::ValueText(std::size_t row) const {
 std::string TImportColumn::ShownText(std::size_t row) const {
   if (Kinds[row] == CellKind::Missing) return "";
   if (!Texts.empty()) {
-    const auto it = TextLabels.find(Texts[row]);
+    const auto it = TextLabels.find(ValueText(row));
     if (it != TextLabels.end()) return it->second;
   } else {
     const auto it = NumberLabels.find(Numbers[row]);
@@ -55,17 +129,38 @@ std::string TImportColumn::ShownText(std::size_t row) const {
   return ValueText(row);
 }
 
-int TImportTable::FindColumn(std::string_view Name) const {
-  for (std::size_t i = 0; i < Columns.size(); ++i)
-    if (Columns[i].Name == Name) return static_cast<int>(i);
-  int found = -1;
-  for (std::size_t i = 0; i < Columns.size(); ++i) {
-    if (EqualIgnoringCase(Columns[i].Name, Name)) {
-      if (found >= 0) return -1;
-      found = static_cast<int>(i);
+int TImportTable::FindColumn(std::string_view Name, std::vector<std::string>* Candidates) const {
+  const auto matches = [&](auto&& equal) {
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < Columns.size(); ++i)
+      if (equal(Columns[i].Name)) found.push_back(i);
+    return found;
+  };
+  const auto result = [&](const std::vector<std::size_t>& found) {
+    if (found.size() == 1) return static_cast<int>(found[0]);
+    if (Candidates) {
+      Candidates->clear();
+      for (std::size_t i : found) Candidates->push_back("#" + std::to_string(i + 1));
     }
+    return -2;
+  };
+  if (const auto exact = matches([&](const std::string& n) { return n == Name; }); !exact.empty())
+    return result(exact);
+  if (Name.size() > 1 && Name[0] == '#') {
+    std::size_t position = 0;
+    const auto [end, ec] = std::from_chars(Name.data() + 1, Name.data() + Name.size(), position);
+    if (ec == std::errc() && end == Name.data() + Name.size() && Name[1] != '0' && position >= 1 &&
+        position <= Columns.size())
+      return static_cast<int>(position - 1);
   }
-  return found;
+  const auto folded = matches([&](const std::string& n) { return EqualIgnoringCase(n, Name); });
+  return folded.empty() ? -1 : result(folded);
+}
+
+std::string TImportTable::ColumnReference(std::size_t c) const {
+  const std::string& name = Columns[c].Name;
+  if (!name.empty() && FindColumn(name) == static_cast<int>(c)) return name;
+  return "#" + std::to_string(c + 1);
 }
 
 std::string ShortestNumberText(double x) {

@@ -17,21 +17,68 @@ enum class CellKind : std::uint8_t {
   Text,     // a text that is not a number
 };
 
+// What a numeric variable's values stand for.
+enum class DateKind : std::uint8_t {
+  None,
+  Date,      // days since 1970-01-01
+  DateTime,  // seconds since 1970-01-01 00:00:00
+};
+
+// The texts of a column's cells, one after another in one block of bytes: a cell costs its bytes
+// and four more, instead of a string object each.
+class TCellTexts {
+ public:
+  std::size_t size() const { return ends_.size(); }
+  bool empty() const { return ends_.empty(); }
+  std::size_t ByteCount() const { return bytes_.size(); }
+  std::string_view operator[](std::size_t i) const {
+    const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(bytes_).substr(begin, ends_[i] - begin);
+  }
+  // Throws std::length_error when the column's texts would pass 4 GiB.
+  void push_back(std::string_view text);
+  // Appends empty cells up to n (never shrinks).
+  void resize(std::size_t n);
+  // Gives the last cell, empty until now, its text.
+  void SetLast(std::string_view text);
+  void clear() {
+    bytes_.clear();
+    ends_.clear();
+  }
+  void shrink_to_fit() {
+    bytes_.shrink_to_fit();
+    ends_.shrink_to_fit();
+  }
+
+ private:
+  std::string bytes_;
+  std::vector<std::uint32_t> ends_;
+};
+
 struct TImportColumn {
   std::string Name;   // the header's name or the variable name
   std::string Label;  // the variable label of a statistics file; empty for text files
   // Numbers: a numeric variable of a statistics file, or a text column whose every non-missing
   // cell is a number (and which has at least one).
   bool Numeric = false;
-  std::vector<CellKind> Kinds;     // one per row
-  std::vector<double> Numbers;     // one per row; meaningful where Kinds says Number
-  std::vector<std::string> Texts;  // one per row for columns read as text; empty otherwise
+  // A string variable of a statistics file: an identifier or a category, never a measurement by
+  // default even when its values are digits.
+  bool StringVariable = false;
+  DateKind Dates = DateKind::None;  // a numeric variable with a date or date-time format
+  std::vector<CellKind> Kinds;      // one per row
+  std::vector<double> Numbers;      // one per row; meaningful where Kinds says Number
+  // One per row for columns read as text; empty otherwise. The cell of a number is empty when the
+  // number's shortest form is how it was written.
+  TCellTexts Texts;
   std::map<double, std::string> NumberLabels;     // value labels of a numeric variable
   std::map<std::string, std::string> TextLabels;  // value labels of a string variable
 
   bool HasValueLabels() const { return !NumberLabels.empty() || !TextLabels.empty(); }
-  // The cell's value as written: its text, or the shortest form of its number; empty if missing.
+  // The cell's value as written: its text, or the shortest form of its number (a date as
+  // 2024-02-14, a date-time as 2024-02-14 09:30:00); empty if missing.
   std::string ValueText(std::size_t row) const;
+  // A number of this column as ValueText writes it.
+  std::string NumberText(double number) const;
   // The cell as a user sees it: its value label where there is one, else ValueText.
   std::string ShownText(std::size_t row) const;
 };
@@ -41,11 +88,29 @@ struct TImportTable {
   std::string Title;       // the file label of a statistics file; empty otherwise
   std::size_t RowCount = 0;
   std::vector<TImportColumn> Columns;
+  // What the reading decided that the user should hear of (a first row read as data, bytes
+  // replaced), one sentence each.
+  std::vector<std::string> Notes;
 
-  // The column called Name: an exact match first, else the one match ignoring ASCII letter case.
-  // -1 when there is none (or several that differ only in case).
-  int FindColumn(std::string_view Name) const;
+  // The column that Name stands for: the one column of that name; else, for "#N", the column at
+  // position N (from 1); else the one column of that name ignoring ASCII letter case. -1 when
+  // there is none; -2 when several match, and then Candidates lists their positions ("#2", "#5").
+  int FindColumn(std::string_view Name, std::vector<std::string>* Candidates = nullptr) const;
+  // How options name column c: its name when that finds it, else "#N".
+  std::string ColumnReference(std::size_t c) const;
 };
+
+// Every table holds at most this many rows and columns: a data set holds at most 65535 values.
+inline constexpr std::size_t kMaxImportRows = 65535;
+inline constexpr std::size_t kMaxImportColumns = 65535;
+// The longest field of a text table and the longest line before its header, as the ".nts" reader
+// bounds its lines and labels.
+inline constexpr std::size_t kMaxImportFieldBytes = 65536;
+
+// Days since 1970-01-01 as "2024-02-14"; seconds since 1970-01-01 as "2024-02-14 09:30:00" (to
+// the nearest second).
+std::string DateText(double days);
+std::string DateTimeText(double seconds);
 
 // The shortest decimal text that reads back as x ("1", "2.5", "1e+20").
 std::string ShortestNumberText(double x);

@@ -1,8 +1,11 @@
 #include "import/StatFileTable.h"
 
+#include <fcntl.h>
 #include <readstat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -48,8 +51,11 @@ struct LabelSet {
 struct Context {
   TImportTable* table = nullptr;
   std::vector<std::string> labelSetOfColumn;  // the name of each column's value-label set
+  std::vector<double> dateScale, dateShift;   // value * scale + shift: days or seconds from 1970
   std::map<std::string, LabelSet> labelSets;
   std::string libraryMessage;  // the last message of the library's error handler
+  std::string refusal;         // why a handler stopped the reading
+  StatFileFormat format = StatFileFormat::Spss;
 
   void GrowTo(std::size_t rows) {
     for (TImportColumn& c : table->Columns) {
@@ -60,6 +66,66 @@ struct Context {
     table->RowCount = rows;
   }
 };
+
+// Days from 1582-10-14 (SPSS's origin) and from 1960-01-01 (Stata's and SAS's) to 1970-01-01.
+constexpr double kSpssOriginDays = -141428;
+constexpr double kStataSasOriginDays = -3653;
+
+std::string UpperLetters(const char* format) {
+  std::string letters;
+  for (const char* p = format; p && *p; ++p) {
+    if (*p >= 'a' && *p <= 'z')
+      letters += static_cast<char>(*p - 'a' + 'A');
+    else if ((*p >= 'A' && *p <= 'Z') || *p == '%' || *p == '8')
+      letters += *p;
+    else
+      break;
+  }
+  return letters;
+}
+
+// What the display format of a numeric variable says its values are, and how they become days or
+// seconds from 1970-01-01 (value * scale + shift).
+DateKind DateFormat(StatFileFormat file, const char* format, double& scale, double& shift) {
+  const std::string f = UpperLetters(format);
+  const auto starts = [&](const char* prefix) { return f.rfind(prefix, 0) == 0; };
+  scale = 1.0;
+  if (file == StatFileFormat::Spss) {
+    // Seconds from 1582-10-14 for dates and date-times alike.
+    shift = kSpssOriginDays * 86400;
+    if (starts("DATETIME") || starts("YMDHMS")) return DateKind::DateTime;
+    for (const char* date : {"DATE", "ADATE", "EDATE", "SDATE", "JDATE", "MOYR", "QYR", "WKYR"})
+      if (f == date) {
+        scale = 1.0 / 86400;
+        shift = kSpssOriginDays;
+        return DateKind::Date;
+      }
+    return DateKind::None;
+  }
+  if (file == StatFileFormat::Stata) {
+    if (starts("%TD") || starts("%D")) {
+      shift = kStataSasOriginDays;
+      return DateKind::Date;
+    }
+    if (starts("%TC")) {  // milliseconds
+      scale = 0.001;
+      shift = kStataSasOriginDays * 86400;
+      return DateKind::DateTime;
+    }
+    return DateKind::None;
+  }
+  if (starts("DATETIME") || starts("E8601DT") || starts("B8601DT") || starts("DATEAMPM")) {
+    shift = kStataSasOriginDays * 86400;
+    return DateKind::DateTime;
+  }
+  for (const char* date : {"DATE", "YYMMDD", "MMDDYY", "DDMMYY", "E8601DA", "B8601DA", "MONYY",
+                           "WEEKDATE", "WORDDATE", "YYMMN", "NLDATE"})
+    if (f == date) {
+      shift = kStataSasOriginDays;
+      return DateKind::Date;
+    }
+  return DateKind::None;
+}
 
 int OnMetadata(readstat_metadata_t* metadata, void* ctx) {
   auto& c = *static_cast<Context*>(ctx);
@@ -72,10 +138,20 @@ int OnVariable(int index, readstat_variable_t* variable, const char* valLabels, 
   auto& columns = c.table->Columns;
   if (index < 0 || static_cast<std::size_t>(index) != columns.size() || c.table->RowCount != 0)
     return READSTAT_HANDLER_ABORT;
+  if (columns.size() == kMaxImportColumns) {
+    c.refusal = "The file holds more than " + std::to_string(kMaxImportColumns) + " variables!";
+    return READSTAT_HANDLER_ABORT;
+  }
   TImportColumn column;
   column.Name = Utf8Text(readstat_variable_get_name(variable));
   column.Label = Utf8Text(readstat_variable_get_label(variable));
   column.Numeric = readstat_variable_get_type_class(variable) == READSTAT_TYPE_CLASS_NUMERIC;
+  column.StringVariable = !column.Numeric;
+  double scale = 1.0, shift = 0.0;
+  if (column.Numeric)
+    column.Dates = DateFormat(c.format, readstat_variable_get_format(variable), scale, shift);
+  c.dateScale.push_back(scale);
+  c.dateShift.push_back(shift);
   columns.push_back(std::move(column));
   c.labelSetOfColumn.push_back(valLabels ? valLabels : "");
   return READSTAT_HANDLER_OK;
@@ -87,22 +163,31 @@ int OnValue(int obsIndex, readstat_variable_t* variable, readstat_value_t value,
   if (obsIndex < 0 || index < 0 || static_cast<std::size_t>(index) >= c.table->Columns.size())
     return READSTAT_HANDLER_ABORT;
   const auto row = static_cast<std::size_t>(obsIndex);
+  if (row >= kMaxImportRows) {
+    c.refusal = "The file holds more than " + std::to_string(kMaxImportRows) +
+                " cases: a data set holds at most 65535 values!";
+    return READSTAT_HANDLER_ABORT;
+  }
+  if (row + 1 < c.table->RowCount) return READSTAT_HANDLER_ABORT;  // the cases come in order
   if (row >= c.table->RowCount) c.GrowTo(row + 1);
-  TImportColumn& column = c.table->Columns[static_cast<std::size_t>(index)];
+  const auto col = static_cast<std::size_t>(index);
+  TImportColumn& column = c.table->Columns[col];
   if (readstat_value_is_missing(value, variable)) return READSTAT_HANDLER_OK;  // already Missing
   if (readstat_value_type_class(value) == READSTAT_TYPE_CLASS_STRING) {
     if (column.Numeric) return READSTAT_HANDLER_ABORT;
     const char* text = readstat_string_value(value);
     if (!text || !*text) return READSTAT_HANDLER_OK;
-    column.Texts[row] = Utf8Text(text);
-    // A string variable holding numbers can still serve as a measurement.
+    const std::string utf8 = Utf8Text(text);
+    column.Texts.SetLast(utf8);
+    // A string variable holding numbers can still serve as a measurement when named.
     double number = 0.0;
-    const bool isNumber = ParseDecimalNumber(column.Texts[row], '.', number);
+    const bool isNumber = ParseDecimalNumber(utf8, '.', number);
     column.Kinds[row] = isNumber ? CellKind::Number : CellKind::Text;
     column.Numbers[row] = number;
   } else {
     if (!column.Numeric) return READSTAT_HANDLER_ABORT;
-    const double number = NumberOf(value);
+    double number = NumberOf(value);
+    if (column.Dates != DateKind::None) number = number * c.dateScale[col] + c.dateShift[col];
     if (!std::isfinite(number)) return READSTAT_HANDLER_OK;
     column.Kinds[row] = CellKind::Number;
     column.Numbers[row] = number;
@@ -134,20 +219,33 @@ void OnError(const char* message, void* ctx) {
     c.libraryMessage.pop_back();
 }
 
-// The library reads through these handlers from the bytes in memory.
-struct MemoryFile {
+// The library reads through these handlers: from bytes in memory, or from a file descriptor.
+struct Source {
   std::string_view bytes;
-  std::size_t position = 0;
+  int fd = -1;
+  std::size_t position = 0;  // in bytes
+  const std::function<bool()>* cancelled = nullptr;
+  std::size_t readSinceCheck = 0;
+  bool wasCancelled = false;
+  int readErrno = 0;  // a failure of the system, not of the file's contents
 };
 
-int OpenMemory(const char*, void*) {
+int OpenSource(const char*, void*) {
   return 0;
 }
-int CloseMemory(void*) {
+int CloseSource(void*) {
   return 0;
 }
-readstat_off_t SeekMemory(readstat_off_t offset, readstat_io_flags_t whence, void* io) {
-  auto& f = *static_cast<MemoryFile*>(io);
+readstat_off_t SeekSource(readstat_off_t offset, readstat_io_flags_t whence, void* io) {
+  auto& f = *static_cast<Source*>(io);
+  if (f.fd >= 0) {
+    const int how = whence == READSTAT_SEEK_CUR   ? SEEK_CUR
+                    : whence == READSTAT_SEEK_END ? SEEK_END
+                                                  : SEEK_SET;
+    const off_t at = ::lseek(f.fd, static_cast<off_t>(offset), how);
+    if (at < 0) f.readErrno = errno;
+    return static_cast<readstat_off_t>(at);
+  }
   readstat_off_t base = 0;
   if (whence == READSTAT_SEEK_CUR) base = static_cast<readstat_off_t>(f.position);
   if (whence == READSTAT_SEEK_END) base = static_cast<readstat_off_t>(f.bytes.size());
@@ -155,14 +253,38 @@ readstat_off_t SeekMemory(readstat_off_t offset, readstat_io_flags_t whence, voi
   f.position = static_cast<std::size_t>(base + offset);
   return static_cast<readstat_off_t>(f.position);
 }
-ssize_t ReadMemory(void* buffer, std::size_t count, void* io) {
-  auto& f = *static_cast<MemoryFile*>(io);
+ssize_t ReadSource(void* buffer, std::size_t count, void* io) {
+  auto& f = *static_cast<Source*>(io);
+  if (f.cancelled && *f.cancelled) {
+    f.readSinceCheck += count;
+    if (f.readSinceCheck >= 64 * 1024) {
+      f.readSinceCheck = 0;
+      if ((*f.cancelled)()) {
+        f.wasCancelled = true;
+        return -1;
+      }
+    }
+  }
+  if (f.fd >= 0) {
+    std::size_t done = 0;
+    while (done < count) {
+      const ssize_t n = ::read(f.fd, static_cast<char*>(buffer) + done, count - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        f.readErrno = errno;
+        return -1;
+      }
+      if (n == 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+  }
   const std::size_t n = std::min(count, f.bytes.size() - f.position);
   if (n > 0) std::memcpy(buffer, f.bytes.data() + f.position, n);
   f.position += n;
   return static_cast<ssize_t>(n);
 }
-readstat_error_t UpdateMemory(long, readstat_progress_handler, void*, void*) {
+readstat_error_t UpdateSource(long, readstat_progress_handler, void*, void*) {
   return READSTAT_OK;
 }
 
@@ -170,14 +292,15 @@ struct ParserDeleter {
   void operator()(readstat_parser_t* p) const { readstat_parser_free(p); }
 };
 
-}  // namespace
+const char* FormatName(StatFileFormat format) {
+  return format == StatFileFormat::Spss    ? "SPSS"
+         : format == StatFileFormat::Stata ? "Stata"
+                                           : "SAS";
+}
 
-bool ReadStatFileTable(std::string_view Bytes, StatFileFormat Format, TImportTable& Table,
-                       std::string& Error) {
+bool Read(Source& file, StatFileFormat Format, TImportTable& Table, std::string& Error) {
   Table = TImportTable();
-  Table.FormatName = Format == StatFileFormat::Spss    ? "SPSS"
-                     : Format == StatFileFormat::Stata ? "Stata"
-                                                       : "SAS";
+  Table.FormatName = FormatName(Format);
   std::unique_ptr<readstat_parser_t, ParserDeleter> parser(readstat_parser_init());
   if (!parser) {
     Error = "Out of memory!";
@@ -188,16 +311,16 @@ bool ReadStatFileTable(std::string_view Bytes, StatFileFormat Format, TImportTab
   readstat_set_value_handler(parser.get(), OnValue);
   readstat_set_value_label_handler(parser.get(), OnValueLabel);
   readstat_set_error_handler(parser.get(), OnError);
-  MemoryFile file{Bytes};
-  readstat_set_open_handler(parser.get(), OpenMemory);
-  readstat_set_close_handler(parser.get(), CloseMemory);
-  readstat_set_seek_handler(parser.get(), SeekMemory);
-  readstat_set_read_handler(parser.get(), ReadMemory);
-  readstat_set_update_handler(parser.get(), UpdateMemory);
+  readstat_set_open_handler(parser.get(), OpenSource);
+  readstat_set_close_handler(parser.get(), CloseSource);
+  readstat_set_seek_handler(parser.get(), SeekSource);
+  readstat_set_read_handler(parser.get(), ReadSource);
+  readstat_set_update_handler(parser.get(), UpdateSource);
   readstat_set_io_ctx(parser.get(), &file);
 
   Context context;
   context.table = &Table;
+  context.format = Format;
   readstat_error_t status = READSTAT_OK;
   switch (Format) {
     case StatFileFormat::Spss:
@@ -213,6 +336,24 @@ bool ReadStatFileTable(std::string_view Bytes, StatFileFormat Format, TImportTab
   if (status != READSTAT_OK) {
     const std::string format = Table.FormatName;
     Table = TImportTable();
+    if (file.wasCancelled) return false;
+    if (!context.refusal.empty()) {
+      Error = context.refusal;
+      return false;
+    }
+    if (file.readErrno != 0) {
+      Error = std::string("The file cannot be read: ") + std::strerror(file.readErrno) + "!";
+      return false;
+    }
+    if (status == READSTAT_ERROR_OPEN || status == READSTAT_ERROR_READ ||
+        status == READSTAT_ERROR_SEEK) {
+      // The library's own words would be a stale system error ("No such file or directory") for
+      // a file that simply ends too early.
+      Error = "The file ends before the " + format +
+              " data are complete: it is cut short, or not " + (format == "SPSS" ? "an " : "a ") +
+              format + " file!";
+      return false;
+    }
     Error = "Cannot read the " + format + " file: " + readstat_error_message(status);
     if (!context.libraryMessage.empty()) Error += " (" + context.libraryMessage + ")";
     Error += "!";
@@ -223,10 +364,56 @@ bool ReadStatFileTable(std::string_view Bytes, StatFileFormat Format, TImportTab
     if (context.labelSetOfColumn[i].empty()) continue;
     const auto set = context.labelSets.find(context.labelSetOfColumn[i]);
     if (set == context.labelSets.end()) continue;
-    Table.Columns[i].NumberLabels = set->second.numbers;
-    Table.Columns[i].TextLabels = set->second.texts;
+    TImportColumn& column = Table.Columns[i];
+    for (const auto& [number, label] : set->second.numbers)
+      column.NumberLabels[column.Dates == DateKind::None
+                              ? number
+                              : number * context.dateScale[i] + context.dateShift[i]] = label;
+    column.TextLabels = set->second.texts;
   }
   return true;
+}
+
+bool IsEmpty(Source& file) {
+  if (file.fd < 0) return file.bytes.empty();
+  char byte = 0;
+  const ssize_t n = ::read(file.fd, &byte, 1);
+  if (n > 0) ::lseek(file.fd, 0, SEEK_SET);
+  return n == 0;
+}
+
+}  // namespace
+
+bool ReadStatFileTable(std::string_view Bytes, StatFileFormat Format, TImportTable& Table,
+                       std::string& Error) {
+  Source file{Bytes};
+  if (Bytes.empty()) {
+    Table = TImportTable();
+    Error = std::string("The file is empty: it holds no ") + FormatName(Format) + " data!";
+    return false;
+  }
+  return Read(file, Format, Table, Error);
+}
+
+bool ReadStatFile(const std::string& FileName, StatFileFormat Format, TImportTable& Table,
+                  std::string& Error, const std::function<bool()>& Cancelled, bool& WasCancelled) {
+  WasCancelled = false;
+  Table = TImportTable();
+  Source file;
+  file.fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file.fd < 0) {
+    Error = "Cannot open file \"" + FileName + "\". " + std::strerror(errno);
+    return false;
+  }
+  file.cancelled = &Cancelled;
+  bool ok = false;
+  if (IsEmpty(file))
+    Error = std::string("The file is empty: it holds no ") + FormatName(Format) + " data!";
+  else
+    ok = Read(file, Format, Table, Error);
+  ::close(file.fd);
+  WasCancelled = file.wasCancelled;
+  return ok;
 }
 
 }  // namespace tevra

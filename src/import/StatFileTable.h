@@ -1,5 +1,6 @@
 #pragma once
 // Data files of other statistics programs, read through the ReadStat library.
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,11 +17,20 @@ enum class StatFileFormat {
 // Reads the bytes of such a file into Table: each variable a column (its name, its label, numeric
 // or string), each case a row, value labels attached to their variables. System-missing, tagged
 // missing and user-defined missing values, empty strings and numbers that are not finite are
-// missing cells. Texts are UTF-8; the file label becomes the table's title.
+// missing cells. Texts are UTF-8; the file label becomes the table's title. String variables are
+// marked (StringVariable); numeric variables with a date or date-time format hold days or seconds
+// since 1970-01-01 (Dates). More than kMaxImportRows rows or kMaxImportColumns columns stop the
+// reading as soon as they are passed.
 //
 // Returns false with a message in Error when the file cannot be read; the library's own message
 // is part of it.
 bool ReadStatFileTable(std::string_view Bytes, StatFileFormat Format, TImportTable& Table,
                        std::string& Error);
+
+// The same, read from the file FileName as the library asks for its parts, so that the file is
+// never held whole. Cancelled is asked after every 64 KiB read; when it returns true the reading
+// stops with WasCancelled set (and no message).
+bool ReadStatFile(const std::string& FileName, StatFileFormat Format, TImportTable& Table,
+                  std::string& Error, const std::function<bool()>& Cancelled, bool& WasCancelled);
 
 }  // namespace tevra

@@ -32,78 +32,26 @@ QString RowsText(std::size_t n) {
   return QStringLiteral("%1 row%2").arg(n).arg(n == 1 ? "" : "s");
 }
 
-bool LooksLikeGrouping(const std::string& name) {
-  const QString lower = Q(name).toLower();
-  for (const char* word : {"group", "grp", "class", "species"})
-    if (lower.contains(QLatin1String(word))) return true;
-  return false;
-}
-
-// True when the column holds exactly two distinct values (missing cells aside); stops at the third.
-bool HasTwoValues(const TImportColumn& column, std::size_t rows) {
-  std::vector<std::string> seen;
-  for (std::size_t r = 0; r < rows; ++r) {
-    if (column.Kinds[r] == CellKind::Missing) continue;
-    const std::string value = column.ValueText(r);
-    if (std::find(seen.begin(), seen.end(), value) != seen.end()) continue;
-    seen.push_back(value);
-    if (seen.size() > 2) return false;
-  }
-  return seen.size() == 2;
-}
-
-// A text column that names each row: at least one value and no value twice.
-bool NamesRows(const TImportColumn& column, std::size_t rows) {
-  if (column.Numeric) return false;
-  std::unordered_set<std::string> seen;
-  for (std::size_t r = 0; r < rows; ++r)
-    if (column.Kinds[r] != CellKind::Missing && !seen.insert(column.ValueText(r)).second)
-      return false;
-  return !seen.empty();
-}
-
-// The entry that a group's name stands for, looked up as the core does: the shown texts first,
-// then the values. -1 when none.
+// The entry that a group's name stands for alone, as the core looks it up; -1 when none or several.
 int FindValue(const std::vector<TColumnValue>& values, const std::string& name) {
-  for (std::size_t i = 0; i < values.size(); ++i)
-    if (values[i].Shown == name) return static_cast<int>(i);
-  for (std::size_t i = 0; i < values.size(); ++i)
-    if (values[i].Value == name) return static_cast<int>(i);
-  return -1;
+  const std::vector<std::size_t> found = MatchColumnValues(values, name);
+  return found.size() == 1 ? static_cast<int>(found[0]) : -1;
+}
+
+// A column's cells that are not numbers, for the variables list: "row 3: "abc"" and how many more.
+QString TextCells(const TImportColumn& column, std::size_t rows) {
+  std::size_t count = 0, first = 0;
+  for (std::size_t r = 0; r < rows; ++r)
+    if (column.Kinds[r] == CellKind::Text && count++ == 0) first = r;
+  if (count == 0) return {};
+  QString text = QStringLiteral("not a number in row %1: \"%2\"")
+                     .arg(first + 1)
+                     .arg(Q(column.ValueText(first)));
+  if (count > 1) text += QStringLiteral(" and %1 more").arg(count - 1);
+  return text;
 }
 
 }  // namespace
-
-TImportOptions DefaultImportOptions(const TImportTable& table) {
-  TImportOptions o;
-  if (table.Columns.empty()) return o;
-  const std::size_t columns = table.Columns.size();
-  const auto holdsNumbers = [&](std::size_t c) {
-    const auto& kinds = table.Columns[c].Kinds;
-    return std::find(kinds.begin(), kinds.end(), CellKind::Number) != kinds.end();
-  };
-  std::size_t numeric = 0;
-  for (std::size_t c = 0; c < columns; ++c) numeric += holdsNumbers(c);
-  int group = -1, twoValued = -1, named = -1;
-  for (std::size_t c = 0; c < columns && group < 0; ++c) {
-    const bool looks = LooksLikeGrouping(table.Columns[c].Name);
-    // A column of two values that takes the last numeric column away is a measurement.
-    if (HasTwoValues(table.Columns[c], table.RowCount) && numeric > (holdsNumbers(c) ? 1u : 0u)) {
-      if (looks) group = static_cast<int>(c);
-      if (twoValued < 0) twoValued = static_cast<int>(c);
-    }
-    if (looks && named < 0) named = static_cast<int>(c);
-  }
-  if (group < 0) group = twoValued >= 0 ? twoValued : named >= 0 ? named : 0;
-  o.GroupColumn = table.Columns[static_cast<std::size_t>(group)].Name;
-  for (std::size_t c = 0; c < columns; ++c) {
-    if (static_cast<int>(c) != group && NamesRows(table.Columns[c], table.RowCount)) {
-      o.LabelColumn = table.Columns[c].Name;
-      break;
-    }
-  }
-  return o;
-}
 
 TImportDialog::TImportDialog(const QString& fileName, const TImportTable& table,
                              const TImportOptions* preset, QWidget* parent)
@@ -123,6 +71,7 @@ TImportDialog::TImportDialog(const QString& fileName, const TImportTable& table,
                      .arg(inspection.Columns.size())
                      .arg(inspection.Columns.size() == 1 ? "" : "s");
   if (!inspection.Title.empty()) info += QStringLiteral("\nTitle: ") + Q(inspection.Title);
+  for (const std::string& note : table.Notes) info += QStringLiteral("\n") + Q(note);
   InfoLbl_ = new QLabel(info, this);
   InfoLbl_->setObjectName(QStringLiteral("InfoLbl"));
 
@@ -318,9 +267,12 @@ void TImportDialog::FillVariables() {
   listed_ = DefaultVariables(table_, static_cast<std::size_t>(GroupColumn()), LabelColumn());
   for (std::size_t c : listed_) {
     const TImportColumn& column = table_.Columns[c];
-    auto* item = new QListWidgetItem(
-        column.Name.empty() ? QStringLiteral("(column %1)").arg(c + 1) : Q(column.Name),
-        VariableList_);
+    QString title = column.Name.empty() ? QStringLiteral("(column %1)").arg(c + 1) : Q(column.Name);
+    // A column of numbers with a few texts stays a variable; its texts are shown, and OK names
+    // the first one that the choice would use.
+    const QString texts = TextCells(column, table_.RowCount);
+    if (!texts.isEmpty()) title += QStringLiteral(" (") + texts + ")";
+    auto* item = new QListWidgetItem(title, VariableList_);
     item->setToolTip(Q(column.Label));
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
     item->setCheckState(unchecked_.count(c) ? Qt::Unchecked : Qt::Checked);
@@ -339,15 +291,15 @@ std::string TImportDialog::ValueName(int index) const {
 TImportOptions TImportDialog::Options() const {
   TImportOptions o;
   if (table_.Columns.empty()) return o;
-  o.GroupColumn = table_.Columns[static_cast<std::size_t>(GroupColumn())].Name;
+  o.GroupColumn = table_.ColumnReference(static_cast<std::size_t>(GroupColumn()));
   if (values_.size() >= 2)
     o.GroupValues = {ValueName(Group1Box_->currentIndex()), ValueName(Group2Box_->currentIndex())};
   if (LabelColumn() >= 0)
-    o.LabelColumn = table_.Columns[static_cast<std::size_t>(LabelColumn())].Name;
+    o.LabelColumn = table_.ColumnReference(static_cast<std::size_t>(LabelColumn()));
   bool all = true;
   for (int i = 0; i < VariableList_->count(); ++i) {
     if (VariableList_->item(i)->checkState() == Qt::Checked)
-      o.Variables.push_back(table_.Columns[listed_[static_cast<std::size_t>(i)]].Name);
+      o.Variables.push_back(table_.ColumnReference(listed_[static_cast<std::size_t>(i)]));
     else
       all = false;
   }
@@ -358,12 +310,7 @@ TImportOptions TImportDialog::Options() const {
 
 QString TImportDialog::Reason() const {
   if (table_.Columns.empty()) return QStringLiteral("The file holds no columns.");
-  // A column is named to the core by its name: one that another column shadows cannot be chosen.
-  auto unnamed = [this](int c) {
-    return table_.FindColumn(table_.Columns[static_cast<std::size_t>(c)].Name) != c;
-  };
-  if (GroupColumn() > 0 && unnamed(GroupColumn()))
-    return QStringLiteral("The grouping column has no name of its own in the file.");
+  // Columns go to the core by name or, where no name finds them alone, by position.
   if (values_.size() < 2)
     return values_.empty() ? QStringLiteral("The grouping column holds no values.")
                            : QStringLiteral("The grouping column holds only one value.");
@@ -372,17 +319,10 @@ QString TImportDialog::Reason() const {
   if (ValueName(Group1Box_->currentIndex()).empty() ||
       ValueName(Group2Box_->currentIndex()).empty())
     return QStringLiteral("A chosen group shares its name with another value.");
-  if (LabelColumn() >= 0 && unnamed(LabelColumn()))
-    return QStringLiteral("The label column has no name of its own in the file.");
   if (listed_.empty()) return QStringLiteral("There is no numeric column to analyse.");
   const auto checked = std::count_if(listed_.begin(), listed_.end(),
                                      [this](std::size_t c) { return !unchecked_.count(c); });
   if (checked == 0) return QStringLiteral("Choose at least one variable.");
-  // Every listed variable chosen: the core takes the default ones and needs no names.
-  if (checked < static_cast<std::ptrdiff_t>(listed_.size()))
-    for (std::size_t c : listed_)
-      if (!unchecked_.count(c) && unnamed(static_cast<int>(c)))
-        return QStringLiteral("A chosen variable has no name of its own in the file.");
   return {};
 }
 

@@ -21,24 +21,12 @@ class QTableWidget;
 
 namespace tevra::shell {
 
-// The choices the dialog starts with when it has none of the user's:
-// - grouping column: a column holding exactly two distinct values (and leaving a numeric column
-//   besides), one whose name looks like a grouping ("group", "grp", "class", "species") first;
-//   else the first column whose name looks like one; else the first column;
-// - the two groups: the column's first two values (in ascending order for numbers, else in the
-//   order they first occur);
-// - labels: the first text column, other than the grouping column, whose values are all distinct
-//   (row numbers when there is none);
-// - variables: every numeric column other than those two (empty Variables); incomplete rows
-// refused.
-TImportOptions DefaultImportOptions(const TImportTable& table);
-
 class TImportDialog : public QDialog {
   Q_OBJECT
  public:
   // `table`: the file's contents; it must outlive the dialog. `preset`: the last choices for this
   // file, or null; choices that no longer fit the table (a column or a group gone) give way to
-  // DefaultImportOptions as a whole.
+  // the core's DefaultImportOptions as a whole.
   TImportDialog(const QString& fileName, const TImportTable& table, const TImportOptions* preset,
                 QWidget* parent = nullptr);
 

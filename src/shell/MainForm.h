@@ -95,9 +95,10 @@ class TMainForm : public QMainWindow {
   // path at the top of the recent-files list. A text table or a statistics program's file is
   // loaded and shown in the import dialog first; a cancel there changes nothing.
   bool OpenData(const QString& path, bool addToList);
-  // Loads the file at `path` (absolute) and asks for the import choices; false when the file
-  // cannot be read (its message and "File error" shown, the flags cleared) or the user cancels.
-  bool ChooseImport(const QString& path, TImportOptions& options);
+  // Loads the file at `path` (absolute) into `table` and asks for the import choices; false when
+  // the file cannot be read (its message and "File error" shown, the flags cleared) or the user
+  // cancels.
+  bool ChooseImport(const QString& path, TImportTable& table, TImportOptions& options);
   void SaveSeries(int which);
   void ShowChart(int kind);
   void ComparisonFinished(bool completed);

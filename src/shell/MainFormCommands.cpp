@@ -31,8 +31,7 @@ namespace {
 enum SeriesKind { kScores, kTSquared, kLambda };
 }  // namespace
 
-bool TMainForm::ChooseImport(const QString& path, TImportOptions& options) {
-  TImportTable table;
+bool TMainForm::ChooseImport(const QString& path, TImportTable& table, TImportOptions& options) {
   std::string error;
   bool loaded = false;
   {
@@ -58,9 +57,13 @@ bool TMainForm::OpenData(const QString& path, bool addToList) {
   const QString absolutePath = QString::fromStdString(AbsoluteDataPath(path.toStdString()));
   const bool imported = DataFileKindOf(absolutePath.toStdString()) != DataFileKind::Nts;
   TImportOptions import;
-  if (imported && !ChooseImport(absolutePath, import)) return false;
-  const OpenResult result = OpenDataFile(
-      state_, absolutePath.toStdString(), *ui_, [this] { UpdateCommandState(); }, import);
+  TImportTable table;  // read once, for the dialog and the data set
+  if (imported && !ChooseImport(absolutePath, table, import)) return false;
+  const OpenResult result = imported
+                                ? OpenImportedTable(state_, absolutePath.toStdString(), table,
+                                                    import, *ui_, [this] { UpdateCommandState(); })
+                                : OpenDataFile(state_, absolutePath.toStdString(), *ui_,
+                                               [this] { UpdateCommandState(); });
   RestoreCursor();
   if (result != OpenResult::Opened) {
     UpdateCommandState();

@@ -46,7 +46,7 @@ Strings Cells(const TImportColumn& c) {
         cells.push_back("N:" + ShortestNumberText(c.Numbers[r]));
         break;
       case CellKind::Text:
-        cells.push_back("T:" + c.Texts[r]);
+        cells.push_back("T:" + std::string(c.Texts[r]));
         break;
     }
   }
@@ -154,7 +154,7 @@ TEST(CsvTable, RefusedTables) {
       {std::string("\xFF\xFE"
                    "a\0,\0b\0",
                    8),
-       "UTF-16 text is not supported: save the file as UTF-8 text!"},
+       "The file looks like UTF-16 text, which is not supported: save it as UTF-8 text!"},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.bytes), c.error) << c.bytes;
 }

@@ -142,10 +142,10 @@ TEST(DataImport, GroupChoiceRefusals) {
     Strings groups;
     std::string error;
   } cases[] = {
-      {"",
+      {"",  // the proposal: no column of two values, but one named like a grouping
        {},
-       "The grouping column \"id\" holds 14 values (p01, p02, p03, p04, p05, p06, p07, p08, "
-       "p09, p10, p11, p12, p13, p14): choose the two groups to compare!"},
+       "The grouping column \"species\" holds 3 values (setosa, versicolor, virginica): choose the "
+       "two groups to compare!"},
       {"species",
        {},
        "The grouping column \"species\" holds 3 values (setosa, versicolor, virginica): choose the "
@@ -188,7 +188,9 @@ TEST(DataImport, VariableChoiceRefusals) {
     EXPECT_EQ(ErrorOf(t, o), c.error);
   }
   // Only texts besides the grouping column.
-  EXPECT_EQ(ErrorOf(Csv("g,t\n1,x\n2,y\n"), {}),
+  TImportOptions g;
+  g.GroupColumn = "g";
+  EXPECT_EQ(ErrorOf(Csv("g,t\n1,x\n2,y\n"), g),
             "There are no numeric columns besides the grouping column \"g\"!");
 }
 
@@ -305,7 +307,11 @@ TEST(DataImport, LimitsOfTheDataSet) {
   EXPECT_EQ(d.ObservationCount, 65535);
   EXPECT_EQ(d.DataMatrix->Get(32768, 1), 65534.0);  // the last of group 1 (even rows)
   EXPECT_EQ(d.DataMatrix->Get(65535, 1), 65533.0);
-  EXPECT_EQ(ErrorOf(Csv(rows + "1,7\n"), {}), kTooManyValuesMessage);
+  // A row more is refused as soon as it is read.
+  TImportTable t;
+  std::string error;
+  EXPECT_FALSE(ReadCsvTable(rows + "1,7\n", t, error));
+  EXPECT_EQ(error, "The file holds more than 65535 rows: a data set holds at most 65535 values!");
   std::string wide = "g";
   std::string values = "1";
   for (int c = 0; c < 32768; ++c) {

@@ -112,7 +112,9 @@ TEST(StatFileTable, DamagedFilesEndCleanly) {
       if (ReadStatFileTable(bytes, f.format, t, error)) {
         for (const auto& c : t.Columns) ASSERT_EQ(c.Kinds.size(), t.RowCount);
       } else {
-        EXPECT_EQ(error.rfind("Cannot read the ", 0), 0u) << error;
+        EXPECT_TRUE(error.rfind("Cannot read the ", 0) == 0 || error.rfind("The file ", 0) == 0)
+            << error;
+        EXPECT_EQ(error.find("errno"), std::string::npos) << error;
         EXPECT_TRUE(t.Columns.empty());
         ++refused;
       }
@@ -137,11 +139,13 @@ TEST(StatFileTable, LibraryMessagesAreCarriedThrough) {
   TImportTable t;
   std::string error;
   EXPECT_FALSE(ReadStatFileTable("", StatFileFormat::Spss, t, error));
-  EXPECT_EQ(error, "Cannot read the SPSS file: Unable to read from file!");
+  EXPECT_EQ(error, "The file is empty: it holds no SPSS data!");
   // Another kind of file under a statistics file's name.
   EXPECT_FALSE(ReadStatFileTable(test::ReadBytes(kFixtures + "plants.csv"), StatFileFormat::Stata,
                                  t, error));
-  EXPECT_EQ(error.rfind("Cannot read the Stata file: ", 0), 0u) << error;
+  EXPECT_EQ(
+      error,
+      "The file ends before the Stata data are complete: it is cut short, or not a Stata file!");
   EXPECT_FALSE(
       ReadStatFileTable(test::ReadBytes(kFixtures + "plants.dta"), StatFileFormat::Sas, t, error));
   EXPECT_EQ(error.rfind("Cannot read the SAS file: ", 0), 0u) << error;

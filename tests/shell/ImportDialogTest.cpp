@@ -153,37 +153,30 @@ class ImportDialogTest : public QObject {
       Compare(form, driver, "0");
       QString input;
       QCOMPARE(Masked(Report(form), &input), expected);
-      QCOMPARE(input, "Input file name  - " + kFixtures + file);
+      QCOMPARE(input,
+               "Input file name  - " + kFixtures + file + " (species: 1 = setosa, 2 = versicolor)");
       QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
     }
   }
 
-  // The grouping column and labels the dialog starts with.
-  void defaults() {
-    struct Case {
-      const char* csv;
-      const char* group;
-      const char* label;
-    } cases[] = {
-        // The first column of two values.
-        {"a,kind,b\n1,x,2\n2,y,3\n1,x,4\n", "a", ""},
-        // A column of two values named like a grouping goes before the others.
-        {"sex,Group,score\nm,a,1\nf,b,2\nm,b,3\n", "Group", ""},
-        // The only numeric column is no grouping, though it holds two values.
-        {"group,x\na,1\na,2\n", "group", ""},
-        // No column of two values: the one named like a grouping; labels from distinct texts.
-        {"id,class,x\np1,a,1\np2,b,2\np3,c,3\n", "class", "id"},
-        // Nothing to go by: the first column.
-        {"x,y\n1,2\n3,4\n5,6\n", "x", ""},
-    };
-    for (const Case& c : cases) {
-      TImportTable table;
-      std::string error;
-      QVERIFY(LoadImportBytes(c.csv, DataFileKind::Text, table, error));
-      const TImportOptions o = DefaultImportOptions(table);
-      QCOMPARE(QString::fromStdString(o.GroupColumn), QString(c.group));
-      QCOMPARE(QString::fromStdString(o.LabelColumn), QString(c.label));
-    }
+  // A column of numbers with one text stays a variable, its text shown, and OK names it.
+  void textInANumericColumn() {
+    TImportTable table;
+    std::string error;
+    QVERIFY(
+        LoadImportBytes("g,a,b\n1,1,5\n2,2,abc\n1,3,7\n2,4,8\n", DataFileKind::Text, table, error));
+    TImportDialog dialog("t.csv", table, nullptr);
+    QCOMPARE(Items(&dialog, "LabelColumnBox")
+                 .value(dialog.findChild<QComboBox*>("LabelColumnBox")->currentIndex()),
+             QString("(row numbers)"));
+    QCOMPARE(Variables(&dialog), QString("a+ b (not a number in row 2: \"abc\")+"));
+    TModalDriver driver;
+    driver.Press(QMessageBox::Cancel);
+    dialog.accept();
+    QVERIFY(driver.WaitIdle());
+    QCOMPARE(driver.seen,
+             QStringList{"Critical|Error|Not a number in row 2, column \"b\": \"abc\"!|Cancel"});
+    QVERIFY(dialog.result() != QDialog::Accepted);
   }
 
   // OK waits for two different groups and a variable; the variables follow the grouping and
@@ -260,7 +253,10 @@ class ImportDialogTest : public QObject {
     Compare(form, driver, "0");
     QString input;
     Masked(Report(form), &input);
-    QCOMPARE(input, "Input file name  - " + kFixtures + "coded.sav (2 incomplete rows left out)");
+    QCOMPARE(
+        input,
+        "Input file name  - " + kFixtures +
+            "coded.sav (grp: 1 = high dose [2], 2 = low dose [1]; 2 incomplete rows left out)");
     QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
   }
 
@@ -354,10 +350,11 @@ class ImportDialogTest : public QObject {
     driver.Accept().Accept();
     form.RecentFilesMRUItemClick(broken);
     QVERIFY(driver.WaitIdle());
-    QCOMPARE(
-        driver.seen,
-        (QStringList{"Critical|Error|Cannot read the SPSS file: Unable to read from file!|Cancel",
-                     "Critical|Error|File error|Cancel"}));
+    QCOMPARE(driver.seen,
+             (QStringList{
+                 "Critical|Error|The file ends before the SPSS data are complete: it is cut short, "
+                 "or not an SPSS file!|Cancel",
+                 "Critical|Error|File error|Cancel"}));
     QCOMPARE(sounds.sounds, (QStringList{"error", "error"}));
     QVERIFY(!form.State().DataLoaded);
     QCOMPARE(FileLabel(form), QString("plants.nts"));
