@@ -159,7 +159,9 @@ TEST(ImportDefaults, ColumnsByNameAndPosition) {
   for (const auto& c : cases) {
     Strings candidates;
     EXPECT_EQ(t.FindColumn(c.name, &candidates), c.column) << c.name;
-    if (c.column == -2) EXPECT_EQ(candidates, c.candidates) << c.name;
+    if (c.column == -2) {
+      EXPECT_EQ(candidates, c.candidates) << c.name;
+    }
   }
   EXPECT_EQ(t.ColumnReference(2), "#3");
   EXPECT_EQ(t.ColumnReference(0), "x");
