@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -312,7 +313,15 @@ QString CommandStates(TMainForm& form) {
 }
 
 QString TempDir(const QString& name) {
-  const QString path = QDir::temp().filePath("tevra-shell-tests/" + name);
+  // One folder per test process, removed when it ends (TEVRA_KEEP_TEST_FILES=1 keeps it), so that
+  // test runs side by side never share or delete each other's files.
+  static QTemporaryDir root(QDir::temp().filePath(QStringLiteral("tevra-shell-tests-XXXXXX")));
+  static const bool autoRemove = [] {
+    root.setAutoRemove(!qEnvironmentVariableIsSet("TEVRA_KEEP_TEST_FILES"));
+    return true;
+  }();
+  (void)autoRemove;
+  const QString path = QDir(root.path()).filePath(name);
   QDir(path).removeRecursively();
   QDir().mkpath(path);
   return path;
