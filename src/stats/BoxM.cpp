@@ -7,16 +7,11 @@
 #include <vector>
 
 #include "stats/PooledWithin.h"
+#include "stats/QuietPolicy.h"
 
 namespace tevra {
 
 namespace {
-
-// Distributions that answer NaN instead of throwing, should an argument ever leave their domain.
-using Quiet = boost::math::policies::policy<
-    boost::math::policies::domain_error<boost::math::policies::ignore_error>,
-    boost::math::policies::overflow_error<boost::math::policies::ignore_error>,
-    boost::math::policies::evaluation_error<boost::math::policies::ignore_error>>;
 
 // ln |S_g| of the rows [first, first + n) about their mean, divisor n - 1; false when singular.
 bool GroupLogDeterminant(const TFloatMatrix& X, long first, long n, long p, const double* mean,

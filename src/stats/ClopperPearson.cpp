@@ -4,14 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "stats/QuietPolicy.h"
+
 namespace tevra {
 
 namespace {
-
-using Quiet = boost::math::policies::policy<
-    boost::math::policies::domain_error<boost::math::policies::ignore_error>,
-    boost::math::policies::overflow_error<boost::math::policies::ignore_error>,
-    boost::math::policies::evaluation_error<boost::math::policies::ignore_error>>;
 
 double BetaQuantile(double q, double a, double b) {
   return boost::math::quantile(boost::math::beta_distribution<double, Quiet>(a, b), q);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ImportFixtures.h"
 #include "TestSupport.h"
 #include "data/DataReader.h"
 #include "import/CsvTable.h"
@@ -13,15 +14,9 @@ using namespace tevra;
 
 namespace {
 
-using Strings = std::vector<std::string>;
-const std::string kFixtures = std::string(TEVRA_FIXTURES_DIR) + "/import/";
-
-TImportTable Load(const std::string& file) {
-  TImportTable t;
-  std::string error;
-  EXPECT_TRUE(LoadImportTable(kFixtures + file, t, error)) << error;
-  return t;
-}
+using test::kFixtures;
+using test::Load;
+using test::Strings;
 
 TImportTable Csv(const std::string& bytes) {
   TImportTable t;
