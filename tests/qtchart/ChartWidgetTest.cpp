@@ -80,7 +80,9 @@ TEST(ChartWidget, ALegendDragShowsTheResizeCursorAndMovesTheBoundary) {
   TVantrelGraph& g = chart.graph();
   const int width = g.PlotWidth, legend = g.LegendWidth;
   const QImage before = chart.widget.Picture();
-  const QPoint edge(g.LeftMargin + g.PlotWidth - 3, g.TopMargin + g.PlotHeight / 2);
+  // The boundary is where the x axis ends, L + (PC + 1) dx.
+  const int dx = qRound((g.PlotWidth - g.LeftMargin) / (g.PointCount + 1.0));
+  const QPoint edge(g.LeftMargin + (g.PointCount + 1) * dx - 3, g.TopMargin + g.PlotHeight / 2);
   QTest::mousePress(&chart.widget, Qt::LeftButton, {}, edge);
   EXPECT_EQ(chart.widget.cursor().shape(), Qt::SizeHorCursor);
   EXPECT_EQ(chart.widget.Picture(), before) << "no value box during a drag";
