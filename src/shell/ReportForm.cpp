@@ -149,8 +149,8 @@ void TReportForm::RefreshText() {
 }
 
 void TReportForm::ShowMemo() {
+  // The chart keeps its settings, the legend width the user dragged included.
   Graph_->setVisible(false);
-  ApplyReportWindowSettings(Graph_->Graph());
   Memo_->setVisible(true);
   setFocusProxy(Memo_);
 }
