@@ -103,8 +103,9 @@ class TChartWidget::THost : public TChartHost {
     return ok;
   }
   void ShowMessage(const std::string& Text) override {
-    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), FromUtf8(Text),
-                    QMessageBox::Ok, &widget_);
+    // A failed drawing is an error of the program's, titled with its name.
+    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+                    FromUtf8(Text), QMessageBox::Ok, &widget_);
     box.exec();
   }
   void SetCursor(TChartCursor Cursor) override {
