@@ -74,6 +74,8 @@ std::string TQtUserInterface::InputBox(const std::string& caption, const std::st
   box.setWindowTitle(Q(caption));
   box.setLabelText(Q(prompt));
   box.setTextValue(Q(initial));
+  // Wide enough for the title ("Randomization Iterations") beside the window buttons.
+  box.setMinimumWidth(box.fontMetrics().horizontalAdvance(box.windowTitle()) * 3 / 2 + 120);
   if (box.exec() != QDialog::Accepted) return initial;
   return box.textValue().toStdString();
 }
