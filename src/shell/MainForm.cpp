@@ -96,7 +96,6 @@ TMainForm::TMainForm(const QString& recentFilesIni, QWidget* parent) : QMainWind
        QStringLiteral("SPSS files (*.sav *.zsav)"), QStringLiteral("Stata files (*.dta)"),
        QStringLiteral("SAS files (*.sas7bdat)"), QStringLiteral("All files (*.*)")});
   OpenDialog_->setDefaultSuffix(QStringLiteral("nts"));
-  CloseCompletionWithDialog(OpenDialog_);
 
   SaveDialog_ = new QFileDialog(this, QStringLiteral("Save As"));
   SaveDialog_->setObjectName(QStringLiteral("SaveDialog"));
@@ -107,7 +106,6 @@ TMainForm::TMainForm(const QString& recentFilesIni, QWidget* parent) : QMainWind
                                QStringLiteral("Comma Separated Values (*.csv)"),
                                QStringLiteral("Microsoft Excel 5.0 (*.xls)")});
   SaveDialog_->setDefaultSuffix(QStringLiteral("sdf"));
-  CloseCompletionWithDialog(SaveDialog_);
 
   RecentFiles_ = new TRecentFiles(FileMenu_, recentFilesIni, this);
   connect(RecentFiles_, &TRecentFiles::ItemClicked, this,

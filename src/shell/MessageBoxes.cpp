@@ -1,10 +1,7 @@
 #include "shell/MessageBoxes.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QCompleter>
 #include <QCursor>
-#include <QFileDialog>
 #include <QPushButton>
 #include <exception>
 
@@ -82,13 +79,6 @@ void SetSoundObserver(std::function<void(SystemSound)> observer) {
 void SetBusyCursor() {
   QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
   ++BusyDepth();
-}
-
-void CloseCompletionWithDialog(QFileDialog* dialog) {
-  QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
-    for (QCompleter* completer : dialog->findChildren<QCompleter*>())
-      if (completer->popup() && completer->popup()->isVisible()) completer->popup()->hide();
-  });
 }
 
 void RestoreCursor() {

@@ -10,8 +10,6 @@
 
 class QWidget;
 
-class QFileDialog;
-
 namespace tevra::shell {
 
 // A modal box with one button; returns when the user has closed it. The title is the one the
@@ -36,11 +34,6 @@ void SetSoundObserver(std::function<void(SystemSound)> observer);
 // long steps; RestoreCursor takes every such hourglass away.
 void SetBusyCursor();
 void RestoreCursor();
-
-// The file-name completion list of a file dialog is a window of its own: closed with Enter while
-// the list shows, the dialog would leave it on screen, holding the keyboard. It goes with the
-// dialog.
-void CloseCompletionWithDialog(QFileDialog* dialog);
 
 // Sets the hourglass for its lifetime.
 class TBusyCursor {

@@ -162,7 +162,6 @@ TReportForm::TReportForm(TReportText& report, UserInterface& ui, QWidget* parent
   SaveDialog_->setFileMode(QFileDialog::AnyFile);
   SaveDialog_->setNameFilters(kSaveFilters);
   SaveDialog_->setDefaultSuffix(QStringLiteral("txt"));
-  CloseCompletionWithDialog(SaveDialog_);
 
   // A client area of 427 x 254 below the menu bar, at 200, 99 on the screen.
   resize(427, 254 + menuBar_->sizeHint().height());

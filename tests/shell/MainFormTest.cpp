@@ -1,19 +1,15 @@
 // The main window: layout, menus, the enabling of the commands along a typical use, focus, Enter,
 // the mnemonics, and the messages of each failure path.
-#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
-#include <QCompleter>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
@@ -426,31 +422,6 @@ class MainFormTest : public QObject {
       }
       QCOMPARE(info->text(), QString("4 objects, 2 descriptors"));
     }
-  }
-
-  // Enter while the file-name completion shows opens the file and takes the list away too.
-  void openDialogCompletionGoesWithIt() {
-    TMainForm form(Ini());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    TModalDriver driver;
-    const QString file = ExamplePath("iris-versicolor-virginica.nts");
-    QPointer<QWidget> popup;
-    driver.Then([&](QWidget* dialog) {
-      auto* edit = dialog->findChild<QLineEdit*>("fileNameEdit");
-      QVERIFY(edit);
-      edit->setFocus();
-      QTest::keyClicks(edit, file);
-      for (QCompleter* c : dialog->findChildren<QCompleter*>())
-        if (c->popup() && QTest::qWaitFor([c] { return c->popup()->isVisible(); }, 2000))
-          popup = c->popup();
-      QTest::keyClick(edit, Qt::Key_Return);
-    });
-    Trigger(form, "FileOpenItem");
-    QVERIFY(driver.WaitIdle());
-    QVERIFY(form.State().DataLoaded);
-    if (!popup) QSKIP("this platform shows no completion list");
-    QVERIFY(!popup->isVisible());
   }
 
   // A dropped file is opened, listed and named by later reports.
