@@ -1,11 +1,13 @@
 #include "shell/QtUserInterface.h"
 
 #include <QDate>
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTime>
+#include <algorithm>
 
 #include "shell/MessageBoxes.h"
 
@@ -74,8 +76,13 @@ std::string TQtUserInterface::InputBox(const std::string& caption, const std::st
   box.setWindowTitle(Q(caption));
   box.setLabelText(Q(prompt));
   box.setTextValue(Q(initial));
-  // Wide enough for the title ("Randomization Iterations") beside the window buttons.
-  box.setMinimumWidth(box.fontMetrics().horizontalAdvance(box.windowTitle()) * 3 / 2 + 120);
+  // Wide enough for the title ("Randomization Iterations", followed on most desktops by the
+  // program's name) beside the window buttons. The dialog's layout owns its minimum size, so the
+  // width is given as its starting size.
+  const QString shownTitle =
+      box.windowTitle() + QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
+  const int titleWidth = box.fontMetrics().horizontalAdvance(shownTitle) * 6 / 5 + 100;
+  box.resize(std::max(box.sizeHint().width(), titleWidth), box.sizeHint().height());
   if (box.exec() != QDialog::Accepted) return initial;
   return box.textValue().toStdString();
 }
