@@ -1,5 +1,8 @@
 #include "chart/ChartFillings.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "analysis/FrequencyClasses.h"
 #include "data/Errors.h"
 #include "data/TextLayout.h"
@@ -38,6 +41,15 @@ TDrawStatus FillScoreChart(TVantrelGraph& Graph, const TScoreChart& Chart) {
   return status;
 }
 
+std::string ObservedMarkText(double Observed) {
+  // Four significant digits (at least none and at most four decimals): T squared runs into the
+  // hundreds, Lambda lies between 0 and 1.
+  const double magnitude =
+      std::fabs(Observed) > 0.0 ? std::floor(std::log10(std::fabs(Observed))) : 0.0;
+  const int decimals = static_cast<int>(std::clamp(3.0 - magnitude, 0.0, 4.0));
+  return "Observed " + FixedStr(static_cast<std::uint8_t>(decimals), Observed);
+}
+
 TDrawStatus PlotHistogram(TVantrelGraph& Graph, const TFloatVector& Values, std::uint16_t n,
                           const std::string& Title) {
   const std::uint16_t K = ClassCount(n);
@@ -54,6 +66,12 @@ TDrawStatus PlotHistogram(TVantrelGraph& Graph, const TFloatVector& Values, std:
     status += Graph.SetValue(1, k, static_cast<double>(counts.Get(k)) / n * 100.0);
     status += Graph.SetXLegend(k, CenterStr(FixedStr(2, marks.Get(k)), ' ', 8));
   }
+  // The observed statistic, values[1], is one value among n: a bar of 1/n that no one sees. A
+  // line marks where it lies among the classes (class k is drawn at point k, its mark in the
+  // middle).
+  const double observed = Values.Get(1);
+  const double position = width > 0.0 ? 1.0 + (observed - marks.Get(1)) / width : 1.0;
+  status += Graph.SetMark(position, ObservedMarkText(observed));
   status += Graph.UpdateGraph();
   Graph.ShowLegend = false;
   return status;

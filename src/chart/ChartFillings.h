@@ -28,10 +28,14 @@ void ApplyReportWindowSettings(TVantrelGraph& Graph);
 // then per series its SetValue/SetXLegend per point, SetSeriesLegend and UpdateGraph.
 TDrawStatus FillScoreChart(TVantrelGraph& Graph, const TScoreChart& Chart);
 
+// "Observed " and the value with four significant digits ("Observed 12.35", "Observed 0.2346").
+std::string ObservedMarkText(double Observed);
+
 // The histogram of values[1..n]: K = ClassCount(n) classes, the value of class k its count / n x
 // 100, its label the class mark with 2 decimals centred in 8; Title is the x-axis caption (and the
-// window's caption); ShowLegend false. FrequencyClasses' error (all values equal, n = 1) is raised
-// before anything in the chart changes.
+// window's caption); ShowLegend false; the observed value, values[1], marked by a line labelled
+// ObservedMarkText. FrequencyClasses' error (all values equal, n = 1) is raised before anything
+// in the chart changes.
 TDrawStatus PlotHistogram(TVantrelGraph& Graph, const TFloatVector& Values, std::uint16_t n,
                           const std::string& Title);
 

@@ -1,5 +1,6 @@
 // DrawGraph: the frame that every graph type shares (background, axes, levels, point labels,
 // legends, title and caption), the drawing primitives and the grouped bars of graph type 1.
+#include <algorithm>
 #include <cmath>
 
 #include "chart/ChartText.h"
@@ -117,13 +118,36 @@ void TVantrelGraph::DrawXAxisHeader(const std::string& t, Px y0) {
 
 // --- Legends ---
 
+namespace {
+
+// A label without the spaces that centre it in its field: painted opaque, the spaces would blank
+// out the neighbouring labels.
+std::string Trimmed(const std::string& t) {
+  const auto first = t.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return t.substr(first, t.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+Px TVantrelGraph::LabelStep(Px dx, Px widest, Px firstStep) {
+  // Room between two labels: half the width of a digit.
+  const Px needed = widest + std::max(2, TW("0") / 2);
+  for (const Px step : {1, 2, 5, 10, 20, 50})
+    if (step >= firstStep && step * dx >= needed) return step;
+  return 100;
+}
+
 void TVantrelGraph::DrawLegends(Px dx, Px dy) {
   const Px L = LeftMargin, T = TopMargin, W = PlotWidth, LW = LegendWidth;
   const int PC = PointCount, SC = SeriesCount;
   SelectLegendFont();
+  // Characters of a label that fit in a legend row, less room for the number in front.
   Px m = R(static_cast<double>(LW) / TW("1"));
   if (m > 3 && m < 35) m -= 3;
 
+  // Labels of more than 9 characters do not fit under their points: the points are numbered and
+  // the labels listed in the legend instead.
   bool longLabels = GraphType == 9;
   for (int p = 1; p <= PC && !longLabels; ++p) longLabels = CharCount(XLegend(p)) > 9;
 
@@ -132,20 +156,22 @@ void TVantrelGraph::DrawLegends(Px dx, Px dy) {
           ? Px{PlotHeight} + 3
           : T + R(static_cast<double>(YLegendCount - Px{NegativeSteps}) * static_cast<double>(dy)) +
                 2;
+  // Under the x axis as many labels as fit side by side, every point's up to 49 points and at
+  // most every tenth's from 50 on; the labelled points are the multiples of the step.
+  const Px firstStep = PC < 50 ? 1 : 10;
   Px e = 0;
   if (longLabels) {
     if (GraphType == 9) {
       for (int i = 1; i <= PC; ++i)
         TextOutRight(L - 2, T + (i - 1) * dx + dx / 2, std::to_string(i));
-    } else if (PC < 50) {
-      for (int i = 1; i <= PC; ++i) TextOutCentred(L + i * dx, yl, std::to_string(i));
     } else {
-      for (int i = 1; i <= PC / 10; ++i)
-        TextOutCentred(L + 10 * i * dx, yl, std::to_string(10 * i));
+      const Px step = LabelStep(dx, TW(std::to_string(PC)), firstStep);
+      for (Px i = step; i <= PC; i += step) TextOutCentred(L + i * dx, yl, std::to_string(i));
     }
     SelectLegendFont();
     const Px rh = R(TH("Mg") * 1.1);
     if (ShowLegend) {
+      // The numbered list of the labels, on a shadow, right of the plot.
       DrawBox(0, L + W + 6, T + 10 - rh, L + W + LW + 6, T + (PC - 1) * rh + 11);
       DrawBox(-1, L + W + 3, T + 7 - rh, L + W + LW + 3, T + (PC - 1) * rh + 8);
       for (int i = 1; i <= PC; ++i)
@@ -155,13 +181,14 @@ void TVantrelGraph::DrawLegends(Px dx, Px dy) {
     }
   } else {
     SetPenColorIndex(0);
-    if (PC < 50) {
-      for (int p = 1; p <= PC; ++p) TextOutCentred(L + p * dx, yl, XLegend(p));
-    } else {
-      for (int i = 1; i <= PC / 10; ++i) TextOutCentred(L + 10 * i * dx, yl, XLegend(10 * i));
-    }
+    Px widest = 0;
+    for (int p = 1; p <= PC; ++p) widest = std::max<Px>(widest, TW(Trimmed(XLegend(p))));
+    const Px step = LabelStep(dx, widest, firstStep);
+    for (Px p = step; p <= PC; p += step)
+      TextOutCentred(L + p * dx, yl, Trimmed(XLegend(static_cast<int>(p))));
   }
 
+  // The series legend, under the list: a colour swatch and the label of each series.
   if (SC != 1 && ShowLegend) {
     SelectLegendFont();
     const Px rh = R(TH("Mg") * 1.1);
@@ -211,21 +238,22 @@ TDrawStatus TVantrelGraph::DrawGraph() {
 }
 
 TDrawStatus TVantrelGraph::DrawGraphOn() {
-  // 1, 2.
+  // A white picture, and the counts and the step brought into the range the drawing can show.
   ClearCanvas();
   if (YLegendCount > kMaxYLegends) YLegendCount = kMaxYLegends;
   if (YLegendCount == 0) YLegendCount = 1;
   if (PointCount > kMaxPoints) PointCount = kMaxPoints;
   if (SeriesCount > kMaxSeries) SeriesCount = kMaxSeries;
   if (YStep == 0.0) YStep = 1.0;
-  // 3. The top margin follows the header font; the plot's bottom stays where it was.
+  // The top margin follows the header font; the plot's bottom stays where it was.
   if (!Printing) {
     SelectHeaderFont();
     const Px newTop = Px{TH("Mg")} + 8;
     PlotHeight = Store(Px{PlotHeight} + TopMargin - newTop);
     TopMargin = Store(newTop);
   }
-  // 4-6. Level labels and the scale kept for ApplyDefaults.
+  // Level labels and the scale kept for ApplyDefaults; stacked bars start at the zero line and
+  // percent stacked bars have a scale of their own, 0 to 100.
   ComputeYLegends(NegativeSteps);
   SavedNegativeSteps = NegativeSteps;
   if (GraphType == 2 || GraphType == 5) NegativeSteps = 0;
@@ -239,7 +267,7 @@ TDrawStatus TVantrelGraph::DrawGraphOn() {
     SavedYLegendCount = YLegendCount;
     SavedYStep = YStep;
   }
-  // 7, 8.
+  // The gap between stacked bars, the spacing of points and levels, and the zero line.
   const Px L = LeftMargin, T = TopMargin, W = PlotWidth, H = PlotHeight;
   const Px PC = PointCount, YC = YLegendCount, NS = NegativeSteps;
   const Px g = W > 200 ? 3 : 1;
@@ -248,7 +276,7 @@ TDrawStatus TVantrelGraph::DrawGraphOn() {
   const Px dy = R(static_cast<double>(H) / static_cast<double>(YC + 1));
   const Px y0 = T + (YC - NS) * dy;
   const Px hx = R(dx / 2.0);
-  // 9. Y axis, level labels and the dotted level lines.
+  // Y axis, level labels and the dotted level lines.
   MoveTo(L, T);
   AxisLineTo(L, T + (YC + 1) * dy);
   for (Px i = 1; i <= YC + 1; ++i) {
@@ -256,16 +284,37 @@ TDrawStatus TVantrelGraph::DrawGraphOn() {
     TextOutRight(L - 3, yi, YLegend(static_cast<int>(i)));
     DottedLine(L, yi, L + (PC + 1) * dx, yi);
   }
-  // 10, 11.
+  // X axis, point labels and legends, title and caption.
   MoveTo(L, y0);
   AxisLineTo(L + (PC + 1) * dx, y0);
   DrawLegends(dx, dy);
   DrawHeader(Header);
   DrawXAxisHeader(XAxisHeader, y0);
-  // 12.
+  // The data, and the mark over them.
   if (GraphType < 1 || GraphType > 9) return {kUnsupportedGraphType};
   DrawData(dx, dy, y0, hx, g);
+  DrawMark(dx, T + YC * dy);  // down to the lowest level
   return {};
+}
+
+void TVantrelGraph::DrawMark(Px dx, Px bottom) {
+  // Pies and deviation bars have no x axis to mark.
+  if (!(MarkPosition > 0.0) || GraphType == 6 || GraphType == 9) return;
+  const Px L = LeftMargin, T = TopMargin;
+  const Px x = L + R(MarkPosition * static_cast<double>(dx));
+  // Two pixels on the screen; on a printer page about as thick to the eye.
+  const Px penWidth = std::max<Px>(2, (Px{PlotWidth} + 150) / 300);
+  SetPenColorIndex(0);
+  MoveTo(x, T);
+  target_->SetPenWidth(static_cast<int>(std::min<Px>(penWidth, 1000)));
+  target_->LineTo(Clip(x), Clip(bottom));
+  target_->SetPenWidth(1);
+  if (MarkText.empty()) return;
+  // The text beside the line's top, on the right unless it would pass the plot's right end.
+  SelectAxisFont();
+  const Px tw = TW(MarkText), gap = penWidth + 2;
+  const Px right = L + (Px{PointCount} + 1) * dx;
+  TextOutLeft(x + gap + tw <= right ? x + gap : x - gap - tw, T, MarkText);
 }
 
 Px TVantrelGraph::Height(double v, Px dy) const {

@@ -13,12 +13,22 @@ using chart_math::Px;
 using chart_math::R;
 using chart_math::Store;
 
+int TVantrelGraph::MinimumPlotWidth() const {
+  return Store(Px{LeftMargin} + kMinimumAxisLength);
+}
+
 TDrawStatus TVantrelGraph::ResizeGraph() {
   host_.SetPictureSize(std::max(0, host_.ControlWidth()), std::max(0, host_.ControlHeight()));
   const double width = host_.PictureWidth(), height = host_.PictureHeight();
   PlotHeight = Store(static_cast<Px>(height) - 2 * Px{TopMargin});
   PlotWidth =
       Store(ShowLegend ? R(width - 1.5 * LeftMargin - LegendWidth) : R(width - 0.5 * LeftMargin));
+  // A legend dragged wide in a larger window gives up width so that the plot stays usable.
+  if (ShowLegend && PlotWidth < MinimumPlotWidth() && LegendWidth > 0) {
+    const int given = std::min(LegendWidth, MinimumPlotWidth() - PlotWidth);
+    LegendWidth -= given;
+    PlotWidth += given;
+  }
   PlotWidth = std::max(PlotWidth, 10);
   PlotHeight = std::max(PlotHeight, 10);
   host_.Invalidate();
@@ -101,16 +111,20 @@ TDrawStatus TVantrelGraph::MouseDown(int X, int Y) {
   ResizingLegend = false;
   MouseDownX = X;
   const Px L = LeftMargin, T = TopMargin, W = PlotWidth, H = PlotHeight;
-  if (!(T < Y && Y < T + H && L < X && X < L + W + 10)) return status;
-  if (X > L + W - 5) {
+  if (!(T < Y && Y < T + H)) return status;
+  const int PC = PointCount, SC = SeriesCount;
+  const Px dx = R(static_cast<double>(W - L) / (static_cast<double>(PC) + 1));
+  // The boundary is grabbed where the user sees it: at the end of the x axis, or at the plot
+  // width for the pie and the deviation bars, which draw no such axis.
+  const Px edge = GraphType == 6 || GraphType == 9 ? L + W : L + (PC + 1) * dx;
+  if (edge - 5 < X && X < edge + 10) {
     ResizingLegend = true;
     host_.SetCursor(TChartCursor::SizeWE);
     return status;
   }
+  if (!(L < X && X < L + W + 10)) return status;
   if (GraphType == 6 || GraphType == 9) return status;
 
-  const int PC = PointCount, SC = SeriesCount;
-  const Px dx = R(static_cast<double>(W - L) / (static_cast<double>(PC) + 1));
   // Points or bars narrower than a pixel cannot be told apart: no values there.
   bool apart = dx != 0;
   InfoPoint = apart ? static_cast<int>(R(static_cast<double>(X - L) / static_cast<double>(dx))) : 0;
@@ -140,7 +154,9 @@ TDrawStatus TVantrelGraph::MouseUp(int X, int /*Y*/) {
   host_.SetCursor(TChartCursor::Default);
   TDrawStatus status;
   if (ResizingLegend) {
-    const Px moved = Px{MouseDownX} - X;
+    // The plot keeps a usable width (or what it had, if less), and the legend none below 0.
+    const Px shrinkable = std::max<Px>(0, Px{PlotWidth} - MinimumPlotWidth());
+    const Px moved = std::clamp<Px>(Px{MouseDownX} - X, -std::max<Px>(0, LegendWidth), shrinkable);
     LegendWidth = Store(LegendWidth + moved);
     PlotWidth = Store(PlotWidth - moved);
     status += DrawGraph();

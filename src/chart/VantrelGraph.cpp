@@ -66,6 +66,8 @@ void TVantrelGraph::ClearData() {
   YLegendCount = DefaultYLegends;
   NegativeSteps = 0;
   YStep = 1.0;
+  MarkPosition = 0.0;
+  MarkText.clear();
   for (auto& s : tables_->SeriesLegends) s.clear();
   tables_->Values.fill(0.0);
   tables_->PointAverages.fill(0.0);
@@ -94,6 +96,12 @@ TDrawStatus TVantrelGraph::SetSeriesLegend(int Series, const std::string& Text) 
 TDrawStatus TVantrelGraph::SetXLegend(int Point, const std::string& Text) {
   if (!InRange(Point, kMaxPoints)) return {};
   tables_->XLegends[Point - 1] = CopyChars(Text, kMaxTextLength);
+  return AutoUpdateGraph ? DrawGraph() : TDrawStatus{};
+}
+
+TDrawStatus TVantrelGraph::SetMark(double Position, const std::string& Text) {
+  MarkPosition = std::isfinite(Position) && Position > 0.0 ? Position : 0.0;
+  MarkText = CopyChars(Text, kMaxTextLength);
   return AutoUpdateGraph ? DrawGraph() : TDrawStatus{};
 }
 

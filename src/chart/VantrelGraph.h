@@ -56,6 +56,9 @@ class TVantrelGraph {
   static constexpr int kMaxPoints = 100;
   static constexpr int kMaxYLegends = 30;
   static constexpr int kMaxTextLength = 70;  // characters kept of every stored text
+  // The x axis runs from LeftMargin to about PlotWidth: a legend drag or a narrow window leaves
+  // it at least this long (unless the picture has no room for it).
+  static constexpr int kMinimumAxisLength = 120;
 
   // Builds the control with its demonstration data and draws it on the host's picture. The host
   // must be usable already (it may have a picture of size 0, then nothing is drawn).
@@ -107,6 +110,11 @@ class TVantrelGraph {
   int InfoPoint = 0;
   int InfoSeries = 0;
   std::string IniFileName = "MERIDAN.INI";  // bare name: FindConfigFile; with "/": as it is
+  // A vertical line that marks one value along the x axis, with MarkText beside its top: the
+  // observed statistic among its randomized values. MarkPosition counts in points (point p at p,
+  // the middle between points p and p + 1 at p + 0.5); 0 draws no mark. ClearData removes it.
+  double MarkPosition = 0.0;
+  std::string MarkText;
   std::string HeaderFontName = "Arial";
   std::string LegendFontName = "Arial";
   std::string AxisFontName = "Arial";
@@ -126,6 +134,8 @@ class TVantrelGraph {
   TDrawStatus SetXAxisHeader(const std::string& Text);
   TDrawStatus SetSeriesLegend(int Series, const std::string& Text);
   TDrawStatus SetXLegend(int Point, const std::string& Text);
+  // Sets the mark (MarkPosition, MarkText; the text's first 70 characters); 0 removes it.
+  TDrawStatus SetMark(double Position, const std::string& Text);
   // The scale rule: graph type, counts, YStep, NegativeSteps, level labels; then draws.
   TDrawStatus UpdateGraph();
   // Transposes the whole table and swaps the point and series labels and counts; then draws.
@@ -145,6 +155,8 @@ class TVantrelGraph {
   void CopyToClipboard();
   // Restores the scale the last drawing found, selects grouped bars and draws.
   TDrawStatus ApplyDefaults();
+  // The smallest PlotWidth a legend drag leaves: LeftMargin + kMinimumAxisLength.
+  int MinimumPlotWidth() const;
 
   // --- Interaction (any mouse button; control pixels) ---
   TDrawStatus MouseDown(int X, int Y);
@@ -194,6 +206,10 @@ class TVantrelGraph {
   int TH(const std::string& t);
   void ComputeYLegends(int negativeSteps);
   void DrawData(long long dx, long long dy, long long y0, long long hx, long long g);
+  void DrawMark(long long dx, long long bottom);
+  // The step between labelled points: every point when the labels fit, else every 2nd, 5th,
+  // 10th ... so that no two labels of the given widest extent overlap.
+  long long LabelStep(long long dx, long long widest, long long firstStep);
   void DrawPieGraph(int s);
   void DrawPieSlice(long long x, long long y, long long d, double q);
   void DrawPieLegend();

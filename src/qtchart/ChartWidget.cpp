@@ -87,7 +87,7 @@ class TChartWidget::THost : public TChartHost {
   int ControlWidth() const override { return widget_.width(); }
   int ControlHeight() const override { return widget_.height(); }
   void SetPictureSize(int Width, int Height) override {
-    canvas_.SetSize(Width, Height);
+    canvas_.SetSize(Width, Height, widget_.devicePixelRatioF());
     widget_.update();
   }
   int PictureWidth() const override { return canvas_.Width(); }
@@ -103,8 +103,9 @@ class TChartWidget::THost : public TChartHost {
     return ok;
   }
   void ShowMessage(const std::string& Text) override {
-    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), FromUtf8(Text),
-                    QMessageBox::Ok, &widget_);
+    // A failed drawing is an error of the program's, titled with its name.
+    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+                    FromUtf8(Text), QMessageBox::Ok, &widget_);
     box.exec();
   }
   void SetCursor(TChartCursor Cursor) override {
@@ -184,7 +185,7 @@ void TChartWidget::paintEvent(QPaintEvent*) {
   const QImage& picture = host_->Picture();
   if (picture.isNull()) return;
   QPainter painter(this);
-  if (picture.size() == size())
+  if (picture.deviceIndependentSize().toSize() == size())
     painter.drawImage(0, 0, picture);
   else
     painter.drawImage(rect(), picture);  // stretched, until the next ResizeGraph

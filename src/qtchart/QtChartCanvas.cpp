@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QPolygon>
+#include <QtMath>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -213,15 +214,24 @@ TQtPictureCanvas::~TQtPictureCanvas() {
   if (painter_.isActive()) painter_.end();
 }
 
-void TQtPictureCanvas::SetSize(int Width, int Height) {
+void TQtPictureCanvas::SetSize(int Width, int Height, qreal Ratio) {
   if (painter_.isActive()) painter_.end();
   if (Width <= 0 || Height <= 0) {
     image_ = QImage();
+    width_ = height_ = 0;
   } else {
-    image_ = QImage(Width, Height, QImage::Format_RGB32);
+    // A whole number of device pixels for each chart pixel up to the ratio's, so that the
+    // painter's scale maps the chart's pixel grid onto the image's exactly.
+    const qreal ratio = Ratio >= 1.0 && Ratio <= 8.0 ? Ratio : 1.0;
+    image_ = QImage(qCeil(Width * ratio), qCeil(Height * ratio), QImage::Format_RGB32);
+    image_.setDevicePixelRatio(ratio);
+    // The resolution the fonts take their size from, in chart pixels (the painter scales them
+    // by the ratio): 96 dots per inch.
     image_.setDotsPerMeterX(kDotsPerMeter96);
     image_.setDotsPerMeterY(kDotsPerMeter96);
     image_.fill(Qt::white);
+    width_ = Width;
+    height_ = Height;
   }
   ForgetMetrics();
 }

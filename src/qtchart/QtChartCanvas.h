@@ -105,9 +105,11 @@ class TQtPictureCanvas : public TQtCanvas {
   ~TQtPictureCanvas() override;
 
   // A new white picture; a width or height of 0 or less gives no picture (drawing does nothing).
-  void SetSize(int Width, int Height);
-  int Width() const { return image_.width(); }
-  int Height() const { return image_.height(); }
+  // Width and height are in the chart's pixels; the image holds Ratio device pixels for each
+  // (the screen's device pixel ratio), so that the chart is drawn sharp on a HiDPI screen.
+  void SetSize(int Width, int Height, qreal Ratio = 1.0);
+  int Width() const { return width_; }
+  int Height() const { return height_; }
   // The picture with every drawing so far.
   const QImage& Image();
   // Called at the first drawing after the picture was set or read: the picture is changing.
@@ -119,6 +121,7 @@ class TQtPictureCanvas : public TQtCanvas {
 
  private:
   QImage image_;
+  int width_ = 0, height_ = 0;
   QPainter painter_;
   std::function<void()> changed_;
 };

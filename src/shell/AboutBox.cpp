@@ -62,7 +62,8 @@ QString TAboutBox::ContactAddress() {
   return QString::fromUtf8(about::kContactAddress);
 }
 
-TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
+TAboutBox::TAboutBox(QWidget* parent, const QString& contactAddress)
+    : QDialog(parent), address_(contactAddress) {
   setObjectName("AboutBox");
   setWindowTitle("About TEVRA for Windows");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -113,12 +114,13 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   comments->setWordWrap(true);
   comments->setGeometry(QRect(origin + QPoint(19, 101), QSize(243, 28)));
 
-  EMail_ =
-      MakeLabel(panel, ContactAddress(), PixelFont(font().family(), 11, false, true), Qt::blue);
+  EMail_ = MakeLabel(panel, address_, PixelFont(font().family(), 11, false, true), Qt::blue);
   EMail_->setObjectName("EMail");
   EMail_->setAttribute(Qt::WA_TranslucentBackground);
   EMail_->setCursor(Qt::PointingHandCursor);
-  EMail_->setToolTip("Send mail to " + ContactAddress());
+  EMail_->setToolTip("Send mail to " + address_);
+  // An address that does not exist is worse than none: without one the label is not shown.
+  EMail_->setVisible(!address_.isEmpty());
   EMail_->move(origin + QPoint(90, 137));
   EMail_->adjustSize();
   EMail_->installEventFilter(new ClickFilter(this, [this] { EMailClick(); }));
@@ -138,7 +140,7 @@ void TAboutBox::OKButtonClick() {
 }
 
 void TAboutBox::EMailClick() {
-  QDesktopServices::openUrl(QUrl("mailto:" + ContactAddress()));
+  if (!address_.isEmpty()) QDesktopServices::openUrl(QUrl("mailto:" + address_));
 }
 
 void TAboutBox::showEvent(QShowEvent* event) {

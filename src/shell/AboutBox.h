@@ -11,9 +11,10 @@ namespace tevra::shell {
 class TAboutBox : public QDialog {
   Q_OBJECT
  public:
-  explicit TAboutBox(QWidget* parent = nullptr);
+  // `contactAddress`: the address `EMail` shows; without one the label is hidden.
+  explicit TAboutBox(QWidget* parent = nullptr, const QString& contactAddress = ContactAddress());
 
-  // The contact address shown by `EMail` (a build setting).
+  // The contact address of the build setting; empty unless one was given.
   static QString ContactAddress();
 
   QPushButton* OKButton() const { return OKButton_; }
@@ -30,6 +31,7 @@ class TAboutBox : public QDialog {
  private:
   QPushButton* OKButton_ = nullptr;
   QLabel* EMail_ = nullptr;
+  QString address_;
 };
 
 }  // namespace tevra::shell

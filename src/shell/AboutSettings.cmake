@@ -6,7 +6,7 @@ set(TEVRA_ABOUT_NOTICE "Copyright (C) the TEVRA developers" CACHE STRING "About 
 set(TEVRA_ABOUT_COMMENTS
     "Two-group multivariate comparison, randomization tests and discriminant analysis"
     CACHE STRING "About box: two-line comments")
-set(TEVRA_CONTACT_EMAIL "tevra@example.org" CACHE STRING "About box: contact e-mail address")
+set(TEVRA_CONTACT_EMAIL "" CACHE STRING "About box: contact e-mail address (none shown when empty)")
 foreach(_setting PRODUCT VERSION NOTICE COMMENTS)
   list(APPEND _about_vars TEVRA_ABOUT_${_setting})
 endforeach()

@@ -134,6 +134,15 @@ THelpWindow::THelpWindow(const QString& collectionFile, QWidget* parent) : QMain
       toolBar->addAction(CommandIcon("home"), "&Home", this, [this] { ShowPage(HomePage()); });
   home->setShortcut(QKeySequence("Alt+Home"));
   toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+
+  // Esc and Ctrl+W close the window, as they close a document's window.
+  auto* closeAction = new QAction("Close", this);
+  closeAction->setObjectName("HelpCloseAction");
+  closeAction->setShortcuts(
+      {QKeySequence(Qt::Key_Escape), QKeySequence::Close, QKeySequence(Qt::CTRL | Qt::Key_W)});
+  closeAction->setShortcutContext(Qt::WindowShortcut);
+  connect(closeAction, &QAction::triggered, this, &QWidget::close);
+  addAction(closeAction);
 }
 
 void THelpWindow::BringUp() {
@@ -161,7 +170,7 @@ void THelpWindow::ShowContents() {
 
 void THelpWindow::ShowIndex() {
   tabs_->setCurrentWidget(indexPage_);
-  if (browser_->source().isEmpty()) ShowContents();
+  if (browser_->source().isEmpty()) ShowPage(HomePage());
   BringUp();
   indexLookUp_->setFocus();
   indexLookUp_->selectAll();
@@ -169,7 +178,7 @@ void THelpWindow::ShowIndex() {
 
 void THelpWindow::ShowSearch(const QString& words) {
   tabs_->setCurrentWidget(searchPage_);
-  if (browser_->source().isEmpty()) ShowContents();
+  if (browser_->source().isEmpty()) ShowPage(HomePage());
   BringUp();
   auto* search = engine_->searchEngine();
   search->queryWidget()->setSearchInput(words);

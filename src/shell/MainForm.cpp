@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
@@ -71,6 +72,8 @@ TMainForm::TMainForm(const QString& recentFilesIni, QWidget* parent) : QMainWind
     // The job disables the focused button and the focus moves on: it comes back as soon as the
     // job ends, before the summary box, so that the frame of the default button is where it was.
     if (busy) focusBeforeJob_ = focusWidget();
+    // The question whether to stop the job is moot once it has ended.
+    if (!busy && exitQuestion_) exitQuestion_->done(QMessageBox::No);
     UpdateCommandState();
     if (!busy && focusBeforeJob_ && focusBeforeJob_->isEnabled()) {
       focusBeforeJob_->setFocus(Qt::OtherFocusReason);
@@ -344,6 +347,7 @@ void TMainForm::UpdateCommandState() {
        {OpenBtn_, TestBtn_, FunctionBtn_, LambdaBtn_, TSquaredBtn_, ScoresBtn_, CloseBtn_})
     b->setDefault(b == focused);
   if (RecentFiles_) RecentFiles_->SetEnabled(!busy);
+  if (!state_.DataLoaded) ShowNoData();
   if (ReportForm_) ReportForm_->SetBusy(busy);
 }
 
@@ -387,7 +391,10 @@ void TMainForm::closeEvent(QCloseEvent* event) {
                     QStringLiteral("The randomization test is still running.\nStop it and exit?"),
                     QMessageBox::Yes | QMessageBox::No, this);
     box.setDefaultButton(QMessageBox::No);
-    if (box.exec() == QMessageBox::Yes && Busy()) {
+    exitQuestion_ = &box;
+    const int answer = box.exec();
+    exitQuestion_ = nullptr;
+    if (answer == QMessageBox::Yes && Busy()) {
       closeWhenIdle_ = true;
       runner_->Cancel();
     }

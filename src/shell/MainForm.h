@@ -15,6 +15,7 @@ class QAction;
 class QFileDialog;
 class QGroupBox;
 class QLabel;
+class QMessageBox;
 class QMenu;
 class QPushButton;
 
@@ -104,6 +105,10 @@ class TMainForm : public QMainWindow {
   void ComparisonFinished(bool completed);
   void StoreRecentFiles();
   void SetProgressCaption(const QString& text);
+  // The "Input" box: the current file's name and counts, beside and under "&Data...", each in
+  // the width the box has; once no data set is loaded any more, "No data loaded".
+  void ShowFileName(const QString& absolutePath);
+  void ShowNoData();
 
   TMainState state_;
   std::unique_ptr<TQtUserInterface> ui_;
@@ -115,6 +120,8 @@ class TMainForm : public QMainWindow {
   // The control that had the focus when the randomization job started: disabling it while the
   // job runs moves the focus on (to "&Close", say), and the end of the job gives it back.
   QPointer<QWidget> focusBeforeJob_;
+  // The "Stop it and exit?" question while it is on screen: the end of the job withdraws it.
+  QPointer<QMessageBox> exitQuestion_;
 
   TRecentFiles* RecentFiles_ = nullptr;
   TReportForm* ReportForm_ = nullptr;

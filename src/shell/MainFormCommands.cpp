@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -29,6 +30,8 @@ namespace tevra::shell {
 
 namespace {
 enum SeriesKind { kScores, kTSquared, kLambda };
+// Places of the two labels inside the "Input" box, and the margin they keep from its edges.
+constexpr int kNameX = 105, kNameY = 30, kInfoX = 10, kInfoY = 69, kInputMargin = 6;
 }  // namespace
 
 bool TMainForm::ChooseImport(const QString& path, TImportTable& table, TImportOptions& options) {
@@ -72,22 +75,44 @@ bool TMainForm::OpenData(const QString& path, bool addToList) {
   const QString absolute = QString::fromStdString(state_.FileName);
   if (addToList) RecentFiles_->Add(absolute);
   if (imported) ImportChoices_->Set(absolute, import, RecentFiles_->Entries());
-  // The name without its folder; a name too long for the "Input" box is shortened in the
-  // middle, and the whole path is the label's hint.
-  const QString name = QFileInfo(absolute).fileName();
-  const int room = InputFrame_->width() - LblName_->x() - 6;
-  LblName_->setText(LblName_->fontMetrics().elidedText(name, Qt::ElideMiddle, room));
-  LblName_->setAccessibleName(name);
-  LblName_->setToolTip(absolute);
-  LblName_->adjustSize();
-  LblInfo_->setText(QString::fromStdString(state_.Data.LblInfo));
-  LblInfo_->adjustSize();
+  ShowFileName(absolute);
   UpdateCommandState();
   if (state_.Data.IncompleteRowsLeftOut > 0)
     ui_->ShowInformation(IncompleteRowsText(state_.Data.IncompleteRowsLeftOut));
   TestBtn_->setFocus(Qt::OtherFocusReason);
   UpdateCommandState();  // the default-button frame follows the focus
   return true;
+}
+
+void TMainForm::ShowFileName(const QString& absolutePath) {
+  // The name without its folder beside "&Data..."; a name too long for that place takes the
+  // box's whole width on the line of the counts, which move down a line; a name too long even
+  // for that is shortened in the middle. The whole path is the label's hint.
+  const QString name = QFileInfo(absolutePath).fileName();
+  const QFontMetrics metrics = LblName_->fontMetrics();
+  const int beside = InputFrame_->width() - kNameX - kInputMargin;
+  const bool fits = metrics.horizontalAdvance(name) <= beside;
+  const int room = fits ? beside : InputFrame_->width() - kInfoX - kInputMargin;
+  LblName_->setText(metrics.elidedText(name, Qt::ElideMiddle, room));
+  LblName_->setAccessibleName(name);
+  LblName_->setToolTip(absolutePath);
+  LblName_->move(fits ? QPoint(kNameX, kNameY) : QPoint(kInfoX, kInfoY));
+  LblName_->adjustSize();
+  LblInfo_->setText(QString::fromStdString(state_.Data.LblInfo));
+  LblInfo_->move(kInfoX, fits ? kInfoY : kInfoY + metrics.height() + 1);
+  LblInfo_->adjustSize();
+}
+
+void TMainForm::ShowNoData() {
+  // Nothing to say before the first file; after one, the old name would claim it is still open.
+  if (LblName_->text().isEmpty()) return;
+  LblName_->clear();
+  LblName_->setAccessibleName(QString());
+  LblName_->setToolTip(QString());
+  LblName_->move(kNameX, kNameY);
+  LblInfo_->setText(QStringLiteral("No data loaded"));
+  LblInfo_->move(kInfoX, kInfoY);
+  LblInfo_->adjustSize();
 }
 
 void TMainForm::FileOpenItemClick() {

@@ -1,6 +1,8 @@
 #include "shell/RandomizationCountBox.h"
 
+#include <QGuiApplication>
 #include <QInputDialog>
+#include <algorithm>
 
 #include "analysis/ComparisonResult.h"
 #include "shell/MessageBoxes.h"
@@ -17,6 +19,13 @@ std::optional<std::uint16_t> AskRandomizationCount(QWidget* owner) {
     box.setWindowTitle(QStringLiteral("Randomization Iterations"));
     box.setLabelText(QStringLiteral("Number of Randomizations:"));
     box.setTextValue(text);
+    // Wide enough for the title ("Randomization Iterations", followed on most desktops by the
+    // program's name) beside the window buttons. The dialog's layout owns its minimum size, so the
+    // width is given as its starting size.
+    const QString shownTitle =
+        box.windowTitle() + QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
+    const int titleWidth = box.fontMetrics().horizontalAdvance(shownTitle) * 6 / 5 + 100;
+    box.resize(std::max(box.sizeHint().width(), titleWidth), box.sizeHint().height());
     if (box.exec() != QDialog::Accepted) return std::nullopt;
     text = box.textValue();
     if (const auto R = ParseRandomizationCount(text.toStdString())) return R;

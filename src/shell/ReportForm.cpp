@@ -20,6 +20,7 @@
 #include "data/OutputFile.h"
 #include "qtchart/ImageFile.h"
 #include "shell/DialogFolders.h"
+#include "shell/HelpViewer.h"
 #include "shell/Icons.h"
 #include "shell/MessageBoxes.h"
 
@@ -35,6 +36,26 @@ QFont WindowFont() {
   QFont font = QApplication::font();
   font.setPixelSize(13);
   return font;
+}
+
+// The smallest font the report is printed in before long lines are wrapped instead.
+constexpr int kSmallestPrintPoints = 6;
+
+// The line as printed lines no wider than `width`: whole when it fits, else broken after the last
+// space that keeps a piece within the width, or within a word that alone is wider.
+QStringList WrapToWidth(const QString& line, const QFontMetrics& metrics, int width) {
+  QStringList pieces;
+  QString rest = line;
+  while (metrics.horizontalAdvance(rest) > width && rest.size() > 1) {
+    int fit = 1;
+    while (fit < rest.size() && metrics.horizontalAdvance(rest.left(fit + 1)) <= width) ++fit;
+    const int space = rest.lastIndexOf(QLatin1Char(' '), fit - 1);
+    const int cut = space > 0 ? space + 1 : fit;
+    pieces << rest.left(cut);
+    rest = rest.mid(cut);
+  }
+  pieces << rest;
+  return pieces;
 }
 
 QString PrinterName(const QPrinter& printer) {
@@ -68,6 +89,8 @@ TReportForm::TReportForm(TReportText& report, UserInterface& ui, QWidget* parent
   setObjectName(QStringLiteral("ReportForm"));
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+  // Modal to the main window only: the help window, a window of its own, stays usable.
+  setWindowModality(Qt::WindowModal);
   setModal(true);
   setFont(WindowFont());
 
@@ -91,6 +114,12 @@ TReportForm::TReportForm(TReportText& report, UserInterface& ui, QWidget* parent
   EditCopyItem_ =
       editMenu->addAction(CommandIcon(QStringLiteral("copy")), QStringLiteral("&Copy"), this,
                           [this] { RunCommand([this] { EditCopyItemClick(); }); });
+  // F1 opens the help here as in the main window; Esc closes the window whichever view shows.
+  auto* helpItem = new QAction(QStringLiteral("Help"), this);
+  helpItem->setObjectName(QStringLiteral("HelpItem"));
+  helpItem->setShortcut(QKeySequence(Qt::Key_F1));
+  connect(helpItem, &QAction::triggered, this, [this] { ShowHelpContents(this); });
+  addAction(helpItem);
   FileSaveAsItem_->setObjectName(QStringLiteral("FileSaveAsItem"));
   FilePrintItem_->setObjectName(QStringLiteral("FilePrintItem"));
   PrinterSetupItem_->setObjectName(QStringLiteral("PrinterSetupItem"));
@@ -146,8 +175,8 @@ void TReportForm::RefreshText() {
 }
 
 void TReportForm::ShowMemo() {
+  // The chart keeps its settings, the legend width the user dragged included.
   Graph_->setVisible(false);
-  ApplyReportWindowSettings(Graph_->Graph());
   Memo_->setVisible(true);
   setFocusProxy(Memo_);
 }
@@ -233,22 +262,40 @@ void TReportForm::PrintText() {
   const int wP = QFontMetrics(font, &printer_).horizontalAdvance(QLatin1Char('W'));
   font.setPointSize(PrinterFontSize(s, wS, wP));
 
+  // Nothing printed may be cut at the page's edge: the font shrinks until the longest line fits
+  // (down to a size still easily read), and a line wider even then is wrapped.
+  const QRect page = printer_.pageLayout().paintRectPixels(printer_.resolution());
+  const std::vector<std::string>& lines = report_.Lines();
+  QString longest;
+  for (const std::string& line : lines) {
+    const QString text = QString::fromStdString(line);
+    if (text.size() > longest.size()) longest = text;
+  }
+  while (font.pointSize() > kSmallestPrintPoints &&
+         QFontMetrics(font, &printer_).horizontalAdvance(longest) > page.width())
+    font.setPointSize(font.pointSize() - 1);
+
   QPainter painter;
   if (!painter.begin(&printer_))
     throw Exception(
         QStringLiteral("Cannot print on \"%1\"").arg(PrinterName(printer_)).toStdString());
   painter.setFont(font);
   const QFontMetrics metrics(font, &printer_);
-  const int pageHeight = printer_.pageLayout().paintRectPixels(printer_.resolution()).height();
+  const int pageHeight = page.height();
   const int lineHeight = metrics.lineSpacing();
   int y = 0;
-  for (const std::string& line : report_.Lines()) {
-    if (y > 0 && y + lineHeight > pageHeight) {
-      if (!printer_.newPage()) break;
-      y = 0;
+  bool pageFailed = false;
+  for (std::size_t i = 0; i < lines.size() && !pageFailed; ++i) {
+    for (const QString& piece :
+         WrapToWidth(QString::fromStdString(lines[i]), metrics, page.width())) {
+      if (y > 0 && y + lineHeight > pageHeight) {
+        pageFailed = !printer_.newPage();
+        if (pageFailed) break;
+        y = 0;
+      }
+      painter.drawText(0, y + metrics.ascent(), piece);
+      y += lineHeight;
     }
-    painter.drawText(0, y + metrics.ascent(), QString::fromStdString(line));
-    y += lineHeight;
   }
   if (!painter.end() || printer_.printerState() == QPrinter::Error)
     throw Exception(
@@ -276,8 +323,10 @@ void TReportForm::EditCopyItemClick() {
     Memo_->copy();
     message = QStringLiteral("Text successfully copied to Clipboard");
   }
+  // The confirmation belongs to this window: over the main window it would bring that to the
+  // front.
   ui_.PlaySound(SystemSound::Information);
-  ui_.ShowInformation(message.toStdString());
+  ShowMessageBox(this, QMessageBox::Information, message, QMessageBox::Ok);
 }
 
 }  // namespace tevra::shell

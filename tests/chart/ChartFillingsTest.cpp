@@ -56,6 +56,29 @@ TEST(ChartFillings, HistogramOfLambdaValues) {
   EXPECT_EQ(g.SeriesLegend(1), "1");  // numbered by SwapSeriesAndPoints
 }
 
+TEST(ChartFillings, HistogramMarksTheObservedValue) {
+  FakeChartHost host;
+  TVantrelGraph g(host);
+  ApplyReportWindowSettings(g);
+  // The observed value first, then 99 values 0.61 .. 0.99: 8 classes of width 0.38 / 7 with marks
+  // from 0.61, so 0.80 lies 3.5 classes right of mark 1, between the bars of points 4 and 5.
+  std::vector<double> values{0.8};
+  for (int i = 0; i < 99; ++i) values.push_back(0.61 + 0.38 * i / 98.0);
+  const auto series = Series(values);
+  ASSERT_TRUE(PlotHistogram(g, *series, 100, kLambdaCaption).Ok());
+  EXPECT_NEAR(g.MarkPosition, 4.5, 1e-9);
+  EXPECT_EQ(g.MarkText, "Observed 0.8000");
+
+  struct Case {
+    double value;
+    const char* text;
+  } const cases[] = {
+      {12.3456, "Observed 12.35"}, {0.023456, "Observed 0.0235"}, {1234.4, "Observed 1234"},
+      {98765.4, "Observed 98765"}, {0.0, "Observed 0.000"},       {-2.5, "Observed -2.500"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ObservedMarkText(c.value), c.text) << c.value;
+}
+
 TEST(ChartFillings, HistogramErrorLeavesTheChartAsItWas) {
   FakeChartHost host;
   TVantrelGraph g(host);

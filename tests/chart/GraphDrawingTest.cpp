@@ -3,6 +3,7 @@
 // is 8), so the axis font (9) gives 4 x 13, the legend font (8) 4 x 12, the header font (0) 4 x 12.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "ChartFakes.h"
@@ -318,6 +319,84 @@ TEST(GraphDrawing, EmptyPictureDrawsNothing) {
   EXPECT_TRUE(g.MouseDown(100, 100).Ok());
   EXPECT_TRUE(g.MouseUp(100, 100).Ok());
   EXPECT_TRUE(host.canvas.ops.empty());
+}
+
+TEST(GraphDrawing, XLabelsAsManyAsFitNeverOverlapping) {
+  // Histogram labels ("-34.61" centred in 8 with spaces) under a plot without legend: W = 404.
+  // The labels go out without their spaces, 6 characters of 4 pixels, and need 24 + 2 pixels.
+  struct Case {
+    int points, dx, step;
+  } const cases[] = {
+      {11, 30, 1},  // dx = R(359 / 12)
+      {20, 17, 2},
+      {30, 12, 5},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.points);
+    std::vector<double> values;
+    std::vector<std::string> labels;
+    for (int p = 1; p <= k.points; ++p) {
+      values.push_back(p);
+      labels.push_back(" -" + std::to_string(10 + p) + ".61  ");
+    }
+    ReportChart c(values, labels);
+    c.g.ShowLegend = false;
+    ASSERT_TRUE(c.Show().Ok());
+    ASSERT_EQ(c.g.PlotWidth, 404);
+    int previousRight = -1000, drawn = 0;
+    for (int p = 1; p <= k.points; ++p) {
+      const std::string text = "-" + std::to_string(10 + p) + ".61";
+      const CanvasOp* op = c.host.canvas.FindText(text);
+      ASSERT_EQ(op != nullptr, p % k.step == 0) << text;
+      if (!op) continue;
+      ++drawn;
+      EXPECT_EQ(op->args[0], 45 + p * k.dx - 12);
+      EXPECT_GT(op->args[0], previousRight);
+      previousRight = op->args[0] + 24;
+    }
+    EXPECT_EQ(drawn, k.points / k.step);
+    EXPECT_EQ(c.host.canvas.FindText(labels[0]), nullptr);  // never with the padding
+  }
+}
+
+TEST(GraphDrawing, MarkLineAndItsText) {
+  ReportChart c({10, 20, 30, 40}, {"a", "b", "c", "d"});
+  c.g.SetMark(2.5, "Observed 1.23");
+  ASSERT_TRUE(c.Show().Ok());
+  const TVantrelGraph& g = c.g;
+  // dx = R(235 / 5) = 47; the line at L + R(2.5 x 47) = 45 + 118 (117.5 to even), from the top
+  // level down to the lowest, 2 pixels wide in the outline colour, drawn after the bars.
+  const int x = 45 + 118, T = g.TopMargin, dy = 24;
+  const auto lines = c.host.canvas.Of(OpKind::LineTo);
+  const auto mark = std::find_if(lines.begin(), lines.end(),
+                                 [](const CanvasOp* op) { return op->penWidth == 2; });
+  ASSERT_NE(mark, lines.end());
+  EXPECT_EQ((*mark)->args, (std::vector<int>{x, T, x, T + 8 * dy}));
+  EXPECT_EQ((*mark)->pen, kBlack);
+  EXPECT_LT(c.host.canvas.Of(OpKind::Rectangle).back(), *mark);
+  // The text right of the line, 13 characters of 4 pixels.
+  EXPECT_EQ(Args(c.host.canvas.FindText("Observed 1.23")), (std::vector<int>{x + 4, T + 1}));
+
+  // Near the plot's right end (L + 5 dx = 280) the text goes left of the line.
+  c.g.SetMark(4.5, "Observed 9.99");
+  c.host.canvas.Clear();
+  ASSERT_TRUE(c.g.DrawGraph().Ok());
+  const int x2 = 45 + 212;  // R(211.5)
+  EXPECT_EQ(Args(c.host.canvas.FindText("Observed 9.99")), (std::vector<int>{x2 - 4 - 52, T + 1}));
+
+  // A pie has no x axis to mark; ClearData removes the mark.
+  for (const bool pie : {true, false}) {
+    if (pie) {
+      c.g.GraphType = 6;
+    } else {
+      c.g.GraphType = 1;
+      c.g.ClearData();
+    }
+    c.host.canvas.Clear();
+    ASSERT_TRUE(c.g.DrawGraph().Ok());
+    EXPECT_EQ(c.host.canvas.FindText("Observed 9.99"), nullptr) << pie;
+  }
+  EXPECT_EQ(c.g.MarkPosition, 0.0);
 }
 
 }  // namespace

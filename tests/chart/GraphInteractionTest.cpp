@@ -116,20 +116,56 @@ TEST(GraphInteraction, PointsOrBarsNarrowerThanAPixel) {
 TEST(GraphInteraction, LegendDrag) {
   TenPoints c;
   const int L = c.g.LeftMargin, W = c.g.PlotWidth, LW = c.g.LegendWidth;
-  ASSERT_TRUE(c.g.MouseDown(L + W - 3, c.Inside()).Ok());
+  // The plot ends where the x axis ends: L + 11 dx = 45 + 11 x 31 = 386, not at L + W = 427.
+  const int edge = 386;
+  ASSERT_TRUE(c.g.MouseDown(edge - 3, c.Inside()).Ok());
   EXPECT_TRUE(c.g.ResizingLegend);
   EXPECT_FALSE(c.g.InfoShown);
   EXPECT_TRUE(c.host.canvas.ops.empty());
   EXPECT_EQ(c.host.events, (std::vector<std::string>{"cursor: size"}));
-  ASSERT_TRUE(c.g.MouseUp(L + W - 3 + 20, c.Inside()).Ok());
+  ASSERT_TRUE(c.g.MouseUp(edge - 3 + 20, c.Inside()).Ok());
   EXPECT_EQ(c.g.PlotWidth, W + 20);
   EXPECT_EQ(c.g.LegendWidth, LW - 20);
   EXPECT_FALSE(c.g.ResizingLegend);
   EXPECT_EQ(c.host.events.back(), "cursor: default");
+
+  // Empty room right of the axis is no boundary: a press there inspects (and finds nothing).
+  c.g.PlotWidth = W;
+  c.g.LegendWidth = LW;
+  ASSERT_TRUE(c.g.MouseDown(L + W - 3, c.Inside()).Ok());
+  EXPECT_FALSE(c.g.ResizingLegend);
+  EXPECT_TRUE(c.g.InfoShown);
+  ASSERT_TRUE(c.g.MouseUp(L + W - 3, c.Inside()).Ok());
+
+  // Dragged far left, the plot keeps a usable width; far right, the legend narrows to nothing.
+  struct Drag {
+    int to, plotWidth, legendWidth;
+  } const drags[] = {
+      {-500, c.g.MinimumPlotWidth(), LW + W - c.g.MinimumPlotWidth()},
+      {5000, W + LW, 0},
+  };
+  for (const Drag& d : drags) {
+    c.g.PlotWidth = W;
+    c.g.LegendWidth = LW;
+    ASSERT_TRUE(c.g.MouseDown(edge, c.Inside()).Ok());
+    ASSERT_TRUE(c.g.ResizingLegend);
+    ASSERT_TRUE(c.g.MouseUp(d.to, c.Inside()).Ok());
+    EXPECT_EQ(c.g.PlotWidth, d.plotWidth) << d.to;
+    EXPECT_EQ(c.g.LegendWidth, d.legendWidth) << d.to;
+  }
+  EXPECT_EQ(c.g.MinimumPlotWidth(), L + TVantrelGraph::kMinimumAxisLength);
+
+  // A window made narrow after a wide drag: the legend gives way to the minimum plot width.
+  c.g.LegendWidth = 400;
+  c.host.controlWidth = 500;
+  ASSERT_TRUE(c.g.ResizeGraph().Ok());
+  EXPECT_EQ(c.g.PlotWidth, c.g.MinimumPlotWidth());
+  EXPECT_EQ(c.g.LegendWidth, 500 - 68 - c.g.MinimumPlotWidth());  // R(500 - 1.5 x 45) = 432 + LW
+
   // Without MouseInfo neither inspection nor drag.
   c.g.MouseInfo = false;
   c.host.canvas.Clear();
-  ASSERT_TRUE(c.g.MouseDown(L + W + 17, c.Inside()).Ok());
+  ASSERT_TRUE(c.g.MouseDown(c.g.LeftMargin + 11 * 31, c.Inside()).Ok());
   EXPECT_FALSE(c.g.ResizingLegend);
   EXPECT_TRUE(c.host.canvas.ops.empty());
 }

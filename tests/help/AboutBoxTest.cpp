@@ -36,19 +36,23 @@ class AboutBoxTest : public QObject {
     QCOMPARE(box.OKButton()->text(), QString("O&K"));
     QCOMPARE(box.OKButton()->geometry(), QRect(111, 178, 77, 27));
 
-    const QString address = TAboutBox::ContactAddress();
-    QVERIFY(address.contains('@'));
-    QCOMPARE(box.EMail()->text(), address);
-    QCOMPARE(box.EMail()->toolTip(), "Send mail to " + address);
-    QCOMPARE(box.EMail()->cursor().shape(), Qt::PointingHandCursor);
-    QVERIFY(box.EMail()->font().underline());
+    // The contact label shows the address the build was given, and nothing without one: the
+    // box never shows an address that is not real.
+    QCOMPARE(box.EMail()->isVisibleTo(&box), !TAboutBox::ContactAddress().isEmpty());
+    const QString address = "someone@tevra.test";
+    TAboutBox withAddress(nullptr, address);
+    QVERIFY(withAddress.EMail()->isVisibleTo(&withAddress));
+    QCOMPARE(withAddress.EMail()->text(), address);
+    QCOMPARE(withAddress.EMail()->toolTip(), "Send mail to " + address);
+    QCOMPARE(withAddress.EMail()->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(withAddress.EMail()->font().underline());
 
     // No text is cut off: every one-line label is as wide as its text needs, inside the box.
     for (const char* name : {"Version", "Notice", "EMail"}) {
-      const auto* label = box.findChild<QLabel*>(name);
+      const auto* label = withAddress.findChild<QLabel*>(name);
       QVERIFY2(label->width() >= label->sizeHint().width(), name);
-      const QRect inBox(label->mapTo(&box, QPoint(0, 0)), label->size());
-      QVERIFY2(box.rect().contains(inBox), name);
+      const QRect inBox(label->mapTo(&withAddress, QPoint(0, 0)), label->size());
+      QVERIFY2(withAddress.rect().contains(inBox), name);
     }
     if (const QByteArray dir = qgetenv("TEVRA_SNAPSHOT_DIR"); !dir.isEmpty()) {
       box.show();
@@ -84,13 +88,13 @@ class AboutBoxTest : public QObject {
   void clickingTheAddressOpensAMail() {
     MailCatcher catcher;
     QDesktopServices::setUrlHandler("mailto", &catcher, "open");
-    TAboutBox box;
+    TAboutBox box(nullptr, "someone@tevra.test");
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QTest::mouseClick(box.EMail(), Qt::LeftButton);
     QDesktopServices::unsetUrlHandler("mailto");
     QCOMPARE(catcher.urls.size(), 1);
-    QCOMPARE(catcher.urls.first(), QUrl("mailto:" + TAboutBox::ContactAddress()));
+    QCOMPARE(catcher.urls.first(), QUrl("mailto:someone@tevra.test"));
     QVERIFY(box.isVisible());
   }
 };

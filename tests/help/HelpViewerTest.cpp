@@ -64,9 +64,15 @@ class HelpViewerTest : public QObject {
     QVERIFY(HelpAvailable());
     QCOMPARE(HelpCollectionFile(), folder + "/tevra.qhc");
 
-    ShowHelpContents(nullptr);
+    // "Search Topic..." as the first request: the index, beside the home page.
+    ShowHelpIndex(nullptr);
     THelpWindow* window = OpenHelpWindow();
     QVERIFY(window != nullptr);
+    auto* tabs = window->findChild<QTabWidget*>("HelpTabs");
+    QCOMPARE(tabs->tabText(tabs->currentIndex()), QString("&Index"));
+    QCOMPARE(window->Browser()->source().fileName(), QString("index.html"));
+    ShowHelpContents(nullptr);
+    QCOMPARE(OpenHelpWindow(), window);
     // The search index is built in the background, from the next turn of the event loop on.
     QHelpSearchEngine* search = window->Engine()->searchEngine();
     QSignalSpy indexed(search, &QHelpSearchEngine::indexingFinished);
@@ -83,7 +89,6 @@ class HelpViewerTest : public QObject {
     QVERIFY(contents->rowCount(top) >= 8);
     QCOMPARE(window->Browser()->source().fileName(), QString("index.html"));
     QVERIFY(window->Browser()->toPlainText().contains("TEVRA"));
-    auto* tabs = window->findChild<QTabWidget*>("HelpTabs");
     QCOMPARE(tabs->currentIndex(), 0);
 
     if (const QByteArray dir = qgetenv("TEVRA_SNAPSHOT_DIR"); !dir.isEmpty())
@@ -119,6 +124,15 @@ class HelpViewerTest : public QObject {
     ShowHelpContents(nullptr);
     QCOMPARE(OpenHelpWindow(), window);
     QVERIFY(window->isVisible());
+
+    // Esc and Ctrl+W close it too, from the look-up field as from anywhere in it.
+    for (const QKeyCombination key :
+         {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::ControlModifier, Qt::Key_W)}) {
+      ShowHelpIndex(nullptr);
+      QVERIFY(QTest::qWaitForWindowActive(window));
+      QTest::keyClick(lookUp, key.key(), key.keyboardModifiers());
+      QTRY_VERIFY(!window->isVisible());
+    }
 #endif
   }
 };

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QInputDialog>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QTest>
 #include <QTimer>
@@ -80,7 +81,9 @@ TEST(ChartWidget, ALegendDragShowsTheResizeCursorAndMovesTheBoundary) {
   TVantrelGraph& g = chart.graph();
   const int width = g.PlotWidth, legend = g.LegendWidth;
   const QImage before = chart.widget.Picture();
-  const QPoint edge(g.LeftMargin + g.PlotWidth - 3, g.TopMargin + g.PlotHeight / 2);
+  // The boundary is where the x axis ends, L + (PC + 1) dx.
+  const int dx = qRound((g.PlotWidth - g.LeftMargin) / (g.PointCount + 1.0));
+  const QPoint edge(g.LeftMargin + (g.PointCount + 1) * dx - 3, g.TopMargin + g.PlotHeight / 2);
   QTest::mousePress(&chart.widget, Qt::LeftButton, {}, edge);
   EXPECT_EQ(chart.widget.cursor().shape(), Qt::SizeHorCursor);
   EXPECT_EQ(chart.widget.Picture(), before) << "no value box during a drag";
@@ -146,6 +149,32 @@ TEST(ChartWidget, DrawingErrorsAreReportedOncePerActionOutsideTheEvent) {
   QCoreApplication::processEvents();
   ASSERT_EQ(w.reports.size(), 2);
   EXPECT_EQ(w.reports[1], "'red' is not a valid integer value");
+}
+
+TEST(ChartWidget, TheErrorBoxIsAnErrorWithTheProgramsTitle) {
+  const QString name = QGuiApplication::applicationDisplayName();
+  QGuiApplication::setApplicationDisplayName("Chart Program");
+  TChartWidget widget;
+  widget.resize(427, 254);
+  widget.show();
+  widget.Graph().DefaultGraphType = 10;
+  QString title;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      title = box->windowTitle();
+      icon = box->icon();
+      box->accept();
+    }
+  });
+  poll.start(10);
+  (void)widget.Graph().UpdateGraph();
+  widget.ResizeGraph();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !title.isEmpty(); }, 5000));
+  QGuiApplication::setApplicationDisplayName(name);
+  EXPECT_EQ(title, "Chart Program");
+  EXPECT_EQ(icon, QMessageBox::Critical);
 }
 
 TEST(ChartWidget, CopiesThePictureToTheClipboard) {

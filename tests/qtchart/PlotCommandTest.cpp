@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <filesystem>
 
 #include "QtChartTestSupport.h"
@@ -101,6 +102,19 @@ TEST_F(PlotCommand, HistogramsHaveOneSeriesAndNoLegend) {
   const QImage image(QString::fromStdString(out));
   EXPECT_GT(CountColor(image, kLime), 100);
   EXPECT_EQ(CountColor(image, kBlue), 0);
+  // The observed Lambda, the smallest value, marked by a black line 2 pixels wide through the
+  // plot's height: in the left half, where the bars are flat, two columns with a long black run.
+  const auto blackRun = [&](int x) {
+    int longest = 0;
+    for (int y = 0, run = 0; y < image.height(); ++y) {
+      run = image.pixelColor(x, y) == QColor(Qt::black) ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    return longest;
+  };
+  int markColumns = 0;
+  for (int x = 50; x < image.width() / 2; ++x) markColumns += blackRun(x) > image.height() / 2;
+  EXPECT_EQ(markColumns, 2);
 }
 
 TEST_F(PlotCommand, ThePictureDoesNotDependOnTheLocale) {

@@ -55,6 +55,35 @@ TEST(QtCanvas, RectangleCoversHalfOpenBoxWhateverTheCornerOrder) {
   EXPECT_EQ(CountColor(canvas.Image(), kColorWhite), 100);
 }
 
+TEST(QtCanvas, AtADevicePixelRatioOfTwoEveryChartPixelIsTwoByTwo) {
+  TQtPictureCanvas canvas;
+  canvas.SetSize(10, 5, 2.0);
+  EXPECT_EQ(canvas.Width(), 10);
+  EXPECT_EQ(canvas.Height(), 5);
+  canvas.SetPenColor(kRed);
+  canvas.SetBrushColor(kBlue);
+  canvas.Rectangle(2, 1, 5, 4);
+  const QImage image = canvas.Image();
+  EXPECT_EQ(image.size(), QSize(20, 10));
+  EXPECT_EQ(image.deviceIndependentSize(), QSizeF(10, 5));
+  EXPECT_EQ(Map(image, 2, 9), (std::vector<std::string>{
+                                  "....pppppp..........",  // chart row 1: x 2..4, outline
+                                  "....pppppp..........",
+                                  "....ppbbpp..........",  // chart row 2: the brush inside
+                                  "....ppbbpp..........",
+                                  "....pppppp..........",
+                                  "....pppppp..........",
+                                  "....................",  // chart row 4 is outside
+                                  "....................",
+                              }));
+  // Text keeps its size in chart pixels and is drawn with twice the pixels.
+  TQtPictureCanvas plain;
+  plain.SetSize(10, 5);
+  for (TQtPictureCanvas* c : {&canvas, &plain}) c->SetFontSize(9);
+  EXPECT_EQ(canvas.TextWidth("Mg 0.61"), plain.TextWidth("Mg 0.61"));
+  EXPECT_EQ(canvas.TextHeight("Mg"), plain.TextHeight("Mg"));
+}
+
 TEST(QtCanvas, LinesLeaveOutTheEndPixelAndWidthZeroIsOnePixel) {
   struct Case {
     int width, x1, y1, x2, y2;

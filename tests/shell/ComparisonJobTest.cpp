@@ -8,10 +8,12 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include "ShellTestSupport.h"
@@ -198,6 +200,37 @@ class ComparisonJobTest : public QObject {
     QCOMPARE(form.windowTitle(), QString("TEVRA for Windows"));
     // The list was stored on the way out.
     QVERIFY(ReadFile(ini).contains("F0=" + large_.toUtf8()));
+  }
+
+  // The question whether to stop the job goes away when the job ends while it is on screen.
+  void theEndOfTheJobWithdrawsTheExitQuestion() {
+    TMainForm form(dir_ + "/withdraw/KESTOL.INI");
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    TModalDriver driver;
+    form.OpenFileAtStart(large_);
+    StartLongJob(form, driver);
+    QPointer<QWidget> question;
+    bool asked = false;
+    driver.Then([&](QWidget* box) {
+      question = box;
+      asked = true;
+      // The job ends (as when its last randomization is drawn) while the question is open.
+      Later([&form] { form.ComparisonRunner().Cancel(); });
+    });
+    QTimer::singleShot(0, &form, [&form] { form.close(); });
+    QTRY_VERIFY_WITH_TIMEOUT(asked, 5000);
+    QVERIFY(driver.seen.join("\n").contains("Stop it and exit?"));
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Busy(), 10000);
+    // Whatever the end of the job shows next stands alone: the question has gone.
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+      QVERIFY(modal != question);
+      QVERIFY(!question || !question->isVisible());
+      static_cast<QDialog*>(modal)->accept();
+      QTest::qWait(50);
+    }
+    QTRY_VERIFY(!question);
+    QVERIFY(form.isVisible());
   }
 };
 

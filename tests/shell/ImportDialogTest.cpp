@@ -261,7 +261,7 @@ class ImportDialogTest : public QObject {
   }
 
   // Cancel in the import dialog keeps the open data set; after "&Open Data..." the flags stay
-  // cleared as after a cancelled file dialog.
+  // cleared as after a cancelled file dialog, and the Input box says that no data are loaded.
   void cancelKeepsTheOpenDataSet() {
     for (const bool throughOpenDialog : {false, true}) {
       TMainForm form(Ini());
@@ -281,7 +281,11 @@ class ImportDialogTest : public QObject {
       QCOMPARE(CommandStates(form).contains("Tests+"), !throughOpenDialog);
       QCOMPARE(form.State().FileName, (kFixtures + "plants.nts").toStdString());
       QCOMPARE(form.State().Data.ObservationCount, 10);
-      QCOMPARE(FileLabel(form), QString("plants.nts"));
+      // The Input box says when the data set is no longer loaded.
+      QCOMPARE(FileLabel(form), throughOpenDialog ? QString() : QString("plants.nts"));
+      QCOMPARE(LabelText(form, "LblInfo"), throughOpenDialog
+                                               ? QString("No data loaded")
+                                               : QString("10 objects, 3 descriptors"));
       QCOMPARE(form.RecentFiles().Entries(), list);
       QVERIFY(driver.unexpected.isEmpty());
     }
@@ -339,7 +343,7 @@ class ImportDialogTest : public QObject {
   }
 
   // A file the import cannot read: its message and "File error", no dialog, the flags cleared as
-  // after the reader's refusal, the labels and the list unchanged.
+  // after the reader's refusal and the Input box saying so, the list unchanged.
   void unreadableFileRefused() {
     TMainForm form(Ini());
     TModalDriver driver;
@@ -357,7 +361,8 @@ class ImportDialogTest : public QObject {
                  "Critical|Error|File error|Cancel"}));
     QCOMPARE(sounds.sounds, (QStringList{"error", "error"}));
     QVERIFY(!form.State().DataLoaded);
-    QCOMPARE(FileLabel(form), QString("plants.nts"));
+    QCOMPARE(FileLabel(form), QString());
+    QCOMPARE(LabelText(form, "LblInfo"), QString("No data loaded"));
     QCOMPARE(form.RecentFiles().Entries(), QStringList{kFixtures + "plants.nts"});
   }
 };

@@ -224,11 +224,13 @@ class MainFormTest : public QObject {
     QCOMPARE(form.State().RandomizationCount, 5);
     QCOMPARE(form.windowTitle(), QString("TEVRA for Windows"));
 
-    // Open and cancel: every data command off, the labels keep the file.
+    // Open and cancel: every data command off, and the Input box says so.
     driver.Reject();
     Trigger(form, "FileOpenItem");
     QCOMPARE(CommandStates(form), none + "ClearMRU+");
-    QCOMPARE(name->accessibleName(), QString("one-variable.nts"));
+    QCOMPARE(name->text(), QString());
+    QCOMPARE(name->toolTip(), QString());
+    QCOMPARE(info->text(), QString("No data loaded"));
 
     // Another file.
     driver.ChooseFile(ExamplePath("iris-versicolor-virginica.nts"));
@@ -397,10 +399,48 @@ class MainFormTest : public QObject {
       QCOMPARE(sounds.sounds, c.sounds);
       QCOMPARE(form.State().DataLoaded, c.stillLoaded);
       QCOMPARE(CommandStates(form).contains("Tests+"), c.stillLoaded);
-      // The labels keep the last file read; the list does not change on a failure.
+      // The labels keep the file still loaded, or say that none is; the list does not change on
+      // a failure.
       QCOMPARE(qobject_cast<QLabel*>(Control(form, "LblName"))->accessibleName(),
-               QString("small.nts"));
+               c.stillLoaded ? QString("small.nts") : QString());
+      QCOMPARE(qobject_cast<QLabel*>(Control(form, "LblInfo"))->text(),
+               c.stillLoaded ? QString("4 objects, 2 descriptors") : QString("No data loaded"));
       QCOMPARE(form.RecentFiles().Entries(), listBefore);
+    }
+  }
+
+  // The file's name beside "&Data..." when it fits there, else across the Input box over the
+  // counts, shortened in the middle only when even that width is too small.
+  void inputBoxNameUsesTheWidthThereIs() {
+    const QByteArray data = ReadFile(ExamplePath("small.nts"));
+    struct Case {
+      QString name;
+      bool beside, elided;
+    } const cases[] = {
+        {"s.nts", true, false},
+        {"iris-versicolor-virginica.nts", false, false},
+        {QString(60, 'x') + ".nts", false, true},
+    };
+    for (const Case& c : cases) {
+      TMainForm form(Ini());
+      form.show();
+      TModalDriver driver;
+      form.OpenFileAtStart(WriteFile(dir_ + "/" + c.name, data));
+      QVERIFY(form.State().DataLoaded);
+      auto* box = Control(form, "InputFrame");
+      auto* name = qobject_cast<QLabel*>(Control(form, "LblName"));
+      auto* info = qobject_cast<QLabel*>(Control(form, "LblInfo"));
+      QCOMPARE(name->accessibleName(), c.name);
+      QCOMPARE(name->text() != c.name, c.elided);
+      QCOMPARE(name->pos(), c.beside ? QPoint(105, 30) : QPoint(10, 69));
+      QCOMPARE(info->pos(),
+               c.beside ? QPoint(10, 69) : QPoint(10, 69 + name->fontMetrics().height() + 1));
+      // Inside the box, clear of its frame.
+      for (QLabel* label : {name, info}) {
+        QVERIFY2(label->geometry().right() <= box->width() - 6, qPrintable(c.name));
+        QVERIFY2(label->geometry().bottom() < box->height(), qPrintable(c.name));
+      }
+      QCOMPARE(info->text(), QString("4 objects, 2 descriptors"));
     }
   }
 

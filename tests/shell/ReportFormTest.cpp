@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -296,13 +297,15 @@ class ReportFormTest : public QObject {
     pdftotext.start("pdftotext", {"-layout", pdf, "-"});
     QVERIFY(pdftotext.waitForFinished(30000));
     const QString out = QString::fromUtf8(pdftotext.readAllStandardOutput());
-    // Every report line that fits the page comes out as one line, in order: no wrapping.
+    // Every report line comes out whole as one line, in order, the longest (the rule of 100
+    // dashes) included: the font is made small enough for it.
     QStringList printed;
     for (const QString& l : out.split('\n')) printed << QString(l).replace('\f', "").simplified();
+    QVERIFY(printed.contains(QString(100, '-')));
     int at = 0, checked = 0;
     for (std::size_t i = 0; i < form.State().Report.Count(); ++i) {
       const QString line = QString::fromStdString(form.State().Report.Line(i)).simplified();
-      if (line.isEmpty() || line.size() > 60) continue;
+      if (line.isEmpty()) continue;
       const int found = printed.indexOf(line, at);
       QVERIFY2(found >= 0, qPrintable("not printed as one line: " + line));
       at = found + 1;
@@ -311,6 +314,26 @@ class ReportFormTest : public QObject {
     QVERIFY(checked > 150);
     // The report is longer than one page: it goes on over several.
     QVERIFY(out.count('\f') >= 2);
+
+    // A line too long for any readable font (a deep folder's path) is wrapped, nothing cut.
+    QString deep = dir_;
+    while (deep.size() < 400) deep += "/folder-of-a-long-path";
+    QVERIFY(QDir().mkpath(deep));
+    const QString file = deep + "/data.nts";
+    QVERIFY(QFile::copy(ExamplePath("small.nts"), file));
+    form.OpenFileAtStart(file);
+    Compare(form, driver, "0");
+    driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "FilePrintItem"); }))
+        .Accept()
+        .Back("tevra::shell::TReportForm", InReport([](TReportForm* r) { r->accept(); }));
+    Trigger(form, "FileViewItem");
+    QVERIFY(driver.WaitIdle());
+    pdftotext.start("pdftotext", {pdf, "-"});
+    QVERIFY(pdftotext.waitForFinished(30000));
+    QString all = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    all.remove(QRegularExpression("\\s"));
+    QVERIFY2(all.contains(QString(file).remove(QRegularExpression("\\s"))),
+             qPrintable(all.left(800)));
   }
 
   // q = the integer nearest to s wS / wP (halves to even); s + q - 1 when the printer's "W" is
@@ -336,8 +359,13 @@ class ReportFormTest : public QObject {
     TMainForm form("");
     TModalDriver driver;
     TSoundRecorder sounds;
+    // The confirmation belongs to the report window, so that the main window stays behind.
+    QWidget* boxParent = nullptr;
     driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "EditCopyItem"); }))
-        .Accept()
+        .Then([&](QWidget* box) {
+          boxParent = box->parentWidget();
+          static_cast<QDialog*>(box)->accept();
+        })
         .Back("tevra::shell::TReportForm", InReport([](TReportForm* r) { r->accept(); }));
     Trigger(form, "FileViewItem");
     QVERIFY(driver.WaitIdle());
@@ -346,6 +374,7 @@ class ReportFormTest : public QObject {
     QCOMPARE(QApplication::clipboard()->text(), form.ReportForm()->Memo()->toPlainText());
     QVERIFY(form.ReportForm()->Memo()->textCursor().hasSelection());
     QCOMPARE(sounds.sounds, QStringList{"information"});
+    QCOMPARE(boxParent, form.ReportForm());
 
     Analyse(form, driver, "0");
     driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "EditCopyItem"); }))
@@ -412,6 +441,27 @@ class ReportFormTest : public QObject {
     QCOMPARE(driver.seen.mid(seenBefore),
              QStringList{"Critical|TEVRA for Windows|Invalid floating point operation|OK"});
     QCOMPARE(graph.XAxisHeader, axisBefore);
+    QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
+  }
+
+  // Esc closes the window with either view.
+  void escapeClosesEitherView() {
+    TMainForm form("");
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    TModalDriver driver;
+    Analyse(form, driver, "0");
+    const auto pressEscape = [](TReportForm* r) {
+      QWidget* focus = QApplication::focusWidget();
+      QTest::keyClick(focus && focus->window() == r ? focus : r, Qt::Key_Escape);
+    };
+    for (const char* item : {"FileViewItem", "PlotScoresItem"}) {
+      driver.Then(InReport(pressEscape));
+      Trigger(form, item);
+      QVERIFY2(driver.WaitIdle(), item);
+      QVERIFY2(!form.ReportForm()->isVisible(), item);
+    }
+
     QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
   }
 
