@@ -23,12 +23,11 @@ std::string ObjectLabel(const TDataSet& data, long u) {
 // the largest class.
 TFrequencyTable ClassesOf(const std::vector<double>& scores) {
   const auto n = static_cast<std::uint16_t>(scores.size());
-  const std::uint16_t k = ClassCount(n);
-  TFloatVector values(n), marks(k);
-  TIntegerVector counts(k);
+  TFloatVector values(n), marks(ClassCount(n));
+  TIntegerVector counts(ClassCount(n));
   for (long i = 1; i <= n; ++i) values.Put(i, scores[i - 1]);
   TFrequencyTable t;
-  FrequencyClasses(values, n, k, t.Width, marks, counts);
+  const std::uint16_t k = FrequencyClasses(values, n, ClassCount(n), t.Width, marks, counts);
   double maxCount = 0.0;
   for (long i = 1; i <= k; ++i)
     if (counts.Get(i) > maxCount) maxCount = counts.Get(i);

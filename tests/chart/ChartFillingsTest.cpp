@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ChartFakes.h"
 #include "chart/ChartFillings.h"
 #include "data/Errors.h"
+#include "data/TextLayout.h"
 
 namespace tevra {
 namespace {
@@ -56,20 +59,32 @@ TEST(ChartFillings, HistogramOfLambdaValues) {
   EXPECT_EQ(g.SeriesLegend(1), "1");  // numbered by SwapSeriesAndPoints
 }
 
+TEST(ChartFillings, HistogramOfEqualValuesIsOneClass) {
+  // One randomization, or randomized statistics that are all equal: one bar of 100 % at the value.
+  for (const std::vector<double>& values : {std::vector<double>{5, 5, 5}, std::vector<double>{3}}) {
+    FakeChartHost host;
+    TVantrelGraph g(host);
+    const auto series = Series(values);
+    ASSERT_TRUE(
+        PlotHistogram(g, *series, static_cast<std::uint16_t>(values.size()), kTSquaredCaption)
+            .Ok());
+    EXPECT_EQ(g.PointCount, 1);
+    EXPECT_DOUBLE_EQ(g.Value(1, 1), 100.0);
+    EXPECT_EQ(g.XLegend(1), CenterStr(FixedStr(2, values[0]), ' ', 8));
+    EXPECT_FALSE(host.canvas.ops.empty());
+  }
+}
+
 TEST(ChartFillings, HistogramErrorLeavesTheChartAsItWas) {
   FakeChartHost host;
   TVantrelGraph g(host);
-  for (const std::vector<double>& values : {std::vector<double>{5, 5, 5}, std::vector<double>{3}}) {
-    const auto series = Series(values);
-    host.canvas.Clear();
-    EXPECT_THROW(
-        PlotHistogram(g, *series, static_cast<std::uint16_t>(values.size()), kTSquaredCaption),
-        EInvalidOp);
-    EXPECT_EQ(g.Header, "Header");
-    EXPECT_EQ(g.PointCount, 25);
-    EXPECT_TRUE(g.ShowLegend);
-    EXPECT_TRUE(host.canvas.ops.empty());
-  }
+  const auto series = Series({1, std::nan(""), 3});
+  host.canvas.Clear();
+  EXPECT_THROW(PlotHistogram(g, *series, 3, kTSquaredCaption), Exception);
+  EXPECT_EQ(g.Header, "Header");
+  EXPECT_EQ(g.PointCount, 25);
+  EXPECT_TRUE(g.ShowLegend);
+  EXPECT_TRUE(host.canvas.ops.empty());
 }
 
 TEST(ChartFillings, ScoreChartReplaysTheAnalysisCalls) {
