@@ -71,6 +71,32 @@ TEST(Comparison, CovarianceFormat) {
   EXPECT_EQ(FormatCovariance(123456.0, '.'), "123456.0000");
 }
 
+TEST(Comparison, SummaryCallsSignificantOnlyBelowFivePercent) {
+  const struct {
+    double p;
+    const char* text;
+  } rows[] = {{0.02131, " which is significant at p = 0.02131"},
+              {0.0499999, " which is significant at p = 0.05000"},
+              {0.05, " which is not significant (p = 0.05000)"},
+              {0.13994, " which is not significant (p = 0.13994)"},
+              {std::nan(""), " which is not significant (p = Nan)"}};
+  for (const auto& row : rows) {
+    TComparisonResult r;
+    r.T2 = 2.5;
+    r.Lambda = 0.75;
+    r.PF = row.p;
+    r.PX2 = 0.01;
+    EXPECT_EQ(ComparisonSummary(r), std::string("Hotelling's T-Squared = 2.500\n") + row.text +
+                                        "\n\nWilks' Lambda = 0.750\n which is significant at p = "
+                                        "0.01000");
+    std::swap(r.PF, r.PX2);
+    EXPECT_EQ(ComparisonSummary(r), std::string("Hotelling's T-Squared = 2.500\n which is "
+                                                "significant at p = 0.01000\n\nWilks' Lambda = "
+                                                "0.750\n") +
+                                        row.text);
+  }
+}
+
 TEST(Comparison, OneVariableExampleGolden) {
   TMainState s;
   test::LoadOneVariable(s);
