@@ -43,6 +43,10 @@ void WriteRandomizationReport(TReportText& report, const TComparisonResult& resu
 // ...)".
 std::string ComparisonSummary(const TComparisonResult& result);
 
+// What a cancelled randomization test says in the report and the status: "The randomization test
+// was cancelled after i of R randomizations." (i counts the observed arrangement, as R does).
+std::string CancelledRandomizationText(const TComparisonResult& result);
+
 // "%9.4f" with the given decimal separator, rounded half-up like FixedStr.
 std::string FormatCovariance(double x, char decimalSeparator);
 

@@ -135,6 +135,11 @@ std::string SignificanceText(double p) {
 
 }  // namespace
 
+std::string CancelledRandomizationText(const TComparisonResult& r) {
+  return "The randomization test was cancelled after " + std::to_string(r.Randomization.Completed) +
+         " of " + std::to_string(r.Randomization.R) + " randomizations.";
+}
+
 std::string ComparisonSummary(const TComparisonResult& r) {
   return "Hotelling's T-Squared = " + Fix(r.T2, 3) + "\n" + SignificanceText(r.PF) + "\n" + "\n" +
          "Wilks' Lambda = " + Fix(r.Lambda, 3) + "\n" + SignificanceText(r.PX2);

@@ -294,10 +294,11 @@ TEST(Comparison, CancelEndsLikeAFailureWithCodesRestored) {
   // No series of the new count: the plot and save commands stay disabled.
   EXPECT_EQ(s.TSquaredSeries, nullptr);
   EXPECT_FALSE(UpdateCommandState(s, false).RandomizedSeries);
-  // The report ends after the randomization heading.
+  // The report ends after the randomization heading with how far the randomizations got.
   const auto& l = s.Report.Lines();
-  ASSERT_GE(l.size(), 2u);
-  EXPECT_EQ(l[l.size() - 2], "Number of randomizations - 10");
+  ASSERT_GE(l.size(), 4u);
+  EXPECT_EQ(l[l.size() - 4], "Number of randomizations - 10");
+  EXPECT_EQ(l[l.size() - 2], "The randomization test was cancelled after 1 of 10 randomizations.");
   EXPECT_EQ(l.back(), "");
   for (long r = 1; r <= 12; ++r) EXPECT_EQ(s.Data.GroupCodes->Get(r), original.Get(r));
   for (long v = 1; v <= 2; ++v) EXPECT_EQ(s.DiscriminantCoefficients->Get(v), coefficients.Get(v));
