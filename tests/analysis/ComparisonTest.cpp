@@ -129,9 +129,17 @@ TEST(Comparison, OneVariableExampleGolden) {
   EXPECT_EQ(chart.XAxisHeader, "Discriminant Axis");
   EXPECT_EQ(chart.SeriesLegends, (std::vector<std::string>{"GROUP 1", "GROUP 2"}));
   ASSERT_EQ(chart.Values.size(), 2u);
-  EXPECT_CLOSE(chart.Values[1][2], 100.0 / 3);
-  // Point legends are shared: group 2's marks overwrite group 1's.
-  EXPECT_EQ(chart.XLegends, (std::vector<std::string>{" -18.00 ", " -15.00 ", " -12.00 "}));
+  // Common classes of width 5 over all six scores -18 .. -3: group 2 (-18, -15, -12) on the left,
+  // group 1 (-9, -6, -3) on the right, each in percent of its own three.
+  EXPECT_EQ(chart.XLegends,
+            (std::vector<std::string>{" -18.00 ", " -13.00 ", " -8.00  ", " -3.00  "}));
+  ASSERT_EQ(chart.Values[0].size(), 4u);
+  ASSERT_EQ(chart.Values[1].size(), 4u);
+  const double third = 100.0 / 3;
+  for (std::size_t j = 0; j < 4; ++j) {
+    EXPECT_CLOSE(chart.Values[0][j], (std::vector<double>{0, 0, 2 * third, third})[j]) << j;
+    EXPECT_CLOSE(chart.Values[1][j], (std::vector<double>{third, 2 * third, 0, 0})[j]) << j;
+  }
 }
 
 // The numbers behind the one-variable report, from the result structs: groups (1, 2, 3) and
