@@ -277,7 +277,12 @@ CommandResult FinishComparison(TMainState& state, UserInterface& ui, TComparison
     state.TSquaredSeries.reset();
     state.LambdaSeries.reset();
     ui.SetCursor(CursorShape::Arrow);
-    if (result.Status == ComparisonStatus::Cancelled) return CommandResult::Cancelled;
+    if (result.Status == ComparisonStatus::Cancelled) {
+      // The heading "Number of randomizations - R" is already written: say that they did not run.
+      state.Report.AddLine(CancelledRandomizationText(result));
+      state.Report.AddLine("");
+      return CommandResult::Cancelled;
+    }
     ui.ShowFault(result.Fault);
     return CommandResult::Failed;
   }

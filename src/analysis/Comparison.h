@@ -38,8 +38,14 @@ void WriteObservedReport(TReportText& report, const TComparisonResult& result,
 // The lines after the randomizations: the significance levels and the contributions (nothing
 // unless the result is Done).
 void WriteRandomizationReport(TReportText& report, const TComparisonResult& result);
-// The text of the summary box of a completed comparison.
+// The text of the summary box of a completed comparison: T squared and Lambda, each "which is
+// significant at p = ..." when its p-value is below 0.05, else "which is not significant (p =
+// ...)".
 std::string ComparisonSummary(const TComparisonResult& result);
+
+// What a cancelled randomization test says in the report and the status: "The randomization test
+// was cancelled after i of R randomizations." (i counts the observed arrangement, as R does).
+std::string CancelledRandomizationText(const TComparisonResult& result);
 
 // "%9.4f" with the given decimal separator, rounded half-up like FixedStr.
 std::string FormatCovariance(double x, char decimalSeparator);

@@ -125,11 +125,24 @@ void WriteRandomizationReport(TReportText& report, const TComparisonResult& r) {
                    PadLeftStr(Fix(r.Contributions[v], 1), ' ', 10) + "%");
 }
 
+namespace {
+
+// The conventional 5 % level: a p-value from 0.05 up (or none at all) is not called significant.
+std::string SignificanceText(double p) {
+  return p < 0.05 ? " which is significant at p = " + Fix(p, 5)
+                  : " which is not significant (p = " + Fix(p, 5) + ")";
+}
+
+}  // namespace
+
+std::string CancelledRandomizationText(const TComparisonResult& r) {
+  return "The randomization test was cancelled after " + std::to_string(r.Randomization.Completed) +
+         " of " + std::to_string(r.Randomization.R) + " randomizations.";
+}
+
 std::string ComparisonSummary(const TComparisonResult& r) {
-  return "Hotelling's T-Squared = " + Fix(r.T2, 3) + "\n" +
-         " which is significant at p = " + Fix(r.PF, 5) + "\n" + "\n" +
-         "Wilks' Lambda = " + Fix(r.Lambda, 3) + "\n" +
-         " which is significant at p = " + Fix(r.PX2, 5);
+  return "Hotelling's T-Squared = " + Fix(r.T2, 3) + "\n" + SignificanceText(r.PF) + "\n" + "\n" +
+         "Wilks' Lambda = " + Fix(r.Lambda, 3) + "\n" + SignificanceText(r.PX2);
 }
 
 }  // namespace tevra

@@ -23,12 +23,11 @@ std::string ObjectLabel(const TDataSet& data, long u) {
 // the largest class.
 TFrequencyTable ClassesOf(const std::vector<double>& scores) {
   const auto n = static_cast<std::uint16_t>(scores.size());
-  const std::uint16_t k = ClassCount(n);
-  TFloatVector values(n), marks(k);
-  TIntegerVector counts(k);
+  TFloatVector values(n), marks(ClassCount(n));
+  TIntegerVector counts(ClassCount(n));
   for (long i = 1; i <= n; ++i) values.Put(i, scores[i - 1]);
   TFrequencyTable t;
-  FrequencyClasses(values, n, k, t.Width, marks, counts);
+  const std::uint16_t k = FrequencyClasses(values, n, ClassCount(n), t.Width, marks, counts);
   double maxCount = 0.0;
   for (long i = 1; i <= k; ++i)
     if (counts.Get(i) > maxCount) maxCount = counts.Get(i);
@@ -103,14 +102,39 @@ TDiscriminantResult ComputeDiscriminantAnalysis(const TDataSet& data, const TFlo
 TScoreChart ScoreChartOf(const TDiscriminantResult& result) {
   TScoreChart chart;
   chart.XAxisHeader = "Discriminant Axis";
-  for (int g = 0; g < 2; ++g) {
-    if (result.StoppedAt <= (g == 0 ? DiscriminantStage::Classes1 : DiscriminantStage::Classes2))
-      break;
-    const TFrequencyTable& t = result.Groups[g].Classes;
-    chart.Values.push_back(t.Percents);
-    if (chart.XLegends.size() < t.Marks.size()) chart.XLegends.resize(t.Marks.size());
-    for (std::size_t i = 0; i < t.Marks.size(); ++i)
-      chart.XLegends[i] = CenterStr(Fix(t.Marks[i], 2), ' ', 8);
+  // The groups whose classes were made (a group of no observations stops the analysis there).
+  const int groups = result.StoppedAt > DiscriminantStage::Classes2   ? 2
+                     : result.StoppedAt > DiscriminantStage::Classes1 ? 1
+                                                                      : 0;
+  std::vector<double> pooled;
+  for (int g = 0; g < groups; ++g)
+    pooled.insert(pooled.end(), result.Groups[g].Scores.begin(), result.Groups[g].Scores.end());
+  if (pooled.empty()) return chart;
+  // Common classes over all the scores, so that each group's bars stand where its scores lie and
+  // two groups far apart are drawn far apart; the number of classes follows the pooled count.
+  const auto n = static_cast<std::uint16_t>(pooled.size());
+  TFloatVector values(n), marks(ClassCount(n));
+  TIntegerVector counts(ClassCount(n));
+  for (long i = 1; i <= n; ++i) values.Put(i, pooled[static_cast<std::size_t>(i - 1)]);
+  double width = 0.0;
+  const std::uint16_t k = FrequencyClasses(values, n, ClassCount(n), width, marks, counts);
+  const double lower = marks.Get(1) - 0.5 * width;
+  for (long j = 1; j <= k; ++j) chart.XLegends.push_back(CenterStr(Fix(marks.Get(j), 2), ' ', 8));
+  for (int g = 0; g < groups; ++g) {
+    const std::vector<double>& scores = result.Groups[g].Scores;
+    std::vector<std::int32_t> c(k, 0);
+    for (const double x : scores) {
+      // Class j holds [mark j - width/2, mark j + width/2), as in FrequencyClasses.
+      long j = width > 0.0 ? TruncToInt((x - lower) / width + 1.0) : 1;
+      if (j < 1) j = 1;
+      if (j > k) j = k;
+      ++c[static_cast<std::size_t>(j - 1)];
+    }
+    // Each group's bars are percentages of its own size, as in its frequency table.
+    std::vector<double> percents;
+    for (const std::int32_t cj : c)
+      percents.push_back(static_cast<double>(cj) / static_cast<double>(scores.size()) * 100.0);
+    chart.Values.push_back(percents);
     chart.SeriesLegends.push_back(result.GroupLabel + " " + std::to_string(g + 1));
   }
   return chart;

@@ -24,8 +24,10 @@ TDiscriminantResult ComputeDiscriminantAnalysis(const TDataSet& data, const TFlo
 void WriteDiscriminantReport(TReportText& report, const TDiscriminantResult& result,
                              const std::string& timeText);
 
-// The chart of the percent frequency distributions of the groups whose classes were computed; the
-// point legends are shared, group 2's class marks written over group 1's.
+// The chart of the percent frequency distributions of the groups whose classes were computed, over
+// common classes spanning all their scores (ClassCount of the pooled count, the marks as point
+// legends); each group's values are percentages of its own size. The report's per-group tables
+// keep their own classes.
 TScoreChart ScoreChartOf(const TDiscriminantResult& result);
 
 // The command: refuses (with a message) unless a comparison has been run on the open data and its

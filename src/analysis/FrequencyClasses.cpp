@@ -19,8 +19,8 @@ std::uint16_t ClassCount(std::uint16_t n) {
   return static_cast<std::uint16_t>(k);
 }
 
-void FrequencyClasses(const TFloatVector& values, std::uint16_t N, std::uint16_t K, double& width,
-                      TFloatVector& marks, TIntegerVector& counts) {
+std::uint16_t FrequencyClasses(const TFloatVector& values, std::uint16_t N, std::uint16_t K,
+                               double& width, TFloatVector& marks, TIntegerVector& counts) {
   if (K < 2) throw EInvalidOp();
   double max = values.Get(1);
   double min = max;
@@ -29,17 +29,26 @@ void FrequencyClasses(const TFloatVector& values, std::uint16_t N, std::uint16_t
     if (x > max) max = x;
     if (x < min) min = x;
   }
+  if (std::isnan(min) || std::isnan(max)) throw EInvalidOp();
+  if (max == min) {
+    // No spread to divide: one class holding every value, so that reports and charts go on.
+    width = 0.0;
+    marks.Put(1, min);
+    counts.Put(1, N);
+    return 1;
+  }
   width = (max - min) / static_cast<double>(K - 1);
   for (long j = 1; j <= K; ++j) marks.Put(j, static_cast<double>(j - 1) * width + min);
   const double lower = min - 0.5 * width;
   for (long j = 1; j <= K; ++j) counts.Put(j, 0);
-  // All values equal: every index would be 0/0. Raise instead of counting garbage.
-  if (!(width > 0.0)) throw EInvalidOp();
+  // A range that overflows to infinity (or a NaN the comparisons above let through) has no classes.
+  if (!std::isfinite(width) || !(width > 0.0)) throw EInvalidOp();
   for (long i = 1; i <= N; ++i) {
     const double x = values.Get(i);
     const long j = TruncToInt((x - lower) / width + 1.0);
     counts.Put(j, counts.Get(j) + 1);
   }
+  return K;
 }
 
 }  // namespace tevra

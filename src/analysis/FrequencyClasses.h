@@ -15,9 +15,10 @@ std::uint16_t ClassCount(std::uint16_t n);
 
 // Groups values[1..N] into K classes of equal width whose marks run from the smallest value (mark
 // 1) to the largest (mark K); class j holds [mark j - width/2, mark j + width/2). marks and counts
-// need K entries. Raises EOutOfBounds when N = 0 and EInvalidOp when all values are equal (width
-// 0), after marks and counts have been set.
-void FrequencyClasses(const TFloatVector& values, std::uint16_t N, std::uint16_t K, double& width,
-                      TFloatVector& marks, TIntegerVector& counts);
+// need K entries. Returns the number of classes used: K, or 1 when all values are equal (a single
+// value included), where class 1 holds them all, its mark the value, and width is 0. Raises
+// EOutOfBounds when N = 0 and EInvalidOp when K < 2 or a value is not a number.
+std::uint16_t FrequencyClasses(const TFloatVector& values, std::uint16_t N, std::uint16_t K,
+                               double& width, TFloatVector& marks, TIntegerVector& counts);
 
 }  // namespace tevra

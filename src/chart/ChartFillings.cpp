@@ -52,11 +52,11 @@ std::string ObservedMarkText(double Observed) {
 
 TDrawStatus PlotHistogram(TVantrelGraph& Graph, const TFloatVector& Values, std::uint16_t n,
                           const std::string& Title) {
-  const std::uint16_t K = ClassCount(n);
-  TFloatVector marks(K);
-  TIntegerVector counts(K);
+  TFloatVector marks(ClassCount(n));
+  TIntegerVector counts(ClassCount(n));
   double width = 0.0;
-  FrequencyClasses(Values, n, K, width, marks, counts);  // raises before the chart changes
+  // Raises before the chart changes; values that are all equal make one class.
+  const std::uint16_t K = FrequencyClasses(Values, n, ClassCount(n), width, marks, counts);
 
   TDrawStatus status;
   Graph.ClearData();

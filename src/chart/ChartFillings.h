@@ -34,8 +34,9 @@ std::string ObservedMarkText(double Observed);
 // The histogram of values[1..n]: K = ClassCount(n) classes, the value of class k its count / n x
 // 100, its label the class mark with 2 decimals centred in 8; Title is the x-axis caption (and the
 // window's caption); ShowLegend false; the observed value, values[1], marked by a line labelled
-// ObservedMarkText. FrequencyClasses' error (all values equal, n = 1) is raised before anything
-// in the chart changes.
+// ObservedMarkText. Values that are all equal (n = 1 included) make one bar of 100 % at the value.
+// FrequencyClasses' errors (no values, a value that is not a number) are raised before anything in
+// the chart changes.
 TDrawStatus PlotHistogram(TVantrelGraph& Graph, const TFloatVector& Values, std::uint16_t n,
                           const std::string& Title);
 

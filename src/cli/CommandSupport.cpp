@@ -49,6 +49,12 @@ void SayCancelled(const std::string& what) {
   std::cerr << what << " cancelled.\n";
 }
 
+void SayComparisonCancelled(const TMainState& state) {
+  if (state.Comparison.Status == ComparisonStatus::Cancelled)
+    std::cerr << CancelledRandomizationText(state.Comparison) << "\n";
+  SayCancelled("Comparison");
+}
+
 bool RunAnalysesForOutput(TMainState& state, TerminalUserInterface& ui, const std::string& dataFile,
                           const RandomizationOptions& options, bool discriminant,
                           const std::string& nothingWritten, const TImportOptions& import) {
@@ -61,8 +67,10 @@ bool RunAnalysesForOutput(TMainState& state, TerminalUserInterface& ui, const st
   if (!OpenForCommand(state, dataFile, ui, import))
     return ui.CancelRequested() ? cancelled(nullptr) : false;
   const CommandResult comparison = RunComparison(state, ui, ComparisonRequestOf(options));
-  if (comparison == CommandResult::Cancelled || ui.CancelRequested())
-    return cancelled("Comparison");
+  if (comparison == CommandResult::Cancelled || ui.CancelRequested()) {
+    SayComparisonCancelled(state);
+    return cancelled(nullptr);
+  }
   if (comparison != CommandResult::Completed) return false;
   if (!discriminant) return true;
   const CommandResult analysis = RunDiscriminantAnalysis(state, ui);

@@ -26,6 +26,8 @@ TComparisonRequest ComparisonRequestOf(const RandomizationOptions& options);
 
 // Says on stderr that the command stopped at the user's request (Ctrl+C) after `what`.
 void SayCancelled(const std::string& what);
+// "Comparison cancelled." on stderr, after a cancelled randomization test also how far it got.
+void SayComparisonCancelled(const TMainState& state);
 
 // What a command that writes a result file runs first: opens the data file (imported with `import`
 // when it is another program's), applies the randomization options, runs the comparison and, when

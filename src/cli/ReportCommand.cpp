@@ -48,7 +48,10 @@ int RunReport(const Args& args) {
   };
   if (!OpenForCommand(state, file, ui, import.options)) return stop(nullptr);
   const CommandResult comparison = RunComparison(state, ui, request);
-  if (comparison == CommandResult::Cancelled || ui.CancelRequested()) return stop("Comparison");
+  if (comparison == CommandResult::Cancelled || ui.CancelRequested()) {
+    SayComparisonCancelled(state);
+    return stop(nullptr);
+  }
   if (comparison != CommandResult::Completed) return stop(nullptr);
   const CommandResult analysis = RunDiscriminantAnalysis(state, ui);
   if (ui.CancelRequested()) return stop("Discriminant analysis");

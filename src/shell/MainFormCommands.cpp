@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "analysis/Comparison.h"
 #include "analysis/DiscriminantAnalysis.h"
 #include "analysis/OpenData.h"
 #include "chart/ChartFillings.h"
@@ -24,6 +25,7 @@
 #include "shell/RandomizationCountBox.h"
 #include "shell/RecentFiles.h"
 #include "shell/ReportForm.h"
+#include "shell/ShellTexts.h"
 #include "stats/Random.h"
 
 namespace tevra::shell {
@@ -194,7 +196,11 @@ void TMainForm::RunTestItemClick() {
 
 void TMainForm::ComparisonFinished(bool completed) {
   RestoreCursor();
-  SetProgressCaption(QString());
+  // The caption is the status line during the run; after a cancel it keeps saying how far it got.
+  SetProgressCaption(state_.Comparison.Status == ComparisonStatus::Cancelled
+                         ? ApplicationTitle() + " - " +
+                               QString::fromStdString(CancelledRandomizationText(state_.Comparison))
+                         : QString());
   ReportForm_->RefreshText();
   UpdateCommandState();
   if (completed) FunctionBtn_->setFocus(Qt::OtherFocusReason);

@@ -71,6 +71,32 @@ TEST(Comparison, CovarianceFormat) {
   EXPECT_EQ(FormatCovariance(123456.0, '.'), "123456.0000");
 }
 
+TEST(Comparison, SummaryCallsSignificantOnlyBelowFivePercent) {
+  const struct {
+    double p;
+    const char* text;
+  } rows[] = {{0.02131, " which is significant at p = 0.02131"},
+              {0.0499999, " which is significant at p = 0.05000"},
+              {0.05, " which is not significant (p = 0.05000)"},
+              {0.13994, " which is not significant (p = 0.13994)"},
+              {std::nan(""), " which is not significant (p = Nan)"}};
+  for (const auto& row : rows) {
+    TComparisonResult r;
+    r.T2 = 2.5;
+    r.Lambda = 0.75;
+    r.PF = row.p;
+    r.PX2 = 0.01;
+    EXPECT_EQ(ComparisonSummary(r), std::string("Hotelling's T-Squared = 2.500\n") + row.text +
+                                        "\n\nWilks' Lambda = 0.750\n which is significant at p = "
+                                        "0.01000");
+    std::swap(r.PF, r.PX2);
+    EXPECT_EQ(ComparisonSummary(r), std::string("Hotelling's T-Squared = 2.500\n which is "
+                                                "significant at p = 0.01000\n\nWilks' Lambda = "
+                                                "0.750\n") +
+                                        row.text);
+  }
+}
+
 TEST(Comparison, OneVariableExampleGolden) {
   TMainState s;
   test::LoadOneVariable(s);
@@ -103,9 +129,17 @@ TEST(Comparison, OneVariableExampleGolden) {
   EXPECT_EQ(chart.XAxisHeader, "Discriminant Axis");
   EXPECT_EQ(chart.SeriesLegends, (std::vector<std::string>{"GROUP 1", "GROUP 2"}));
   ASSERT_EQ(chart.Values.size(), 2u);
-  EXPECT_CLOSE(chart.Values[1][2], 100.0 / 3);
-  // Point legends are shared: group 2's marks overwrite group 1's.
-  EXPECT_EQ(chart.XLegends, (std::vector<std::string>{" -18.00 ", " -15.00 ", " -12.00 "}));
+  // Common classes of width 5 over all six scores -18 .. -3: group 2 (-18, -15, -12) on the left,
+  // group 1 (-9, -6, -3) on the right, each in percent of its own three.
+  EXPECT_EQ(chart.XLegends,
+            (std::vector<std::string>{" -18.00 ", " -13.00 ", " -8.00  ", " -3.00  "}));
+  ASSERT_EQ(chart.Values[0].size(), 4u);
+  ASSERT_EQ(chart.Values[1].size(), 4u);
+  const double third = 100.0 / 3;
+  for (std::size_t j = 0; j < 4; ++j) {
+    EXPECT_CLOSE(chart.Values[0][j], (std::vector<double>{0, 0, 2 * third, third})[j]) << j;
+    EXPECT_CLOSE(chart.Values[1][j], (std::vector<double>{third, 2 * third, 0, 0})[j]) << j;
+  }
 }
 
 // The numbers behind the one-variable report, from the result structs: groups (1, 2, 3) and
@@ -268,10 +302,11 @@ TEST(Comparison, CancelEndsLikeAFailureWithCodesRestored) {
   // No series of the new count: the plot and save commands stay disabled.
   EXPECT_EQ(s.TSquaredSeries, nullptr);
   EXPECT_FALSE(UpdateCommandState(s, false).RandomizedSeries);
-  // The report ends after the randomization heading.
+  // The report ends after the randomization heading with how far the randomizations got.
   const auto& l = s.Report.Lines();
-  ASSERT_GE(l.size(), 2u);
-  EXPECT_EQ(l[l.size() - 2], "Number of randomizations - 10");
+  ASSERT_GE(l.size(), 4u);
+  EXPECT_EQ(l[l.size() - 4], "Number of randomizations - 10");
+  EXPECT_EQ(l[l.size() - 2], "The randomization test was cancelled after 1 of 10 randomizations.");
   EXPECT_EQ(l.back(), "");
   for (long r = 1; r <= 12; ++r) EXPECT_EQ(s.Data.GroupCodes->Get(r), original.Get(r));
   for (long v = 1; v <= 2; ++v) EXPECT_EQ(s.DiscriminantCoefficients->Get(v), coefficients.Get(v));

@@ -87,9 +87,6 @@ TEST(DiscriminantAnalysis, FaultsKeepTheLinesAndTheFlag) {
     std::vector<std::vector<double>> rows;
     const char* fault;
   } rows[] = {
-      {"a group of one: zero class width",
-       {{1, 1}, {2, 5}, {2, 7}},
-       "Invalid floating point operation"},
       {"an empty group 1", {{2, 5}, {2, 7}}, "Array Reference Out of Bounds"},
   };
   for (const auto& r : rows) {

@@ -51,7 +51,9 @@ TEST(FrequencyClasses, Grouping) {
     TFloatVector marks(r.K);
     TIntegerVector counts(r.K);
     double width = 0;
-    FrequencyClasses(v, static_cast<std::uint16_t>(r.values.size()), r.K, width, marks, counts);
+    EXPECT_EQ(
+        FrequencyClasses(v, static_cast<std::uint16_t>(r.values.size()), r.K, width, marks, counts),
+        r.K);
     EXPECT_CLOSE(width, r.width);
     int total = 0;
     for (long j = 1; j <= r.K; ++j) {
@@ -63,24 +65,35 @@ TEST(FrequencyClasses, Grouping) {
   }
 }
 
-TEST(FrequencyClasses, DegenerateSeriesRaiseInsteadOfDividingByZero) {
+TEST(FrequencyClasses, EqualValuesMakeOneClassHoldingThemAll) {
+  const struct {
+    std::vector<double> values;
+    std::uint16_t K;
+  } rows[] = {{{4, 4, 4}, 3}, {{-2.5}, 2}, {{0, 0, 0, 0, 0, 0}, 4}};
+  for (const auto& r : rows) {
+    const auto n = static_cast<std::uint16_t>(r.values.size());
+    TFloatVector marks(r.K);
+    TIntegerVector counts(r.K);
+    double width = -1;
+    EXPECT_EQ(FrequencyClasses(Vec(r.values), n, r.K, width, marks, counts), 1);
+    EXPECT_EQ(width, 0.0);
+    EXPECT_EQ(marks.Get(1), r.values[0]);
+    EXPECT_EQ(counts.Get(1), n);
+  }
+}
+
+TEST(FrequencyClasses, SeriesWithoutClassesRaise) {
   TFloatVector marks(3);
   TIntegerVector counts(3);
   double width = -1;
-  // All values equal (also a single value): width 0, marks and counts set, then the error.
-  const TFloatVector same = Vec({4, 4, 4});
-  EXPECT_THROW(FrequencyClasses(same, 3, 3, width, marks, counts), EInvalidOp);
-  EXPECT_EQ(width, 0.0);
-  EXPECT_EQ(marks.Get(3), 4.0);
-  EXPECT_EQ(counts.Get(1), 0);
-  const TFloatVector one = Vec({2});
-  EXPECT_THROW(FrequencyClasses(one, 1, 2, width, marks, counts), EInvalidOp);
   // No values at all: the container refuses to read value 1.
   const TFloatVector none(0);
   EXPECT_THROW(FrequencyClasses(none, 0, 2, width, marks, counts), EOutOfBounds);
-  // A NaN among the values makes the range undefined.
-  const TFloatVector nan = Vec({1, std::nan(""), 3});
-  EXPECT_THROW(FrequencyClasses(nan, 3, 2, width, marks, counts), Exception);
+  // A NaN among the values (first or later) makes the range undefined; so does an infinite one.
+  for (const auto& v :
+       {std::vector<double>{1, std::nan(""), 3}, std::vector<double>{std::nan(""), 1, 3},
+        std::vector<double>{1, INFINITY, 3}})
+    EXPECT_THROW(FrequencyClasses(Vec(v), 3, 2, width, marks, counts), Exception);
 }
 
 }  // namespace

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+
 #include "ChartFakes.h"
+#include "analysis/DiscriminantAnalysis.h"
 #include "chart/ChartFillings.h"
 #include "data/Errors.h"
+#include "data/TextLayout.h"
 
 namespace tevra {
 namespace {
@@ -79,20 +84,34 @@ TEST(ChartFillings, HistogramMarksTheObservedValue) {
   for (const Case& c : cases) EXPECT_EQ(ObservedMarkText(c.value), c.text) << c.value;
 }
 
+TEST(ChartFillings, HistogramOfEqualValuesIsOneClass) {
+  // One randomization, or randomized statistics that are all equal: one bar of 100 % at the value.
+  for (const std::vector<double>& values : {std::vector<double>{5, 5, 5}, std::vector<double>{3}}) {
+    FakeChartHost host;
+    TVantrelGraph g(host);
+    const auto series = Series(values);
+    ASSERT_TRUE(
+        PlotHistogram(g, *series, static_cast<std::uint16_t>(values.size()), kTSquaredCaption)
+            .Ok());
+    EXPECT_EQ(g.PointCount, 1);
+    EXPECT_DOUBLE_EQ(g.Value(1, 1), 100.0);
+    EXPECT_EQ(g.XLegend(1), CenterStr(FixedStr(2, values[0]), ' ', 8));
+    EXPECT_FALSE(host.canvas.ops.empty());
+    // The observed value stands on the one bar.
+    EXPECT_DOUBLE_EQ(g.MarkPosition, 1.0);
+  }
+}
+
 TEST(ChartFillings, HistogramErrorLeavesTheChartAsItWas) {
   FakeChartHost host;
   TVantrelGraph g(host);
-  for (const std::vector<double>& values : {std::vector<double>{5, 5, 5}, std::vector<double>{3}}) {
-    const auto series = Series(values);
-    host.canvas.Clear();
-    EXPECT_THROW(
-        PlotHistogram(g, *series, static_cast<std::uint16_t>(values.size()), kTSquaredCaption),
-        EInvalidOp);
-    EXPECT_EQ(g.Header, "Header");
-    EXPECT_EQ(g.PointCount, 25);
-    EXPECT_TRUE(g.ShowLegend);
-    EXPECT_TRUE(host.canvas.ops.empty());
-  }
+  const auto series = Series({1, std::nan(""), 3});
+  host.canvas.Clear();
+  EXPECT_THROW(PlotHistogram(g, *series, 3, kTSquaredCaption), Exception);
+  EXPECT_EQ(g.Header, "Header");
+  EXPECT_EQ(g.PointCount, 25);
+  EXPECT_TRUE(g.ShowLegend);
+  EXPECT_TRUE(host.canvas.ops.empty());
 }
 
 TEST(ChartFillings, ScoreChartReplaysTheAnalysisCalls) {
@@ -121,6 +140,56 @@ TEST(ChartFillings, ScoreChartReplaysTheAnalysisCalls) {
 
   state.AnalysisDone = false;
   EXPECT_THROW(PlotResult(g, state, TPlotKind::Scores), Exception);
+}
+
+// Two perfectly separated groups (centroids -497 and -711): over common classes each group's bar
+// stands where its scores lie, and a press on a bar names the class its scores are in.
+TEST(ChartFillings, ScoreChartDrawsBothGroupsOverCommonClasses) {
+  TDiscriminantResult result;
+  result.GroupLabel = "G";
+  result.StoppedAt = DiscriminantStage::Done;
+  result.Groups[0].Scores = {-503, -500, -497, -494, -491};
+  result.Groups[1].Scores = {-717, -714, -711, -708, -705, -702};
+  TMainState state;
+  state.AnalysisDone = true;
+  state.ScoreChart = ScoreChartOf(result);
+  // ClassCount(11) = 4 classes of width 226 / 3 from -717 to -491; the groups' own frequency
+  // tables (3 classes each) would have put both groups' bars at the same places.
+  EXPECT_EQ(state.ScoreChart.XLegends,
+            (std::vector<std::string>{"-717.00 ", "-641.67 ", "-566.33 ", "-491.00 "}));
+  ASSERT_EQ(state.ScoreChart.Values.size(), 2u);
+  EXPECT_EQ(state.ScoreChart.Values[0], (std::vector<double>{0, 0, 0, 100}));
+  EXPECT_EQ(state.ScoreChart.Values[1], (std::vector<double>{100, 0, 0, 0}));
+
+  FakeChartHost host;
+  host.controlWidth = 600;
+  host.controlHeight = 400;
+  TVantrelGraph g(host);
+  ApplyReportWindowSettings(g);
+  ASSERT_TRUE(PlotResult(g, state, TPlotKind::Scores).Status.Ok());
+  ASSERT_TRUE(g.ResizeGraph().Ok());
+  // Press along the plot: each value box names the class mark, the group and its percentage.
+  std::map<std::string, std::pair<int, int>> span;  // box text -> first and last x showing it
+  for (int x = g.LeftMargin; x <= g.LeftMargin + g.PlotWidth; ++x) {
+    host.canvas.Clear();
+    ASSERT_TRUE(g.MouseDown(x, g.TopMargin + 10).Ok());
+    if (g.InfoShown) {
+      const std::vector<std::string> t = host.canvas.Texts();
+      std::string text;
+      for (const std::string& line : t) text += line + "|";
+      auto [it, added] = span.try_emplace(text, x, x);
+      it->second.second = x;
+    }
+    ASSERT_TRUE(g.MouseUp(x, g.TopMargin + 10).Ok());
+  }
+  const std::string group1 = "-491.00 |G 1|100.000|", group2 = "-717.00 |G 2|100.000|";
+  std::string seen;
+  for (const auto& [text, xs] : span) seen += text + "\n";
+  ASSERT_TRUE(span.count(group1) && span.count(group2)) << seen;
+  // Group 2's bar stands at the left end of the axis, group 1's at the right end.
+  EXPECT_LT(span[group2].second, span[group1].first);
+  EXPECT_LT(span[group2].second - g.LeftMargin, g.PlotWidth / 4);
+  EXPECT_GT(span[group1].first - g.LeftMargin, g.PlotWidth / 2);
 }
 
 TEST(ChartFillings, PlotResultOfTheRandomizedSeries) {

@@ -40,6 +40,23 @@ TEST(ReportCommand, OneVariableReportGolden) {
                                  .string());
 }
 
+// A group of one observation (its scores all equal, one frequency class) goes on to the
+// classification table; the figures agree with R's lda (golden/group-of-one.R). The T squared and
+// Lambda histograms of one randomization (one value each) are drawn as one class.
+TEST(ReportCommand, GroupOfOneReportGolden) {
+  const std::string file = kGolden + "/group-of-one.nts";
+  const CliRun r = RunCli("report " + file);
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  ExpectMatchesGolden(r.out, kGolden + "/group-of-one.txt");
+  EXPECT_EQ(r.err.find("Invalid floating point operation"), std::string::npos) << r.err;
+  for (const char* kind : {"tsquared", "lambda"}) {
+    const std::string png = tevra::test::TestRunFolder() + "/" + kind + ".png";
+    const CliRun plot = RunCli(std::string("plot ") + kind + " " + file + " " + png + " -r 1");
+    EXPECT_EQ(plot.exitCode, 0) << kind << ": " << plot.err;
+    EXPECT_TRUE(std::filesystem::exists(png)) << kind;
+  }
+}
+
 // The report from "Input file" on, without its closing time stamp (the two runs may straddle a
 // second).
 std::string Untimed(const std::string& out) {

@@ -9,6 +9,8 @@ as they will be masked in the comparison ("<date>", ...). Run with Debian's pyth
         > tests/cli/golden/iris-versicolor-virginica.txt
     /usr/bin/python3 tests/cli/golden_report.py examples/one-variable.nts \
         > tests/analysis/golden/one-variable.txt
+    /usr/bin/python3 tests/cli/golden_report.py tests/cli/golden/group-of-one.nts \
+        > tests/cli/golden/group-of-one.txt
 
 Numbers whose value lies within 1e-9 (relative) of a rounding tie of their printed form are reported
 on stderr: there the last printed digit depends on rounding noise and the golden line is unreliable.
@@ -59,6 +61,8 @@ def class_count(n):
 
 def frequency_classes(v, k):
     lo, hi = min(v), max(v)
+    if lo == hi:  # all equal: one class holding them all
+        return [lo], [len(v)]
     width = (hi - lo) / (k - 1)
     marks = [j * width + lo for j in range(k)]
     lower = lo - 0.5 * width
@@ -113,7 +117,7 @@ def report(path):
         for v in range(p):
             col = rows[:, v]
             out.append(left(labels[v + 1], 25) + " " * 4 + right(fix(col.mean(), 2), 6) + " " * 3 +
-                       right(fix(col.std(ddof=1), 2), 9) + " " * 3 + right(fix(col.min(), 2), 7) +
+                       right(fix(col.std(ddof=1) if len(col) > 1 else 0.0, 2), 9) + " " * 3 + right(fix(col.min(), 2), 7) +
                        " " * 4 + right(fix(col.max(), 2), 7))
         if g == 1:
             out.append("")
@@ -141,11 +145,13 @@ def report(path):
             "Wilks Lambda           =  " + fix(Lam, 5), "",
             "F     =  %s with %d and %d df" % (fix(F, 3), p, df2), "P(F)  =  " + fix(pF, 5), "",
             "X2    =  %s with %d df" % (fix(X2, 3), p), "P(X2) =  " + fix(pX2, 5)]
-    S1, S2 = np.cov(G1, rowvar=False, ddof=1), np.cov(G2, rowvar=False, ddof=1)
     det = lambda A: float(np.linalg.det(np.atleast_2d(A)))
-    X2h = n1 * np.log(det(S) / det(S1)) + n2 * np.log(det(S) / det(S2))
+    S1 = np.cov(G1, rowvar=False, ddof=1) if n1 > 1 else np.zeros((p, p))
+    S2 = np.cov(G2, rowvar=False, ddof=1) if n2 > 1 else np.zeros((p, p))
+    homogeneity = det(S1) > 0 and det(S2) > 0  # otherwise the report leaves the test out
+    X2h = n1 * np.log(det(S) / det(S1)) + n2 * np.log(det(S) / det(S2)) if homogeneity else 0.0
     dfh = p * (p + 1) // 2
-    out += ["", "Homogeneity of covariance matrices", "",
+    out += [] if not homogeneity else ["", "Homogeneity of covariance matrices", "",
             "X2    =  %s with %d df" % (fix(X2h, 3), dfh),
             "P(X2) =  " + fix(stats.chi2.sf(X2h, dfh) if X2h > 0 else 1.0, 5)]
     out += ["", "Percent contribution of each variable to ",
@@ -178,7 +184,7 @@ def report(path):
             out.append("")
         out += ["Class        Class Mark        Frequency        Percent",
                 "-----        ----------        ---------        -------"]
-        for i in range(kk):
+        for i in range(len(marks)):
             out.append(centre(i + 1, 5) + " " * 8 + right(fix(marks[i], 3), 10) + " " * 8 +
                        centre(counts[i], 9) + " " * 8 + right(fix(counts[i] / n * 100, 2), 6) +
                        "% |" + "*" * round(counts[i] * scale))

@@ -158,8 +158,6 @@ TEST_F(PlotCommand, RefusesWhatItCannotDo) {
       {"plot scores " + Q(kIris) + " " + out + " --size 9000x100", 2, "the size must be"},
       {"plot scores " + Q(kIris) + " " + out + " --size=-5x10", 2, "the size must be"},
       {"plot scores " + Q(Out("missing.nts")) + " " + out, 1, ""},
-      // One randomization: all values equal, no frequency classes.
-      {"plot lambda " + Q(kIris) + " " + out + " -r 1", 1, ""},
       {"plot scores " + Q(kIris) + " " + Q(Out("no/such/dir/x.png")), 1,
        "Cannot create file \"" + Out("no/such/dir/x.png") + "\". No such file or directory"},
   };

@@ -142,14 +142,20 @@ class ComparisonJobTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!form.Busy(), 5000);
     QVERIFY(clock.elapsed() < 2000);
     QVERIFY(!form.ComparisonRunner().ProgressDialog()->isVisible());
-    QCOMPARE(form.windowTitle(), QString("TEVRA for Windows"));
     const TMainState& s = form.State();
+    const QString cancelled = QString(
+                                  "The randomization test was cancelled after %1 of 65535 "
+                                  "randomizations.")
+                                  .arg(s.Comparison.Randomization.Completed);
+    QVERIFY(s.Comparison.Randomization.Completed < 65535);
+    QCOMPARE(form.windowTitle(), "TEVRA for Windows - " + cancelled);
     QVERIFY(!s.TSquaredSeries && !s.LambdaSeries);
     QVERIFY(s.ComparisonDone && s.AnalysisDone);  // kept from the earlier runs
     for (long r = 1; r <= s.Data.ObservationCount; ++r)
       QCOMPARE(s.Data.GroupCodes->Get(r), r <= 3000 ? 1.0 : 2.0);
     const QStringList lines = form.ReportForm()->Memo()->toPlainText().split('\n');
-    QCOMPARE(lines.mid(lines.size() - 2), (QStringList{"Number of randomizations - 65535", ""}));
+    QCOMPARE(lines.mid(lines.size() - 4),
+             (QStringList{"Number of randomizations - 65535", "", cancelled, ""}));
     QCOMPARE(CommandStates(form), QString("Open+ View+ Tests+ LDA+ Scores+ Series- ClearMRU+"));
     QCOMPARE(driver.seen.size(), 4);  // no summary after a cancel
     QCOMPARE(form.focusWidget(), testBtn);
@@ -197,7 +203,9 @@ class ComparisonJobTest : public QObject {
     form.close();
     QTRY_VERIFY_WITH_TIMEOUT(closed, 5000);
     QVERIFY(!form.Busy() && !form.isVisible());
-    QCOMPARE(form.windowTitle(), QString("TEVRA for Windows"));
+    QVERIFY2(form.windowTitle().startsWith(
+                 "TEVRA for Windows - The randomization test was cancelled after "),
+             qPrintable(form.windowTitle()));
     // The list was stored on the way out.
     QVERIFY(ReadFile(ini).contains("F0=" + large_.toUtf8()));
   }

@@ -430,17 +430,17 @@ class ReportFormTest : public QObject {
     QVERIFY(driver.WaitIdle());
     QCOMPARE(driver.seen.last(), QString("tevra::shell::TReportForm|Wilks' Lambda"));
 
-    // R = 1: the histogram fails before the window or the chart changes.
+    // R = 1: one value, one class of 100 % at it; the window shows it.
     driver.Answer("1").Accept();
     Trigger(form, "RunTestItem");
-    const std::string axisBefore = graph.XAxisHeader;
     const int seenBefore = driver.seen.size();
     driver.Accept();
     Trigger(form, "PlotTSquaredItem");
     QVERIFY(driver.WaitIdle());
     QCOMPARE(driver.seen.mid(seenBefore),
-             QStringList{"Critical|TEVRA for Windows|Invalid floating point operation|OK"});
-    QCOMPARE(graph.XAxisHeader, axisBefore);
+             QStringList{"tevra::shell::TReportForm|Hotteling's T-Squared"});
+    QCOMPARE(graph.PointCount, 1);
+    QCOMPARE(graph.Value(1, 1), 100.0);
     QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
   }
 
