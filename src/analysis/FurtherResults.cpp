@@ -56,8 +56,8 @@ void WriteTable(TReportText& report, const std::string& title, const TClassifica
     if (withNotClassified) line += "  " + PadLeftStr(std::to_string(t.NotClassified[g]), ' ', 17);
     report.AddLine(line);
   }
-  report.AddLine("  Overall" + std::string(18, ' ') +
-                 PadLeftStr(Num(t.PercentCorrectOverall, 1), ' ', 11) + " % correct");
+  report.AddLine("  Overall" + std::string(14, ' ') +
+                 PadLeftStr(Num(t.PercentCorrectOverall, 1), ' ', 10) + " % correct");
 }
 
 }  // namespace
