@@ -298,6 +298,7 @@ CommandResult FinishComparison(TMainState& state, UserInterface& ui, TComparison
     if (exact) {
       further.Exact = *exact;
       further.ExactAttempted = true;
+      further.ExactLimit = state.Further.ExactLimit;
     }
     WriteFurtherComparisonReport(state.Report, further);
     state.FurtherComparison = std::move(further);

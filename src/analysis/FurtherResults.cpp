@@ -1,6 +1,7 @@
 #include "analysis/FurtherResults.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "data/TextLayout.h"
@@ -12,6 +13,13 @@ namespace {
 // A number of the further sections; "-" for NaN and infinities.
 std::string Num(double x, std::uint8_t decimals) {
   return std::isfinite(x) ? Fix(x, decimals) : std::string("-");
+}
+
+// A count of arrangements: whole up to 10^15, in exponent form beyond.
+std::string Count(double x) {
+  char text[32];
+  std::snprintf(text, sizeof text, x < 1e15 ? "%.0f" : "%.6g", x);
+  return text;
 }
 
 std::uint16_t GroupOneCount(const TDataSet& data) {
@@ -151,6 +159,11 @@ void WriteFurtherComparisonReport(TReportText& report, const TFurtherComparison&
                      std::to_string(e.CountLambda) + " of " + std::to_string(e.Enumerated) + ")");
       break;
     case TExactStatus::TooMany:
+      report.AddLine("Not run: " + e.Message);
+      report.AddLine("Arrangements: " + Count(e.Arrangements) +
+                     (e.Halved ? " (half of them to enumerate)" : "") + ", limit " +
+                     std::to_string(f.ExactLimit));
+      break;
     case TExactStatus::Failed:
       report.AddLine("Not run: " + e.Message);
       break;

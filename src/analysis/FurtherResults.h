@@ -49,7 +49,8 @@ struct TFurtherComparison {
   std::int32_t Seed = 0;
   // Status TooMany or Failed with its Message when it was not run; Cancelled when stopped.
   TExactResult Exact;
-  bool ExactAttempted = false;  // false: the comparison stopped before it
+  bool ExactAttempted = false;   // false: the comparison stopped before it
+  std::uint64_t ExactLimit = 0;  // the limit it ran with
 };
 
 struct TFurtherDiscriminant {

@@ -7,7 +7,7 @@ namespace tevra::cli {
 
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 // NaN and infinities have no JSON number: null.
 json Number(double x) {
@@ -150,6 +150,7 @@ json ComparisonPart(const TMainState& state, const std::optional<std::int32_t>& 
   j["exact"] = nullptr;
   if (f && f->ExactAttempted) {
     const TExactResult& e = f->Exact;
+    j["exact_limit"] = f->ExactLimit;
     if (e.Status == TExactStatus::Done) {
       j["exact"] = {{"arrangements", Number(e.Arrangements)},
                     {"enumerated", e.Enumerated},
@@ -249,9 +250,9 @@ json DiscriminantPart(const TMainState& state, std::vector<std::string>& errors)
 
 }  // namespace
 
-nlohmann::json ReportJson(const TMainState& state, bool dataLoaded, bool comparisonDone,
-                          bool discriminantDone, const std::optional<std::int32_t>& seed,
-                          std::vector<std::string> errors) {
+nlohmann::ordered_json ReportJson(const TMainState& state, bool dataLoaded, bool comparisonDone,
+                                  bool discriminantDone, const std::optional<std::int32_t>& seed,
+                                  std::vector<std::string> errors) {
   json out;
   out["data"] = dataLoaded ? DataPart(state) : json(nullptr);
   out["comparison"] = comparisonDone ? ComparisonPart(state, seed, errors) : json(nullptr);

@@ -13,8 +13,8 @@ namespace tevra::cli {
 // completed, the discriminant analysis's when it was; a part that failed or was not reached is
 // null. `errors` holds one message per failed step; `seed` is the seed given (null when the clock
 // seeded the generator).
-nlohmann::json ReportJson(const TMainState& state, bool dataLoaded, bool comparisonDone,
-                          bool discriminantDone, const std::optional<std::int32_t>& seed,
-                          std::vector<std::string> errors);
+nlohmann::ordered_json ReportJson(const TMainState& state, bool dataLoaded, bool comparisonDone,
+                                  bool discriminantDone, const std::optional<std::int32_t>& seed,
+                                  std::vector<std::string> errors);
 
 }  // namespace tevra::cli

@@ -58,7 +58,7 @@ int RunJsonReport(TMainState& state, TerminalUserInterface& ui, const std::strin
     }
   }
   std::cout << ReportJson(state, loaded, compared, analysed, seed, std::move(errors))
-                   .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+                   .dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
             << '\n'
             << std::flush;
   return status;
