@@ -10,6 +10,7 @@
 
 #include "AnalysisFixtures.h"
 #include "analysis/Comparison.h"
+#include "analysis/ComparisonJob.h"
 #include "analysis/DiscriminantAnalysis.h"
 #include "analysis/FurtherResults.h"
 #include "analysis/MainState.h"
@@ -128,6 +129,38 @@ TEST(FurtherResults, ExactLimitAndPriorsAreReported) {
   EXPECT_NE(std::find(run.analysisLines.begin(), run.analysisLines.end(),
                       "Priors (given): group 1 0.2500, group 2 0.7500"),
             run.analysisLines.end());
+}
+
+// The exact test runs on the job's thread after the randomizations: its progress comes through
+// the job's sink with the arrangements to do, and a cancel stops it and is reported as such.
+TEST(FurtherResults, ExactTestProgressAndCancelInTheJob) {
+  // 13 + 13 rows: C(26, 13) / 2 = 5200300 arrangements, far more than one progress interval.
+  std::vector<std::vector<double>> rows;
+  for (int r = 0; r < 26; ++r)
+    rows.push_back({r < 13 ? 1.0 : 2.0, std::sin(r * 1.7) + (r < 13 ? 0.0 : 0.5), std::cos(r)});
+  TMainState state;
+  LoadRows(state, rows, {"G", "X", "Y"});
+  state.Further.Enabled = true;
+  FakeUserInterface ui;
+  TComparisonJob job(state, ui);
+  ASSERT_FALSE(job.Prepare({5, 3}));
+  std::atomic<unsigned> exactTotal{0};
+  job.Launch(
+      [&](unsigned, unsigned total) {
+        if (job.InExactPhase()) {
+          exactTotal.store(total);
+          job.Cancel();
+        }
+      },
+      {});
+  EXPECT_EQ(job.Finish(), CommandResult::Completed);  // the randomizations were all done
+  EXPECT_EQ(exactTotal.load(), 5200300u);
+  ASSERT_TRUE(state.FurtherComparison);
+  const TExactResult& e = state.FurtherComparison->Exact;
+  EXPECT_EQ(e.Status, TExactStatus::Cancelled);
+  EXPECT_LT(e.Evaluated, e.Enumerated);
+  EXPECT_EQ(state.Report.Lines().back(),
+            "Cancelled after " + std::to_string(e.Evaluated) + " of 5200300 arrangements");
 }
 
 // Data on which parts of the further results cannot be computed: the rest goes on and the report
