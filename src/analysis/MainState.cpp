@@ -9,6 +9,8 @@ void TMainState::BeginFileOpen() {
   RandomizationCount = 0;
   TSquaredSeries.reset();
   LambdaSeries.reset();
+  FurtherComparison.reset();
+  FurtherDiscriminant.reset();
 }
 
 bool TMainState::RandomizedSeriesUsable() const {

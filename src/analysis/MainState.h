@@ -4,11 +4,13 @@
 // the batch tool and the tests all drive this one object.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/ComparisonResult.h"
 #include "analysis/DiscriminantResult.h"
+#include "analysis/FurtherResults.h"
 #include "analysis/ReportText.h"
 #include "data/DataSet.h"
 #include "data/DynArray.h"
@@ -50,6 +52,13 @@ struct TMainState {
   // The last comparison's and the last discriminant analysis's results, as far as they got.
   TComparisonResult Comparison;
   TDiscriminantResult Discriminant;
+
+  // The further results: whether they are written, with the priors and the exact test's limit,
+  // and those of the last comparison and the last discriminant analysis run with them on (reset
+  // by each run of the command, and when a file is opened).
+  TFurtherOptions Further;
+  std::optional<TFurtherComparison> FurtherComparison;
+  std::optional<TFurtherDiscriminant> FurtherDiscriminant;
 
   // The generator of the randomization test, seeded from each comparison's request; after the
   // randomizations it is where the last shuffle left it.

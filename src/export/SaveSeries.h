@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "analysis/FurtherResults.h"
 #include "data/DynArray.h"
 #include "data/UserInterface.h"
 #include "export/XLSfile.h"
@@ -49,5 +50,13 @@ SaveOutcome SaveDiscriminantScores(UserInterface& ui, TXLSfile& xls, const std::
 SaveOutcome SaveResultSeries(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
                              const std::string& header, const TFloatVector& series,
                              std::uint16_t count);
+
+// The per-observation list of the further discriminant results: label, group, score, posterior
+// probability of group 1, assigned group, leave-one-out assigned group and posterior (empty in
+// ".sdf"/".csv" and blank in ".xls" where an observation is not classifiable) and a mark "*" where
+// the two assignments differ. Nothing is written when the classification was not computed (the
+// error is shown).
+SaveOutcome SavePosteriors(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
+                           const TFurtherDiscriminant& further);
 
 }  // namespace tevra

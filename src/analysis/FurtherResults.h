@@ -1,0 +1,84 @@
+#pragma once
+// The further results, opt-in, written after the classic lines of each command: after the
+// comparison Box's M with its F approximation, the 99 % Clopper-Pearson intervals of the
+// randomization p-values with the number of randomizations that would make them narrow, and the
+// exact randomization test; after the discriminant analysis the priors, the classification with
+// posterior probabilities and leave-one-out, and the function in the canonical scaling. Plain
+// values, filled by the Compute functions and turned into lines by the Write functions.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/Classification.h"
+#include "analysis/ComparisonResult.h"
+#include "analysis/DiscriminantResult.h"
+#include "analysis/ExactRandomization.h"
+#include "analysis/Priors.h"
+#include "analysis/ReportText.h"
+#include "data/DataSet.h"
+#include "stats/BoxM.h"
+#include "stats/CanonicalFunction.h"
+#include "stats/ClopperPearson.h"
+
+namespace tevra {
+
+// What the user chose: whether the further sections are written, the priors of the
+// classification (GivenA and GivenB read only for Given) and the most arrangements the exact test
+// enumerates.
+struct TFurtherOptions {
+  bool Enabled = false;
+  TPriorKind PriorKind = TPriorKind::Equal;
+  double GivenA = 0.5, GivenB = 0.5;
+  std::uint64_t ExactLimit = 10'000'000;
+};
+
+// How precise one randomization p-value is.
+struct TPValuePrecision {
+  double Count = 0.0;  // arrangements that counted, the observed one included
+  double P = 0.0;      // Count / R
+  TProportionInterval Ci99;
+  std::uint64_t RNeeded = 0;  // randomizations for a 99 % half-width under 0.005 at P
+};
+
+struct TFurtherComparison {
+  TBoxM BoxM;  // BoxM.Error says why it is missing
+  // Present when a randomization test was completed (R >= 1).
+  std::optional<TPValuePrecision> PrecisionT2, PrecisionLambda;
+  std::uint16_t R = 0;
+  std::int32_t Seed = 0;
+  // Status TooMany or Failed with its Message when it was not run; Cancelled when stopped.
+  TExactResult Exact;
+  bool ExactAttempted = false;  // false: the comparison stopped before it
+};
+
+struct TFurtherDiscriminant {
+  std::string Error;                     // the priors could not be made: the rest is unset
+  TClassificationResult Classification;  // its own Error when it could not be computed
+  TCanonicalFunction Canonical;          // its own Error likewise
+  std::vector<std::string> Labels;       // the observations' labels, in row order
+  double ComparisonLambda = 0.0;         // the comparison's Wilks' Lambda, for the check
+};
+
+// Box's M and the precision of the randomization p-values of a comparison that got past its
+// randomizations (the exact test is not run here: see RunFurtherExact).
+TFurtherComparison ComputeFurtherComparison(const TDataSet& data, const TComparisonResult& result,
+                                            std::int32_t seed);
+
+// The exact test of the comparison's data with the options' limit; progress and cancel as in
+// RunExactRandomization.
+void RunFurtherExact(TFurtherComparison& further, const TDataSet& data,
+                     const TFurtherOptions& options, const std::atomic<bool>& cancel,
+                     const TExactProgress& progress);
+
+// The priors, the classification and the canonical function of data whose rows are in group
+// order, with the comparison's Lambda for the check.
+TFurtherDiscriminant ComputeFurtherDiscriminant(const TDataSet& data,
+                                                const TFurtherOptions& options,
+                                                double comparisonLambda);
+
+// The further sections' lines.
+void WriteFurtherComparisonReport(TReportText& report, const TFurtherComparison& further);
+void WriteFurtherDiscriminantReport(TReportText& report, const TFurtherDiscriminant& further);
+
+}  // namespace tevra
