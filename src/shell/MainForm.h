@@ -67,6 +67,10 @@ class TMainForm : public QMainWindow {
   void RunTestItemClick();
   void RunAnalysisItemClick();
   void OptionsClearFilesListItemClick();
+  // Turns the further results on or off and stores the choice in the program's settings file.
+  void OptionsFurtherItemClick();
+  // The priors dialog; OK stores the choice.
+  void OptionsPriorsItemClick();
   void PlotTSquaredItemClick();
   void PlotLambdaItemClick();
   void PlotScoresItemClick();
@@ -103,6 +107,9 @@ class TMainForm : public QMainWindow {
   void ShowChart(int kind);
   void ComparisonFinished(bool completed);
   void StoreRecentFiles();
+  // Stores state_.Further in the settings file; a failure is shown and the choice stays for this
+  // run.
+  void StoreFurtherOptions();
   void SetProgressCaption(const QString& text);
 
   TMainState state_;
@@ -121,8 +128,8 @@ class TMainForm : public QMainWindow {
   TAboutBox* AboutBox_ = nullptr;
   QFileDialog* OpenDialog_ = nullptr;
   QFileDialog* SaveDialog_ = nullptr;
-  // The program's settings file (the Open dialog's last folder) and the folder that the Open
-  // dialog showed at start, stored again only when it has changed.
+  // The program's settings file (the Open dialog's last folder, the further results' options) and
+  // the folder that the Open dialog showed at start, stored again only when it has changed.
   QString settingsFile_;
   QString openFolderAtStart_;
 
@@ -137,6 +144,8 @@ class TMainForm : public QMainWindow {
   QAction* RunTestItem_ = nullptr;
   QAction* RunAnalysisItem_ = nullptr;
   QAction* OptionsClearFilesListItem_ = nullptr;
+  QAction* OptionsFurtherItem_ = nullptr;
+  QAction* OptionsPriorsItem_ = nullptr;
   QAction* PlotTSquaredItem_ = nullptr;
   QAction* PlotLambdaItem_ = nullptr;
   QAction* PlotScoresItem_ = nullptr;

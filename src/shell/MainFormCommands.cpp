@@ -14,11 +14,13 @@
 #include "shell/AboutBox.h"
 #include "shell/ComparisonRunner.h"
 #include "shell/DialogFolders.h"
+#include "shell/FurtherSettings.h"
 #include "shell/HelpViewer.h"
 #include "shell/ImportChoices.h"
 #include "shell/ImportDialog.h"
 #include "shell/MainForm.h"
 #include "shell/MessageBoxes.h"
+#include "shell/PriorsDialog.h"
 #include "shell/QtUserInterface.h"
 #include "shell/RandomizationCountBox.h"
 #include "shell/RecentFiles.h"
@@ -250,6 +252,30 @@ void TMainForm::SaveTSquaredItemClick() {
 }
 void TMainForm::SaveLambdaItemClick() {
   SaveSeries(kLambda);
+}
+
+void TMainForm::OptionsFurtherItemClick() {
+  if (!Busy()) state_.Further.Enabled = OptionsFurtherItem_->isChecked();
+  // The mark always shows the switch, also after a click that came too late.
+  OptionsFurtherItem_->setChecked(state_.Further.Enabled);
+  if (Busy()) return;
+  StoreFurtherOptions();
+}
+
+void TMainForm::OptionsPriorsItemClick() {
+  if (Busy()) return;
+  TPriorsDialog dialog(state_.Further, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  state_.Further = dialog.Chosen(state_.Further);
+  StoreFurtherOptions();
+}
+
+void TMainForm::StoreFurtherOptions() {
+  try {
+    shell::StoreFurtherOptions(settingsFile_, state_.Further);
+  } catch (const std::exception& e) {
+    ShowDefaultError(QString::fromStdString(e.what()));
+  }
 }
 
 void TMainForm::HelpIndexItemClick() {

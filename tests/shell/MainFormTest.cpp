@@ -165,7 +165,7 @@ class MainFormTest : public QObject {
              (QStringList{"&File: &Open Data..., &View Report..., -, &Save[&Discriminant "
                           "Scores..., &Hotteling's T-Squared..., &Wilks' Lambda...], -, E&xit",
                           "&Compute: Multivariate &Comparisons..., Discriminant &Analysis",
-                          "&Options: &Clear MRU Files List",
+                          "&Options: &Clear MRU Files List, -, &Further Results, &Priors...",
                           "&Display: &Hotteling's T-Squared, &Wilks' Lambda, Discriminant &Scores",
                           "&Help: &Contents\tF1, Search &Topic..., -, &About..."}));
   }
