@@ -215,6 +215,8 @@ TComparisonResult BeginComparison(TMainState& state, UserInterface& ui,
   if (!RequireGroupOrder(state.Data, ui)) return refused;
 
   state.RandomizationCount = request.R;
+  state.FurtherComparison.reset();
+  state.FurtherDiscriminant.reset();
   // Series of an earlier run are about to be replaced; until this run has filled new ones there
   // are none of the new count (the plot and save commands ask RandomizedSeriesUsable).
   if (request.R != 0) {
@@ -263,7 +265,8 @@ TRandomizationJob MakeRandomizationJob(const TMainState& state, const TCompariso
 }
 
 CommandResult FinishComparison(TMainState& state, UserInterface& ui, TComparisonResult& result,
-                               const TRandomizationResult& outcome) {
+                               const TRandomizationResult& outcome,
+                               const std::optional<TExactResult>& exact, std::int32_t seed) {
   const std::uint16_t R = result.Randomization.R;
   if (R != 0) {
     ui.Progress("");
@@ -290,6 +293,15 @@ CommandResult FinishComparison(TMainState& state, UserInterface& ui, TComparison
     }
   }
   WriteRandomizationReport(state.Report, result);
+  if (state.Further.Enabled) {
+    TFurtherComparison further = ComputeFurtherComparison(state.Data, result, seed);
+    if (exact) {
+      further.Exact = *exact;
+      further.ExactAttempted = true;
+    }
+    WriteFurtherComparisonReport(state.Report, further);
+    state.FurtherComparison = std::move(further);
+  }
   state.ComparisonDone = true;
   ui.SetCursor(CursorShape::Arrow);
   ui.ShowInformation(ComparisonSummary(result));

@@ -9,11 +9,13 @@
 // compose them with the program's state and the user interface; TComparisonJob (ComparisonJob.h)
 // runs the randomizations between them on a thread of their own.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/CommandResult.h"
 #include "analysis/ComparisonResult.h"
+#include "analysis/ExactRandomization.h"
 #include "analysis/MainState.h"
 #include "analysis/RandomizationJob.h"
 #include "data/UserInterface.h"
@@ -58,8 +60,13 @@ bool ProceedsToRandomizations(const TComparisonResult& result);
 TRandomizationJob MakeRandomizationJob(const TMainState& state, const TComparisonResult& result);
 // (c) commits the series and the generator, writes the rest of the report and shows the summary,
 //     or, after a cancel or a fault, drops the series and says why.
+//     With state.Further.Enabled a completed comparison also gets its further section (Box's M,
+//     the precision of the p-values, and `exact`, the exact test run beside the randomizations)
+//     after the classic lines, kept in state.FurtherComparison.
 CommandResult FinishComparison(TMainState& state, UserInterface& ui, TComparisonResult& result,
-                               const TRandomizationResult& outcome);
+                               const TRandomizationResult& outcome,
+                               const std::optional<TExactResult>& exact = std::nullopt,
+                               std::int32_t seed = 0);
 
 // The whole command, the randomizations run on a thread of their own while this one forwards the
 // user interface's cancel and shows the progress (see TComparisonJob).

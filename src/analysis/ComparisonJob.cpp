@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <stop_token>
 
@@ -9,6 +10,10 @@ namespace tevra {
 
 std::string RandomizationProgressText(unsigned i) {
   return "Randomization and statistics... " + std::to_string(i);
+}
+
+std::string ExactProgressText(unsigned done, unsigned total) {
+  return "Exact randomization test... " + std::to_string(done) + " of " + std::to_string(total);
 }
 
 TComparisonJob::TComparisonJob(TMainState& state, UserInterface& ui) : state_(state), ui_(ui) {}
@@ -32,8 +37,17 @@ std::optional<CommandResult> TComparisonJob::Prepare(const TComparisonRequest& r
     return CommandResult::Failed;
   }
   if (adjust_) adjust_(*job_);
+  seed_ = request.Seed;
+  if (state_.Further.Enabled) {
+    further_ = state_.Further;
+    exactData_.emplace(*state_.Data.DataMatrix);
+    exactN1_ = result_.n1;
+    exactN2_ = result_.n2;
+    exactP_ = result_.p;
+  }
   if (job_->R < 2) {  // nothing to shuffle: no thread
     outcome_ = RunRandomizationJob(*job_, cancel_, {});
+    RunExact({});
     return Finish();
   }
   return std::nullopt;
@@ -45,8 +59,25 @@ void TComparisonJob::Launch(TProgressSink progress, TEndSink ended) {
         // The randomization loop reads a flag between two arrangements; a stop request sets it.
         std::stop_callback onStop(stop, [this] { cancel_.store(true); });
         outcome_ = RunRandomizationJob(*job_, cancel_, progress);
+        RunExact(progress);
         if (ended) ended();
       });
+}
+
+void TComparisonJob::RunExact(const TProgressSink& progress) {
+  // Only after randomizations that went to their end: a cancelled comparison has no further part.
+  if (!exactData_ || cancel_.load() || outcome_.Cancelled || !outcome_.Fault.empty()) return;
+  exactPhase_.store(true, std::memory_order_relaxed);
+  const auto sink = [&progress](std::uint64_t done, std::uint64_t total) {
+    if (progress) progress(static_cast<unsigned>(done), static_cast<unsigned>(total));
+  };
+  try {
+    exact_ = RunFurtherExact(*exactData_, exactN1_, exactN2_, exactP_, further_, cancel_, sink);
+  } catch (const std::exception& e) {
+    TExactResult failed;
+    failed.Message = e.what();
+    exact_ = failed;
+  }
 }
 
 void TComparisonJob::Cancel() {
@@ -59,7 +90,7 @@ void TComparisonJob::Cancel() {
 CommandResult TComparisonJob::Finish() {
   if (thread_.joinable()) thread_.join();
   return RunWithDefaultErrorHandler(
-      ui_, [&] { return FinishComparison(state_, ui_, result_, outcome_); });
+      ui_, [&] { return FinishComparison(state_, ui_, result_, outcome_, exact_, seed_); });
 }
 
 CommandResult TComparisonJob::RunToEnd(const TComparisonRequest& request) {
@@ -69,19 +100,25 @@ CommandResult TComparisonJob::RunToEnd(const TComparisonRequest& request) {
   std::condition_variable wake;
   bool done = false;
   std::atomic<unsigned> latest{0};
-  Launch([&](unsigned i, unsigned) { latest.store(i, std::memory_order_relaxed); },
-         [&] {
-           std::lock_guard<std::mutex> lock(mutex);
-           done = true;
-           wake.notify_one();
-         });
+  std::atomic<unsigned> exactTotal{0};
+  Launch(
+      [&](unsigned i, unsigned total) {
+        exactTotal.store(total, std::memory_order_relaxed);
+        latest.store(i, std::memory_order_relaxed);
+      },
+      [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+        wake.notify_one();
+      });
   std::unique_lock<std::mutex> lock(mutex);
   while (!done) {
     wake.wait_for(lock, std::chrono::milliseconds(2));
     if (done) break;
     if (!CancelRequested() && ui_.CancelRequested()) Cancel();
     if (const unsigned i = latest.exchange(0, std::memory_order_relaxed))
-      ui_.Progress(RandomizationProgressText(i));
+      ui_.Progress(InExactPhase() ? ExactProgressText(i, exactTotal.load())
+                                  : RandomizationProgressText(i));
   }
   lock.unlock();
   return Finish();

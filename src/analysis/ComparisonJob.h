@@ -16,11 +16,16 @@ namespace tevra {
 
 // The caption that shows how far the randomizations have got.
 std::string RandomizationProgressText(unsigned i);
+// The caption of the exact test's progress.
+std::string ExactProgressText(unsigned done, unsigned total);
 
 class TComparisonJob {
  public:
   // Called on the job's thread: progress with the last randomization done (at most once per
-  // TRandomizationJob::ProgressInterval), ended once when the randomizations have stopped.
+  // TRandomizationJob::ProgressInterval), ended once when the randomizations have stopped. With
+  // the further results on, the exact test follows the randomizations on the same thread: its
+  // progress comes through the same sink (arrangements done and to do, InExactPhase() true), and
+  // `ended` is called after it.
   using TProgressSink = std::function<void(unsigned i, unsigned R)>;
   using TEndSink = std::function<void()>;
 
@@ -47,6 +52,8 @@ class TComparisonJob {
   bool CancelRequested() const { return cancel_.load(std::memory_order_relaxed); }
   // The number of randomizations of the prepared job.
   unsigned R() const { return job_ ? job_->R : 0u; }
+  // True once the randomizations are over and the exact test runs.
+  bool InExactPhase() const { return exactPhase_.load(std::memory_order_relaxed); }
   // Waits for the randomizations and ends the command (FinishComparison) on the caller's thread.
   CommandResult Finish();
 
@@ -62,6 +69,14 @@ class TComparisonJob {
   std::optional<TRandomizationJob> job_;
   TRandomizationResult outcome_;
   std::atomic<bool> cancel_{false};
+  // The exact test's snapshot (with the further results on), and its outcome.
+  std::optional<TFloatMatrix> exactData_;
+  std::uint16_t exactN1_ = 0, exactN2_ = 0, exactP_ = 0;
+  TFurtherOptions further_;
+  std::int32_t seed_ = 0;
+  std::optional<TExactResult> exact_;
+  std::atomic<bool> exactPhase_{false};
+  void RunExact(const TProgressSink& progress);
   std::jthread thread_;  // last: joined before the members it uses go
 };
 

@@ -134,6 +134,14 @@ CommandResult RunDiscriminantAnalysis(TMainState& state, UserInterface& ui) {
       state.DiscriminantScores->Put(static_cast<long>(u) + 1, r.Scores[u]);
     state.ScoreChart = ScoreChartOf(r);
     WriteDiscriminantReport(state.Report, r, ui.CurrentTimeText());
+    // The further section follows the classic lines, also after a fault of theirs (a group of one
+    // stops the frequency classes, but its leave-one-out row says why it is not classifiable).
+    state.FurtherDiscriminant.reset();
+    if (state.Further.Enabled) {
+      state.FurtherDiscriminant =
+          ComputeFurtherDiscriminant(state.Data, state.Further, state.Comparison.Lambda);
+      WriteFurtherDiscriminantReport(state.Report, *state.FurtherDiscriminant);
+    }
     ui.SetCursor(CursorShape::Arrow);
     if (r.Status != DiscriminantStatus::Completed) {
       ui.ShowFault(r.Fault);

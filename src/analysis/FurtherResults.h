@@ -53,11 +53,12 @@ struct TFurtherComparison {
 };
 
 struct TFurtherDiscriminant {
-  std::string Error;                     // the priors could not be made: the rest is unset
-  TClassificationResult Classification;  // its own Error when it could not be computed
-  TCanonicalFunction Canonical;          // its own Error likewise
-  std::vector<std::string> Labels;       // the observations' labels, in row order
-  double ComparisonLambda = 0.0;         // the comparison's Wilks' Lambda, for the check
+  std::string Error;                        // the priors could not be made: the rest is unset
+  TClassificationResult Classification;     // its own Error when it could not be computed
+  TCanonicalFunction Canonical;             // its own Error likewise
+  std::vector<std::string> Labels;          // the observations' labels, in row order
+  std::vector<std::string> VariableLabels;  // one per variable
+  double ComparisonLambda = 0.0;            // the comparison's Wilks' Lambda, for the check
 };
 
 // Box's M and the precision of the randomization p-values of a comparison that got past its
@@ -65,11 +66,11 @@ struct TFurtherDiscriminant {
 TFurtherComparison ComputeFurtherComparison(const TDataSet& data, const TComparisonResult& result,
                                             std::int32_t seed);
 
-// The exact test of the comparison's data with the options' limit; progress and cancel as in
-// RunExactRandomization.
-void RunFurtherExact(TFurtherComparison& further, const TDataSet& data,
-                     const TFurtherOptions& options, const std::atomic<bool>& cancel,
-                     const TExactProgress& progress);
+// The exact test of rows 1..n1+n2 and columns 1..p of X (group 1 the first n1 rows) with the
+// options' limit; progress and cancel as in RunExactRandomization.
+TExactResult RunFurtherExact(const TFloatMatrix& X, std::uint16_t n1, std::uint16_t n2,
+                             std::uint16_t p, const TFurtherOptions& options,
+                             const std::atomic<bool>& cancel, const TExactProgress& progress);
 
 // The priors, the classification and the canonical function of data whose rows are in group
 // order, with the comparison's Lambda for the check.

@@ -1,5 +1,9 @@
 #include "cli/Options.h"
 
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <utility>
 
@@ -97,6 +101,61 @@ void AddRandomizationOptions(Options& options, RandomizationOptions& values) {
     values.seed = static_cast<std::int32_t>(*s);
     return std::optional<std::string>();
   });
+}
+
+std::optional<std::string> ParsePriors(const std::string& text, TFurtherOptions& values) {
+  if (text == "equal") {
+    values.PriorKind = TPriorKind::Equal;
+    return std::nullopt;
+  }
+  if (text == "proportional") {
+    values.PriorKind = TPriorKind::Proportional;
+    return std::nullopt;
+  }
+  const std::string bad =
+      "the priors must be 'equal', 'proportional' or two numbers above 0 as A,B, not '" + text +
+      "'";
+  const auto comma = text.find(',');
+  if (comma == std::string::npos) return bad;
+  const auto number = [](const std::string& t) -> std::optional<double> {
+    if (t.empty() || std::isspace(static_cast<unsigned char>(t.front())) != 0) return std::nullopt;
+    char* end = nullptr;
+    errno = 0;
+    const double x = std::strtod(t.c_str(), &end);
+    if (end != t.c_str() + t.size() || errno != 0 || !std::isfinite(x) || !(x > 0.0))
+      return std::nullopt;
+    return x;
+  };
+  const auto a = number(text.substr(0, comma)), b = number(text.substr(comma + 1));
+  if (!a || !b) return bad;
+  values.PriorKind = TPriorKind::Given;
+  values.GivenA = *a;
+  values.GivenB = *b;
+  return std::nullopt;
+}
+
+void AddFurtherOptions(Options& options, TFurtherOptions& values, FurtherOptionsGiven& given,
+                       bool withFlag, bool withExactLimit) {
+  if (withFlag)
+    options.Flag({"--further"}, [&values, &given] {
+      values.Enabled = true;
+      given.further = true;
+    });
+  options.Value({"--priors"}, [&values, &given](const std::string& text) {
+    given.priors = true;
+    return ParsePriors(text, values);
+  });
+  if (withExactLimit)
+    options.Value({"--exact-limit"}, [&values, &given](const std::string& text) {
+      given.exactLimit = true;
+      const auto n = ParseWholeNumber(text, 0, 1'000'000'000'000LL);
+      if (!n)
+        return std::optional<std::string>(
+            "the exact test's limit must be a whole number from 0 to 1000000000000, not '" + text +
+            "'");
+      values.ExactLimit = static_cast<std::uint64_t>(*n);
+      return std::optional<std::string>();
+    });
 }
 
 }  // namespace tevra::cli

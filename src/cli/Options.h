@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/FurtherResults.h"
 #include "cli/Commands.h"
 
 namespace tevra::cli {
@@ -61,5 +62,16 @@ struct RandomizationOptions {
   std::optional<std::int32_t> seed;
 };
 void AddRandomizationOptions(Options& options, RandomizationOptions& values);
+
+// The further results: "--further" turns them on, "--priors equal|proportional|A,B" (A and B
+// finite numbers above 0) sets the priors of the classification, "--exact-limit N" (N from 0 to
+// 10^12) the most arrangements of the exact test. Only the options in `which` are declared.
+struct FurtherOptionsGiven {
+  bool further = false, priors = false, exactLimit = false;
+};
+void AddFurtherOptions(Options& options, TFurtherOptions& values, FurtherOptionsGiven& given,
+                       bool withFlag, bool withExactLimit);
+// The priors from the text of --priors; an error text or nothing.
+std::optional<std::string> ParsePriors(const std::string& text, TFurtherOptions& values);
 
 }  // namespace tevra::cli

@@ -1,5 +1,5 @@
 // tevra-cli report: the comparison and the discriminant analysis of one data file, printing the
-// report text as the report window would hold it.
+// report text as the report window would hold it, or with --json every number as one JSON object.
 #include <iostream>
 #include <string>
 
@@ -9,6 +9,7 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/ImportArguments.h"
+#include "cli/JsonReport.h"
 #include "cli/Options.h"
 #include "cli/TerminalUserInterface.h"
 
@@ -20,6 +21,49 @@ void PrintReport(const TMainState& state) {
   std::cout << state.Report.Text("\n") << std::flush;
 }
 
+// The steps of the text report, the JSON object printed instead of its text; the exit status as
+// for the text report.
+int RunJsonReport(TMainState& state, TerminalUserInterface& ui, const std::string& file,
+                  const ImportArguments& import, const TComparisonRequest& request,
+                  const std::optional<std::int32_t>& seed) {
+  std::vector<std::string> errors;
+  bool loaded = false, compared = false, analysed = false;
+  int status = 1;
+  if (!OpenForCommand(state, file, ui, import.options)) {
+    errors.push_back("The data file " + file + " could not be opened.");
+  } else {
+    loaded = true;
+    const CommandResult comparison = RunComparison(state, ui, request);
+    if (comparison == CommandResult::Cancelled || ui.CancelRequested()) {
+      SayCancelled("Comparison");
+      errors.push_back("Comparison cancelled.");
+    } else if (comparison != CommandResult::Completed) {
+      errors.push_back("Comparison: " + (state.Comparison.Fault.empty()
+                                             ? std::string("no test of equality of group means "
+                                                           "possible (singular matrix or zero "
+                                                           "determinant)")
+                                             : state.Comparison.Fault));
+    } else {
+      compared = true;
+      const CommandResult analysis = RunDiscriminantAnalysis(state, ui);
+      if (ui.CancelRequested()) {
+        SayCancelled("Discriminant analysis");
+        errors.push_back("Discriminant analysis cancelled.");
+      } else if (analysis != CommandResult::Completed) {
+        errors.push_back("Discriminant analysis: " + state.Discriminant.Fault);
+      } else {
+        analysed = true;
+        status = 0;
+      }
+    }
+  }
+  std::cout << ReportJson(state, loaded, compared, analysed, seed, std::move(errors))
+                   .dump(2, ' ', false, nlohmann::json::error_handler_t::replace)
+            << '\n'
+            << std::flush;
+  return status;
+}
+
 }  // namespace
 
 int RunReport(const Args& args) {
@@ -28,7 +72,17 @@ int RunReport(const Args& args) {
   AddRandomizationOptions(options, randomization);
   ImportArguments import;
   import.AddTo(options);
+  TFurtherOptions further;
+  FurtherOptionsGiven given;
+  AddFurtherOptions(options, further, given, true, true);
+  bool json = false;
+  options.Flag({"--json"}, [&json] { json = true; });
   if (const auto error = options.Parse(args)) return UsageError(*error);
+  // The JSON object always holds the further results; the text report only with --further, and
+  // their settings without it would change nothing.
+  if (json) further.Enabled = true;
+  if (!further.Enabled && (given.priors || given.exactLimit))
+    return UsageError("--priors and --exact-limit need --further (or --json)");
   const auto& positional = options.Positional();
   if (positional.empty()) return UsageError("no data file given");
   if (positional.size() > 1) return UsageError("more than one data file given");
@@ -37,6 +91,7 @@ int RunReport(const Args& args) {
 
   TerminalUserInterface ui;
   TMainState state;
+  state.Further = further;
   WriteReportHeader(state.Report, ui);  // what the report window holds from start-up
   const TComparisonRequest request = ComparisonRequestOf(randomization);
 
@@ -46,6 +101,7 @@ int RunReport(const Args& args) {
     PrintReport(state);
     return 1;
   };
+  if (json) return RunJsonReport(state, ui, file, import, request, randomization.seed);
   if (!OpenForCommand(state, file, ui, import.options)) return stop(nullptr);
   const CommandResult comparison = RunComparison(state, ui, request);
   if (comparison == CommandResult::Cancelled || ui.CancelRequested()) return stop("Comparison");

@@ -1,4 +1,5 @@
-// tevra-cli save {scores|tsquared|lambda} FILE.nts OUT [-r N] [--seed S]
+// tevra-cli save {scores|tsquared|lambda|posteriors} FILE.nts OUT [-r N] [--seed S]
+//                [--priors equal|proportional|A,B]
 //
 // Runs what the series needs (the comparison; the discriminant analysis too for the scores) and
 // writes it as the desktop's save commands do. A batch user gets no dialog in which to pick another
@@ -27,21 +28,26 @@ int RunSave(const Args& args) {
   AddRandomizationOptions(options, randomization);
   ImportArguments import;
   import.AddTo(options);
+  TFurtherOptions further;
+  FurtherOptionsGiven given;
+  AddFurtherOptions(options, further, given, false, false);
   if (const auto error = options.Parse(args)) return UsageError(*error);
   const std::vector<std::string>& positional = options.Positional();
   if (positional.size() != 3)
     return UsageError(
-        "'save' needs the series (scores, tsquared or lambda), a data file and an "
+        "'save' needs the series (scores, tsquared, lambda or posteriors), a data file and an "
         "output file");
   const std::string& kind = positional[0];
   const std::string& dataFile = positional[1];
   if (const std::string e = import.CheckFor(dataFile); !e.empty()) return UsageError(e);
   const std::string& outFile = positional[2];
-  if (kind != "scores" && kind != "tsquared" && kind != "lambda")
-    return UsageError("unknown series '" + kind + "' (scores, tsquared or lambda)");
+  const bool posteriors = kind == "posteriors";
+  if (kind != "scores" && kind != "tsquared" && kind != "lambda" && !posteriors)
+    return UsageError("unknown series '" + kind + "' (scores, tsquared, lambda or posteriors)");
+  if (given.priors && !posteriors) return UsageError("--priors applies to 'save posteriors' only");
   if (SeriesFormatOf(outFile) == SeriesFormat::None)
     return UsageError("the output file '" + outFile + "' must end in .sdf, .csv or .xls");
-  if (kind != "scores" && randomization.count.value_or(0) == 0)
+  if (kind != "scores" && !posteriors && randomization.count.value_or(0) == 0)
     return UsageError("saving the " + std::string(kind == "tsquared" ? "T-squared" : "Lambda") +
                       " series needs randomizations: give -r N with N of at least 1");
 
@@ -54,13 +60,22 @@ int RunSave(const Args& args) {
 
   TerminalUserInterface ui;
   TMainState state;
-  if (!RunAnalysesForOutput(state, ui, dataFile, randomization, kind == "scores",
+  if (posteriors) {
+    // The list is a further result; the exact test is not part of it and is left out.
+    state.Further = further;
+    state.Further.Enabled = true;
+    state.Further.ExactLimit = 0;
+  }
+  if (!RunAnalysesForOutput(state, ui, dataFile, randomization, kind == "scores" || posteriors,
                             "Nothing saved to " + outFile + ".", import.options))
     return 1;
 
   TXLSfile xls;
   SaveOutcome outcome;
-  if (kind == "scores") {
+  if (posteriors) {
+    if (!state.FurtherDiscriminant) return 1;
+    outcome = SavePosteriors(ui, xls, outFile, *state.FurtherDiscriminant);
+  } else if (kind == "scores") {
     if (!UpdateCommandState(state, false).Scores) return 1;
     const std::uint16_t n = state.Data.ObservationCount;
     outcome = SaveDiscriminantScores(ui, xls, outFile, *state.DiscriminantScores,

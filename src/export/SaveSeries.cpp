@@ -135,4 +135,75 @@ SaveOutcome SaveResultSeries(UserInterface& ui, TXLSfile& xls, const std::string
                     [&](std::uint16_t i) { return SeriesNumberText(value[i - 1]); });
 }
 
+namespace {
+
+// A label in a text file: as it is unless it holds the separator, a blank, a quote or a line
+// break, then in double quotes with its quotes doubled (RFC 4180), so that a reader splitting at
+// the separator always finds eight fields.
+std::string LabelField(const std::string& label) {
+  if (label.find_first_of(", \t\"\r\n") == std::string::npos && !label.empty()) return label;
+  std::string out = "\"";
+  for (const char c : label) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+SaveOutcome SavePosteriors(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
+                           const TFurtherDiscriminant& further) {
+  const SeriesFormat format = SeriesFormatOf(fileName);
+  if (format == SeriesFormat::None) return SaveOutcome::NotWritten;
+  const std::string& error = !further.Error.empty() ? further.Error : further.Classification.Error;
+  if (!error.empty()) {
+    ErrorMessage(ui, "No posterior probabilities to save: " + error);
+    return SaveOutcome::Failed;
+  }
+  const std::vector<TObservationClass>& obs = further.Classification.Observations;
+  if (obs.size() > 65534) throw EOutOfBounds();
+  const auto count = static_cast<std::uint16_t>(obs.size());
+  const auto label = [&further](std::size_t i) {
+    return i < further.Labels.size() ? further.Labels[i] : std::to_string(i + 1);
+  };
+  const char* const headers[] = {"Label",    "Group",       "Score",         "Posterior1",
+                                 "Assigned", "LooAssigned", "LooPosterior1", "Differs"};
+
+  if (format == SeriesFormat::Xls) {
+    xls.Clear();
+    xls.FileName = fileName;
+    for (std::uint16_t c = 0; c < 8; ++c) xls.AddStrCell(c + 1, 1, {}, headers[c]);
+    for (std::uint32_t u = 1; u <= count; ++u) {
+      const TObservationClass& o = obs[u - 1];
+      const auto row = static_cast<std::uint16_t>(u + 1);
+      // A worksheet's text cell holds at most 255 characters.
+      xls.AddStrCell(1, row, {}, label(u - 1).substr(0, 255));
+      xls.AddWordCell(2, row, {}, o.Group);
+      xls.AddDoubleCell(3, row, {}, o.Score);
+      xls.AddDoubleCell(4, row, {}, o.Posterior1);
+      xls.AddWordCell(5, row, {}, o.Assigned);
+      if (o.LooStatus == TLooStatus::Classified) {
+        xls.AddWordCell(6, row, {}, o.LooAssigned);
+        xls.AddDoubleCell(7, row, {}, o.LooPosterior1);
+      }
+      if (o.AssignmentsDiffer()) xls.AddStrCell(8, row, {}, "*");
+    }
+    return WriteWorksheet(ui, xls);
+  }
+  const bool sdf = format == SeriesFormat::Sdf;
+  const std::string separator = sdf ? "    " : ",";
+  std::string header;
+  for (const char* h : headers) header += (header.empty() ? "" : sdf ? " " : ",") + std::string(h);
+  return WriteLines(ui, fileName, header, count, [&](std::uint16_t u) {
+    const TObservationClass& o = obs[u - 1U];
+    const bool loo = o.LooStatus == TLooStatus::Classified;
+    return LabelField(label(u - 1U)) + separator + std::to_string(o.Group) + separator +
+           SeriesNumberText(o.Score) + separator + SeriesNumberText(o.Posterior1) + separator +
+           std::to_string(o.Assigned) + separator + (loo ? std::to_string(o.LooAssigned) : "") +
+           separator + (loo ? SeriesNumberText(o.LooPosterior1) : "") + separator +
+           (o.AssignmentsDiffer() ? "*" : "");
+  });
+}
+
 }  // namespace tevra

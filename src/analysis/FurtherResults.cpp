@@ -1,0 +1,231 @@
+#include "analysis/FurtherResults.h"
+
+#include <cmath>
+#include <string>
+
+#include "data/TextLayout.h"
+
+namespace tevra {
+
+namespace {
+
+// A number of the further sections; "-" for NaN and infinities.
+std::string Num(double x, std::uint8_t decimals) {
+  return std::isfinite(x) ? Fix(x, decimals) : std::string("-");
+}
+
+std::uint16_t GroupOneCount(const TDataSet& data) {
+  std::uint16_t n1 = 0;
+  for (long r = 1; r <= data.ObservationCount; ++r)
+    if (data.GroupCodes->Get(r) == 1.0) ++n1;
+  return n1;
+}
+
+TPValuePrecision Precision(double count, std::uint16_t R) {
+  TPValuePrecision out;
+  out.Count = count;
+  out.P = count / R;
+  out.Ci99 = ClopperPearson(count, R, 0.99);
+  out.RNeeded = RandomizationsForHalfWidth(out.P, 0.005, 0.99);
+  return out;
+}
+
+const char* PriorKindText(TPriorKind kind) {
+  switch (kind) {
+    case TPriorKind::Equal:
+      return "equal";
+    case TPriorKind::Proportional:
+      return "proportional to the group sizes";
+    case TPriorKind::Given:
+      return "given";
+  }
+  return "";
+}
+
+void WriteTable(TReportText& report, const std::string& title, const TClassificationTable& t,
+                bool withNotClassified) {
+  report.AddLine("");
+  report.AddLine(title + " (actual group = row / assigned group = col)");
+  report.AddLine("            1        2   % correct" +
+                 std::string(withNotClassified ? "  not classifiable" : ""));
+  for (int g = 0; g < 2; ++g) {
+    std::string line = "  " + std::to_string(g + 1) + "  " +
+                       PadLeftStr(std::to_string(t.Count[g][0]), ' ', 7) + "  " +
+                       PadLeftStr(std::to_string(t.Count[g][1]), ' ', 7) + "  " +
+                       PadLeftStr(Num(t.PercentCorrect[g], 1), ' ', 10);
+    if (withNotClassified) line += "  " + PadLeftStr(std::to_string(t.NotClassified[g]), ' ', 17);
+    report.AddLine(line);
+  }
+  report.AddLine("  Overall" + std::string(18, ' ') +
+                 PadLeftStr(Num(t.PercentCorrectOverall, 1), ' ', 11) + " % correct");
+}
+
+}  // namespace
+
+TFurtherComparison ComputeFurtherComparison(const TDataSet& data, const TComparisonResult& result,
+                                            std::int32_t seed) {
+  TFurtherComparison f;
+  f.Seed = seed;
+  f.R = result.Randomization.R;
+  if (!data.DataMatrix || result.n1 == 0 || result.n2 == 0) {
+    f.BoxM.Error = "no data";
+    return f;
+  }
+  f.BoxM = ComputeBoxM(*data.DataMatrix, result.n1, result.n2, result.p);
+  if (result.StoppedAt == ComparisonStage::Done && result.Randomization.R >= 1) {
+    f.PrecisionT2 = Precision(result.Randomization.cT, result.Randomization.R);
+    f.PrecisionLambda = Precision(result.Randomization.cL, result.Randomization.R);
+  }
+  return f;
+}
+
+TExactResult RunFurtherExact(const TFloatMatrix& X, std::uint16_t n1, std::uint16_t n2,
+                             std::uint16_t p, const TFurtherOptions& options,
+                             const std::atomic<bool>& cancel, const TExactProgress& progress) {
+  TExactOptions o;
+  o.Limit = options.ExactLimit;
+  return RunExactRandomization(X, n1, n2, p, o, cancel, progress);
+}
+
+TFurtherDiscriminant ComputeFurtherDiscriminant(const TDataSet& data,
+                                                const TFurtherOptions& options,
+                                                double comparisonLambda) {
+  TFurtherDiscriminant f;
+  f.ComparisonLambda = comparisonLambda;
+  const std::uint16_t n1 = GroupOneCount(data);
+  const std::uint16_t n2 = static_cast<std::uint16_t>(data.ObservationCount - n1);
+  const std::uint16_t p = data.VariableCount;
+  TPriors priors;
+  f.Error = MakePriors(options.PriorKind, options.GivenA, options.GivenB, n1, n2, priors);
+  if (!f.Error.empty()) return f;
+  f.Labels = data.ObjectLabels;
+  f.Labels.resize(data.ObservationCount);
+  if (data.VariableLabels.size() > 1)
+    f.VariableLabels.assign(data.VariableLabels.begin() + 1, data.VariableLabels.end());
+  f.Classification = ClassifyObservations(*data.DataMatrix, n1, n2, p, priors);
+  f.Canonical = ComputeCanonicalFunction(*data.DataMatrix, n1, n2, p);
+  return f;
+}
+
+void WriteFurtherComparisonReport(TReportText& report, const TFurtherComparison& f) {
+  report.AddLine("");
+  report.AddLine("Further results");
+  report.AddLine("");
+  report.AddLine("Box's M test of equal covariance matrices");
+  if (!f.BoxM.Error.empty()) {
+    report.AddLine("Not computed: " + f.BoxM.Error);
+  } else {
+    const TBoxM& b = f.BoxM;
+    report.AddLine("M     =  " + Num(b.M, 4));
+    report.AddLine("X2    =  " + Num(b.ChiSquare, 4) + " with " + Num(b.Df1, 0) + " df");
+    report.AddLine("P(X2) =  " + Num(b.PChiSquare, 5));
+    report.AddLine("F     =  " + Num(b.F, 4) + " with " + Num(b.Df1, 0) + " and " + Num(b.Df2, 2) +
+                   " df" + (b.SecondBranch ? " (c2 < c1^2 branch)" : ""));
+    report.AddLine("P(F)  =  " + Num(b.PF, 5));
+  }
+  if (f.PrecisionT2 && f.PrecisionLambda) {
+    report.AddLine("");
+    report.AddLine("Precision of the randomization p-values (" + std::to_string(f.R) +
+                   " randomizations, 99 % Clopper-Pearson intervals)");
+    const auto line = [&](const std::string& name, const TPValuePrecision& q) {
+      report.AddLine(name + "p = " + Num(q.P, 5) + "  99 % interval [" + Num(q.Ci99.Lower, 5) +
+                     ", " + Num(q.Ci99.Upper, 5) +
+                     "]  randomizations for +/- 0.005: " + std::to_string(q.RNeeded));
+    };
+    line("T-Squared  ", *f.PrecisionT2);
+    line("Lambda     ", *f.PrecisionLambda);
+  }
+  if (!f.ExactAttempted) return;
+  report.AddLine("");
+  report.AddLine("Exact randomization test");
+  const TExactResult& e = f.Exact;
+  switch (e.Status) {
+    case TExactStatus::Done:
+      report.AddLine(
+          "Arrangements: " + Num(e.Arrangements, 0) +
+          (e.Halved ? " (" + std::to_string(e.Enumerated) + " enumerated: each with its complement)"
+                    : std::string()));
+      report.AddLine("Exact significance level for T-Squared =  " + Num(e.PT2, 6) + " (" +
+                     std::to_string(e.CountT2) + " of " + std::to_string(e.Enumerated) + ")");
+      report.AddLine("Exact significance level for Lambda    =  " + Num(e.PLambda, 6) + " (" +
+                     std::to_string(e.CountLambda) + " of " + std::to_string(e.Enumerated) + ")");
+      break;
+    case TExactStatus::TooMany:
+    case TExactStatus::Failed:
+      report.AddLine("Not run: " + e.Message);
+      break;
+    case TExactStatus::Cancelled:
+      report.AddLine("Cancelled after " + std::to_string(e.Evaluated) + " of " +
+                     std::to_string(e.Enumerated) + " arrangements");
+      break;
+  }
+}
+
+void WriteFurtherDiscriminantReport(TReportText& report, const TFurtherDiscriminant& f) {
+  report.AddLine("");
+  report.AddLine("Further results");
+  if (!f.Error.empty()) {
+    report.AddLine("");
+    report.AddLine("Priors not usable: " + f.Error);
+    return;
+  }
+  const TClassificationResult& c = f.Classification;
+  const TCanonicalFunction& k = f.Canonical;
+  report.AddLine("");
+  report.AddLine("Canonical discriminant function");
+  if (!k.Error.empty()) {
+    report.AddLine("Not computed: " + k.Error);
+  } else {
+    report.AddLine("The canonical coefficients are the classic coefficients divided by the");
+    report.AddLine("Mahalanobis distance D (same direction, scores with pooled within-group");
+    report.AddLine("variance 1); the constant centres the grand mean at 0. Standardized");
+    report.AddLine("coefficients: canonical coefficient x pooled within-group standard deviation.");
+    report.AddLine("Structure: pooled within-group correlation of the variable with the scores.");
+    report.AddLine("");
+    report.AddLine("Variable                    Canonical  Standardized     Structure");
+    for (std::size_t j = 0; j < k.Raw.size(); ++j) {
+      const std::string label =
+          j < f.VariableLabels.size() ? f.VariableLabels[j] : std::to_string(j + 1);
+      report.AddLine(PadRightStr(label, ' ', 25) + PadLeftStr(Num(k.Raw[j], 4), ' ', 12) +
+                     PadLeftStr(Num(k.Standardized[j], 4), ' ', 14) +
+                     PadLeftStr(Num(k.Structure[j], 4), ' ', 14));
+    }
+    report.AddLine("Constant =  " + Num(k.Constant, 4));
+    report.AddLine("Eigenvalue =  " + Num(k.Eigenvalue, 5) +
+                   "   Canonical correlation =  " + Num(k.CanonicalCorrelation, 5));
+    report.AddLine("1 / (1 + eigenvalue) =  " + Num(k.Lambda, 5) +
+                   "   Wilks Lambda of the comparison =  " + Num(f.ComparisonLambda, 5));
+  }
+  report.AddLine("");
+  report.AddLine("Classification");
+  if (!c.Error.empty()) {
+    report.AddLine("Not computed: " + c.Error);
+    return;
+  }
+  report.AddLine("Priors (" + std::string(PriorKindText(c.Priors.Kind)) + "): group 1 " +
+                 Num(c.Priors.Pi1, 4) + ", group 2 " + Num(c.Priors.Pi2, 4));
+  report.AddLine("Cutting point with the priors =  " + Num(c.ShiftedCuttingPoint, 4) +
+                 " (shift ln(P2/P1) =  " + Num(c.Shift, 4) + ")");
+  WriteTable(report, "Resubstitution", c.Resubstitution, false);
+  WriteTable(report, "Leave-one-out", c.LeaveOneOut, true);
+  report.AddLine("");
+  report.AddLine(
+      "Object                Group       Score  P(group 1)  Assigned   LOO  P(group 1) LOO");
+  for (std::size_t i = 0; i < c.Observations.size(); ++i) {
+    const TObservationClass& o = c.Observations[i];
+    const std::string label = i < f.Labels.size() ? f.Labels[i] : std::to_string(i + 1);
+    std::string line = PadRightStr(label, ' ', 20) + PadLeftStr(std::to_string(o.Group), ' ', 7) +
+                       PadLeftStr(Num(o.Score, 4), ' ', 12) +
+                       PadLeftStr(Num(o.Posterior1, 4), ' ', 12) +
+                       PadLeftStr(std::to_string(o.Assigned), ' ', 10);
+    if (o.LooStatus == TLooStatus::Classified)
+      line += PadLeftStr(std::to_string(o.LooAssigned), ' ', 6) +
+              PadLeftStr(Num(o.LooPosterior1, 4), ' ', 16) + (o.AssignmentsDiffer() ? "  *" : "");
+    else
+      line += "   " + std::string(LooStatusText(o.LooStatus));
+    report.AddLine(line);
+  }
+  report.AddLine("* the leave-one-out assignment differs");
+}
+
+}  // namespace tevra

@@ -1,0 +1,263 @@
+#include "cli/JsonReport.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace tevra::cli {
+
+namespace {
+
+using nlohmann::json;
+
+// NaN and infinities have no JSON number: null.
+json Number(double x) {
+  return std::isfinite(x) ? json(x) : json(nullptr);
+}
+
+json Numbers(const std::vector<double>& xs) {
+  json a = json::array();
+  for (const double x : xs) a.push_back(Number(x));
+  return a;
+}
+
+// Rows the assigned group, columns the actual group: [[g1as1, g2as1], [g1as2, g2as2]].
+json Table(const TClassificationTable& t) {
+  return json::array(
+      {json::array({t.Count[0][0], t.Count[1][0]}), json::array({t.Count[0][1], t.Count[1][1]})});
+}
+
+json Interval(const TProportionInterval& i) {
+  return json::array({Number(i.Lower), Number(i.Upper)});
+}
+
+const char* PriorKindName(TPriorKind kind) {
+  switch (kind) {
+    case TPriorKind::Equal:
+      return "equal";
+    case TPriorKind::Proportional:
+      return "proportional";
+    case TPriorKind::Given:
+      return "given";
+  }
+  return "";
+}
+
+json DataPart(const TMainState& state) {
+  const TDataSet& d = state.Data;
+  const TComparisonResult& c = state.Comparison;
+  json data;
+  data["title"] = d.DataTitle;
+  data["objects"] = d.ObservationCount;
+  data["variables"] = d.VariableCount;
+  data["group_label"] = d.VariableLabels.empty() ? std::string() : d.VariableLabels.front();
+  std::uint16_t n1 = 0;
+  if (d.GroupCodes)
+    for (long r = 1; r <= d.ObservationCount; ++r)
+      if (d.GroupCodes->Get(r) == 1.0) ++n1;
+  data["groups"] =
+      json::array({json{{"code", 1}, {"n", c.n1 != 0 ? c.n1 : n1}},
+                   json{{"code", 2}, {"n", c.n2 != 0 ? c.n2 : d.ObservationCount - n1}}});
+  json labels = json::array();
+  for (std::size_t v = 1; v < d.VariableLabels.size(); ++v) labels.push_back(d.VariableLabels[v]);
+  data["variable_labels"] = labels;
+  data["object_labels"] = d.ObjectLabels;
+  return data;
+}
+
+json ComparisonPart(const TMainState& state, const std::optional<std::int32_t>& seed,
+                    std::vector<std::string>& errors) {
+  const TComparisonResult& c = state.Comparison;
+  const TFurtherComparison* f = state.FurtherComparison ? &*state.FurtherComparison : nullptr;
+  json j;
+  j["d_squared"] = Number(c.D2);
+  j["t_squared"] = Number(c.T2);
+  j["f"] = Number(c.F);
+  j["df1"] = c.p;
+  j["df2"] = c.df2;
+  j["p_f"] = Number(c.PF);
+  j["lambda"] = Number(c.Lambda);
+  j["chi_square"] = Number(c.X2);
+  j["df_chi"] = c.p;
+  j["p_chi"] = Number(c.PX2);
+  j["means"] = json::array({Numbers(c.Means1), Numbers(c.Means2)});
+  j["mean_difference"] = Numbers(c.MeanDifference);
+  j["coefficients"] = Numbers(c.Coefficients);
+  json pooled = json::array();
+  for (const auto& row : c.PooledCovariance) pooled.push_back(Numbers(row));
+  j["pooled_covariance"] = pooled;
+  j["contributions"] = Numbers(c.Contributions);
+  json groups = json::array();
+  for (const TGroupSummary& g : c.Groups) {
+    json vars = json::array();
+    for (const TVariableSummary& v : g.Variables)
+      vars.push_back({{"mean", Number(v.Mean)},
+                      {"median", Number(v.Median)},
+                      {"sd", Number(v.StdDev)},
+                      {"min", Number(v.Minimum)},
+                      {"max", Number(v.Maximum)}});
+    groups.push_back({{"code", g.Group}, {"n", g.N}, {"variables", vars}});
+  }
+  j["descriptives"] = groups;
+
+  json h;
+  if (c.Homogeneity.Computed) {
+    h["chi_square"] = Number(c.Homogeneity.X2);
+    h["df"] = c.Homogeneity.df;
+    h["p"] = Number(c.Homogeneity.P);
+  } else {
+    h["chi_square"] = h["df"] = h["p"] = nullptr;
+    errors.push_back("Zero determinant! No test of homogeneity of covariance matrices possible.");
+  }
+  if (f && f->BoxM.Error.empty()) {
+    h["box_m"] = Number(f->BoxM.M);
+    h["box_chi_square"] = Number(f->BoxM.ChiSquare);
+    h["box_p_chi_square"] = Number(f->BoxM.PChiSquare);
+    h["f"] = Number(f->BoxM.F);
+    h["df1"] = Number(f->BoxM.Df1);
+    h["df2"] = Number(f->BoxM.Df2);
+    h["p_f"] = Number(f->BoxM.PF);
+  } else {
+    h["box_m"] = h["box_chi_square"] = h["box_p_chi_square"] = h["f"] = h["df1"] = h["df2"] =
+        h["p_f"] = nullptr;
+    if (f) errors.push_back("Box's M: " + f->BoxM.Error);
+  }
+  j["homogeneity"] = h;
+
+  const TRandomizationTest& r = c.Randomization;
+  if (r.R == 0) {
+    j["randomization"] = nullptr;
+  } else {
+    json q;
+    q["count"] = r.R;
+    q["seed"] = seed ? json(*seed) : json(nullptr);
+    q["count_t_squared"] = Number(r.cT);
+    q["count_lambda"] = Number(r.cL);
+    q["p_t_squared"] = Number(r.pT);
+    q["p_lambda"] = Number(r.pL);
+    q["failures"] = r.Failures;
+    if (f && f->PrecisionT2 && f->PrecisionLambda) {
+      q["ci99_t_squared"] = Interval(f->PrecisionT2->Ci99);
+      q["ci99_lambda"] = Interval(f->PrecisionLambda->Ci99);
+      q["r_needed_t_squared"] = f->PrecisionT2->RNeeded;
+      q["r_needed_lambda"] = f->PrecisionLambda->RNeeded;
+    } else {
+      q["ci99_t_squared"] = q["ci99_lambda"] = q["r_needed_t_squared"] = q["r_needed_lambda"] =
+          nullptr;
+    }
+    j["randomization"] = q;
+  }
+
+  j["exact"] = nullptr;
+  if (f && f->ExactAttempted) {
+    const TExactResult& e = f->Exact;
+    if (e.Status == TExactStatus::Done) {
+      j["exact"] = {{"arrangements", Number(e.Arrangements)},
+                    {"enumerated", e.Enumerated},
+                    {"halved", e.Halved},
+                    {"count_t_squared", e.CountT2},
+                    {"count_lambda", e.CountLambda},
+                    {"p_t_squared", Number(e.PT2)},
+                    {"p_lambda", Number(e.PLambda)}};
+    } else {
+      j["exact_not_run"] = e.Status == TExactStatus::Cancelled ? "cancelled" : e.Message;
+      if (e.Status == TExactStatus::Failed) errors.push_back("Exact test: " + e.Message);
+    }
+  }
+  return j;
+}
+
+json DiscriminantPart(const TMainState& state, std::vector<std::string>& errors) {
+  const TDiscriminantResult& d = state.Discriminant;
+  json j;
+  j["coefficients"] = Numbers(d.Coefficients);
+  j["centroids"] = json::array({Number(d.Groups[0].Centroid), Number(d.Groups[1].Centroid)});
+  j["cutting_point"] = Number(d.CuttingPoint);
+  j["classic_table"] =
+      json::array({json::array({d.Groups[0].AssignedTo1, d.Groups[1].AssignedTo1}),
+                   json::array({d.Groups[0].AssignedTo2, d.Groups[1].AssignedTo2})});
+  j["misclassified_percent"] =
+      json::array({Number(d.Groups[0].Misclassified), Number(d.Groups[1].Misclassified)});
+  j["scores"] = Numbers(d.Scores);
+
+  const char* const further[] = {"canonical_coefficients",
+                                 "constant",
+                                 "standardized_coefficients",
+                                 "structure",
+                                 "eigenvalue",
+                                 "canonical_correlation",
+                                 "canonical_lambda",
+                                 "priors",
+                                 "prior_kind",
+                                 "cutting_point_priors",
+                                 "classification",
+                                 "observations"};
+  for (const char* key : further) j[key] = nullptr;
+  if (!state.FurtherDiscriminant) return j;
+  const TFurtherDiscriminant& f = *state.FurtherDiscriminant;
+  if (!f.Error.empty()) {
+    errors.push_back("Priors: " + f.Error);
+    return j;
+  }
+  const TCanonicalFunction& k = f.Canonical;
+  if (k.Error.empty()) {
+    j["canonical_coefficients"] = Numbers(k.Raw);
+    j["constant"] = Number(k.Constant);
+    j["standardized_coefficients"] = Numbers(k.Standardized);
+    j["structure"] = Numbers(k.Structure);
+    j["eigenvalue"] = Number(k.Eigenvalue);
+    j["canonical_correlation"] = Number(k.CanonicalCorrelation);
+    j["canonical_lambda"] = Number(k.Lambda);
+  } else {
+    errors.push_back("Canonical function: " + k.Error);
+  }
+  const TClassificationResult& c = f.Classification;
+  if (!c.Error.empty()) {
+    errors.push_back("Classification: " + c.Error);
+    return j;
+  }
+  j["priors"] = json::array({Number(c.Priors.Pi1), Number(c.Priors.Pi2)});
+  j["prior_kind"] = PriorKindName(c.Priors.Kind);
+  j["cutting_point_priors"] = Number(c.ShiftedCuttingPoint);
+  const auto percents = [](const TClassificationTable& t) {
+    return json::array({Number(t.PercentCorrect[0]), Number(t.PercentCorrect[1]),
+                        Number(t.PercentCorrectOverall)});
+  };
+  j["classification"] = {
+      {"resubstitution", Table(c.Resubstitution)},
+      {"leave_one_out", Table(c.LeaveOneOut)},
+      {"resubstitution_percent_correct", percents(c.Resubstitution)},
+      {"leave_one_out_percent_correct", percents(c.LeaveOneOut)},
+      {"leave_one_out_not_classifiable",
+       json::array({c.LeaveOneOut.NotClassified[0], c.LeaveOneOut.NotClassified[1]})}};
+  json obs = json::array();
+  for (std::size_t i = 0; i < c.Observations.size(); ++i) {
+    const TObservationClass& o = c.Observations[i];
+    const bool loo = o.LooStatus == TLooStatus::Classified;
+    obs.push_back({{"label", i < f.Labels.size() ? f.Labels[i] : std::string()},
+                   {"group", o.Group},
+                   {"score", Number(o.Score)},
+                   {"posterior_1", Number(o.Posterior1)},
+                   {"assigned", o.Assigned},
+                   {"loo_assigned", loo ? json(o.LooAssigned) : json(nullptr)},
+                   {"loo_posterior_1", loo ? Number(o.LooPosterior1) : json(nullptr)},
+                   {"loo_not_classifiable", loo ? json(nullptr) : json(LooStatusText(o.LooStatus))},
+                   {"differs", o.AssignmentsDiffer()}});
+  }
+  j["observations"] = obs;
+  return j;
+}
+
+}  // namespace
+
+nlohmann::json ReportJson(const TMainState& state, bool dataLoaded, bool comparisonDone,
+                          bool discriminantDone, const std::optional<std::int32_t>& seed,
+                          std::vector<std::string> errors) {
+  json out;
+  out["data"] = dataLoaded ? DataPart(state) : json(nullptr);
+  out["comparison"] = comparisonDone ? ComparisonPart(state, seed, errors) : json(nullptr);
+  out["discriminant"] = discriminantDone ? DiscriminantPart(state, errors) : json(nullptr);
+  out["errors"] = errors;
+  return out;
+}
+
+}  // namespace tevra::cli
