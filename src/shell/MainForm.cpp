@@ -180,6 +180,9 @@ void TMainForm::CreateMenus() {
                QStringLiteral("&Hotteling's T-Squared..."), &TMainForm::SaveTSquaredItemClick);
   SaveLambdaItem_ = MakeItem(SaveMenu_, QStringLiteral("SaveLambdaItem"),
                              QStringLiteral("&Wilks' Lambda..."), &TMainForm::SaveLambdaItemClick);
+  SavePosteriorsItem_ =
+      MakeItem(SaveMenu_, QStringLiteral("SavePosteriorsItem"),
+               QStringLiteral("&Posterior probabilities..."), &TMainForm::SavePosteriorsItemClick);
   FileMenu_->addSeparator();
   FileExitItem_ = MakeItem(FileMenu_, QStringLiteral("FileExitItem"), QStringLiteral("E&xit"),
                            &TMainForm::FileExitItemClick);
@@ -345,6 +348,7 @@ void TMainForm::UpdateCommandState() {
   set(c.Scores, {SaveScoresItem_, PlotScoresItem_, ScoresBtn_});
   set(c.RandomizedSeries, {SaveTSquaredItem_, SaveLambdaItem_, PlotTSquaredItem_, PlotLambdaItem_,
                            TSquaredBtn_, LambdaBtn_});
+  set(c.Posteriors, {SavePosteriorsItem_});
   set(RecentFiles_ && RecentFiles_->Count() > 0, {OptionsClearFilesListItem_});
   // The options are read when a command starts: they wait while the randomizations run.
   set(!busy, {FileOpenItem_, OpenBtn_, FileViewItem_, OptionsFurtherItem_, OptionsPriorsItem_});

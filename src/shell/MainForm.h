@@ -63,6 +63,7 @@ class TMainForm : public QMainWindow {
   void SaveScoresItemClick();
   void SaveTSquaredItemClick();
   void SaveLambdaItemClick();
+  void SavePosteriorsItemClick();
   void FileExitItemClick();
   void RunTestItemClick();
   void RunAnalysisItemClick();
@@ -140,6 +141,7 @@ class TMainForm : public QMainWindow {
   QAction* SaveScoresItem_ = nullptr;
   QAction* SaveTSquaredItem_ = nullptr;
   QAction* SaveLambdaItem_ = nullptr;
+  QAction* SavePosteriorsItem_ = nullptr;
   QAction* FileExitItem_ = nullptr;
   QAction* RunTestItem_ = nullptr;
   QAction* RunAnalysisItem_ = nullptr;

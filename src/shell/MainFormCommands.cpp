@@ -30,7 +30,7 @@
 namespace tevra::shell {
 
 namespace {
-enum SeriesKind { kScores, kTSquared, kLambda };
+enum SeriesKind { kScores, kTSquared, kLambda, kPosteriors };
 }  // namespace
 
 bool TMainForm::ChooseImport(const QString& path, TImportTable& table, TImportOptions& options) {
@@ -215,8 +215,10 @@ void TMainForm::PlotScoresItemClick() {
 void TMainForm::SaveSeries(int which) {
   if (Busy()) return;
   const std::uint16_t n = state_.Data.ObservationCount;
-  if (which == kScores ? !tevra::UpdateCommandState(state_, false).Scores
-                       : !state_.RandomizedSeriesUsable())
+  const TCommandState enabled = tevra::UpdateCommandState(state_, false);
+  if (which == kScores       ? !enabled.Scores
+      : which == kPosteriors ? !enabled.Posteriors
+                             : !state_.RandomizedSeriesUsable())
     return;
   StartInDataFolder(*SaveDialog_, QString::fromStdString(state_.FileName));
   std::string fileName;
@@ -234,7 +236,9 @@ void TMainForm::SaveSeries(int which) {
     ErrorMessage(*ui_, UnknownSeriesTypeText(QFileInfo(files.first()).fileName().toStdString()));
     SaveDialog_->selectFile(QFileInfo(files.first()).fileName());
   }
-  if (which == kScores)
+  if (which == kPosteriors)
+    SavePosteriors(*ui_, XLSfile_, fileName, *state_.FurtherDiscriminant);
+  else if (which == kScores)
     SaveDiscriminantScores(*ui_, XLSfile_, fileName, *state_.DiscriminantScores,
                            CountGroupOne(*state_.Data.GroupCodes, n), n);
   else
@@ -252,6 +256,9 @@ void TMainForm::SaveTSquaredItemClick() {
 }
 void TMainForm::SaveLambdaItemClick() {
   SaveSeries(kLambda);
+}
+void TMainForm::SavePosteriorsItemClick() {
+  SaveSeries(kPosteriors);
 }
 
 void TMainForm::OptionsFurtherItemClick() {

@@ -3,12 +3,14 @@
 // further sections in the report window.
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "ShellTestSupport.h"
@@ -47,6 +49,15 @@ TModalDriver::Handler Given(const QString& a, const QString& b) {
     d->findChild<QLineEdit*>("GivenA")->setText(a);
     d->findChild<QLineEdit*>("GivenB")->setText(b);
   });
+}
+
+QString Report(TMainForm& form) {
+  return form.ReportForm()->Memo()->toPlainText();
+}
+
+// The report with its clock times blanked, so that two runs compare.
+QString WithoutTimes(QString report) {
+  return report.replace(QRegularExpression("\\d\\d:\\d\\d:\\d\\d"), "hh:mm:ss");
 }
 
 }  // namespace
@@ -160,6 +171,55 @@ class FurtherOptionsTest : public QObject {
     QVERIFY(driver.WaitIdle());
     QCOMPARE(form.State().Further.GivenA, 0.25);
     QCOMPARE(form.State().Further.GivenB, 0.75);
+  }
+
+  // Off, the report keeps its classic lines and nothing can be saved; on, "Tests..." and "LDA"
+  // add their further sections after their classic lines, and the posterior list is saved like
+  // the other series until another file is opened.
+  void posteriorsSavedAndFurtherSectionsReported() {
+    TMainForm form(Ini());
+    TModalDriver driver;
+    form.OpenFileAtStart(ExamplePath("one-variable.nts"));
+    Compare(form, driver, "0");
+    Trigger(form, "RunAnalysisItem");
+    QAction* save = Action(form, "SavePosteriorsItem");
+    QVERIFY(Action(form, "SaveScoresItem")->isEnabled() && !save->isEnabled());
+    const QString classic = WithoutTimes(Report(form));
+    QVERIFY(!classic.contains("Further results"));
+
+    Trigger(form, "OptionsFurtherItem");
+    Compare(form, driver, "0");
+    QVERIFY(!save->isEnabled());
+    Trigger(form, "RunAnalysisItem");
+    QVERIFY(save->isEnabled());
+    // Each command's further section follows its classic lines, which stay as they were.
+    QString report = WithoutTimes(Report(form));
+    const qsizetype afterTests = report.indexOf("\nFurther results\n\nBox's M test");
+    const qsizetype lda = report.indexOf("\nDiscriminant Function Coefficients\n");
+    const qsizetype afterLda = report.indexOf("\nFurther results\n\nCanonical discriminant");
+    QVERIFY2(0 < afterTests && afterTests < lda && lda < afterLda, qPrintable(report));
+    QVERIFY(report.mid(afterTests, lda - afterTests)
+                .contains("Exact significance level for T-Squared =  0.100000 (1 of 10)"));
+    QVERIFY(report.mid(afterLda).contains("Leave-one-out (actual group = row"));
+    report.truncate(afterLda);
+    report.remove(afterTests + 1, lda - afterTests);
+    // The classic text's last line ends where the further section's blank line begins.
+    QCOMPARE(report, classic + "\n");
+
+    driver.ChooseFile(dir_ + "/posteriors.csv");
+    Trigger(form, "SavePosteriorsItem");
+    QVERIFY(driver.WaitIdle());
+    const QList<QByteArray> lines = ReadFile(dir_ + "/posteriors.csv").split('\n');
+    QCOMPARE(
+        lines.value(0),
+        QByteArray("Label,Group,Score,Posterior1,Assigned,LooAssigned,LooPosterior1,Differs\r"));
+    QCOMPARE(lines.size(), 8);  // the header, 6 observations and the empty text after the last
+    QVERIFY(lines.value(1).startsWith("o1,1,"));
+    QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
+
+    // Another file: the list of the former one can no longer be saved.
+    form.OpenFileAtStart(ExamplePath("small.nts"));
+    QVERIFY(!save->isEnabled());
   }
 };
 
