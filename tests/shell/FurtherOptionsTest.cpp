@@ -125,6 +125,20 @@ class FurtherOptionsTest : public QObject {
     }
   }
 
+  // A settings file that cannot be written: a message names it, and the choice holds for the run.
+  void unwritableSettingsFile() {
+    WriteFile(dir_ + "/missing", "a file where the folder would be");
+    TMainForm form(dir_ + "/missing/KESTOL.INI");
+    TModalDriver driver;
+    driver.Accept();
+    Trigger(form, "OptionsFurtherItem");
+    QVERIFY(driver.WaitIdle());
+    QVERIFY2(driver.seen.value(0).startsWith("Critical|") &&
+                 driver.seen.value(0).contains(dir_ + "/missing/TEVRA.INI"),
+             qPrintable(driver.seen.join("\n")));
+    QVERIFY(form.State().Further.Enabled && Action(form, "OptionsFurtherItem")->isChecked());
+  }
+
   // Values in the file that cannot be meant read as the defaults.
   void unreadableSettingsGiveDefaults() {
     WriteFile(Settings(), "[Options]\nFurther=yes\nPriors=Bayes\nPriorA=-1\nPriorB=abc\n");
