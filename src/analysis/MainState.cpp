@@ -27,6 +27,11 @@ TCommandState UpdateCommandState(const TMainState& state, bool recentFilesListHa
   // Beyond "RandomizationCount > 0": a comparison that stopped early after taking a new count
   // leaves no series of that count, and the commands stay disabled.
   c.RandomizedSeries = state.RandomizedSeriesUsable();
+  // The list exists only when the last discriminant analysis ran with the further results on and
+  // its classification could be computed.
+  c.Posteriors = c.Scores && state.FurtherDiscriminant &&
+                 state.FurtherDiscriminant->Error.empty() &&
+                 state.FurtherDiscriminant->Classification.Error.empty();
   c.ClearFilesList = recentFilesListHasEntries;
   return c;
 }

@@ -78,6 +78,7 @@ struct TCommandState {
   bool RunAnalysis = false;       // "Discriminant &Analysis", "LD&A"
   bool Scores = false;            // save and plot scores, "DF &Scores"
   bool RandomizedSeries = false;  // save/plot T-squared and Lambda, "&T-Squared", "&Lambda"
+  bool Posteriors = false;        // save the further results' per-observation list
   bool ClearFilesList = false;    // "&Clear MRU Files List"
 };
 

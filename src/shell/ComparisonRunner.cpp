@@ -3,6 +3,8 @@
 #include <QProgressDialog>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <climits>
 #include <limits>
 
 #include "shell/MessageBoxes.h"
@@ -16,6 +18,10 @@ constexpr int kProgressDelayMs = 300;
 
 QString ProgressText(unsigned i, unsigned R) {
   return QStringLiteral("Randomization and statistics... %1 of %2").arg(i).arg(R);
+}
+
+QString ExactText(unsigned done, unsigned total) {
+  return QString::fromStdString(ExactProgressText(done, total));
 }
 }  // namespace
 
@@ -67,9 +73,12 @@ void TComparisonRunner::Start(const TComparisonRequest& request) {
 
   // Both calls come from the job's thread; the runner outlives the job (its destructor waits).
   job_->Launch(
-      [this](unsigned i, unsigned) {
+      [this](unsigned i, unsigned total) {
+        // With the further results on, the exact test follows on the same thread and reports
+        // the arrangements done out of `total`.
+        const bool exact = job_->InExactPhase();
         QMetaObject::invokeMethod(
-            this, [this, i] { ShowProgress(i); }, Qt::QueuedConnection);
+            this, [this, i, total, exact] { ShowProgress(i, total, exact); }, Qt::QueuedConnection);
       },
       [this] {
         QMetaObject::invokeMethod(
@@ -81,8 +90,15 @@ void TComparisonRunner::Cancel() {
   if (busy_ && job_) job_->Cancel();
 }
 
-void TComparisonRunner::ShowProgress(unsigned i) {
+void TComparisonRunner::ShowProgress(unsigned i, unsigned total, bool exact) {
   if (!busy_) return;
+  if (exact) {
+    progress_->setRange(0, static_cast<int>(std::min<unsigned>(total, INT_MAX)));
+    progress_->setValue(static_cast<int>(std::min({i, total, unsigned{INT_MAX}})));
+    progress_->setLabelText(ExactText(i, total));
+    ui_.Progress(ExactProgressText(i, total));
+    return;
+  }
   const unsigned R = static_cast<unsigned>(progress_->maximum());
   progress_->setValue(static_cast<int>(i));
   progress_->setLabelText(ProgressText(i, R));

@@ -43,7 +43,9 @@ class TComparisonRunner : public QObject {
   void Finished(tevra::CommandResult result);
 
  private:
-  void ShowProgress(unsigned i);
+  // `exact`: the exact test's progress, i arrangements done out of `total`; otherwise the i-th
+  // randomization.
+  void ShowProgress(unsigned i, unsigned total, bool exact);
   void JobDone();
   void End(CommandResult result);
 

@@ -21,6 +21,7 @@
 #include "shell/AboutBox.h"
 #include "shell/ComparisonRunner.h"
 #include "shell/DialogFolders.h"
+#include "shell/FurtherSettings.h"
 #include "shell/HelpViewer.h"
 #include "shell/Icons.h"
 #include "shell/ImportChoices.h"
@@ -101,6 +102,8 @@ TMainForm::TMainForm(const QString& recentFilesIni, QWidget* parent) : QMainWind
   if (const QString folder = LoadOpenFolder(settingsFile_); !folder.isEmpty())
     OpenDialog_->setDirectory(folder);
   openFolderAtStart_ = OpenDialog_->directory().absolutePath();
+  state_.Further = LoadFurtherOptions(settingsFile_);
+  OptionsFurtherItem_->setChecked(state_.Further.Enabled);
 
   SaveDialog_ = new QFileDialog(this, QStringLiteral("Save As"));
   SaveDialog_->setObjectName(QStringLiteral("SaveDialog"));
@@ -180,6 +183,9 @@ void TMainForm::CreateMenus() {
                QStringLiteral("&Hotteling's T-Squared..."), &TMainForm::SaveTSquaredItemClick);
   SaveLambdaItem_ = MakeItem(SaveMenu_, QStringLiteral("SaveLambdaItem"),
                              QStringLiteral("&Wilks' Lambda..."), &TMainForm::SaveLambdaItemClick);
+  SavePosteriorsItem_ =
+      MakeItem(SaveMenu_, QStringLiteral("SavePosteriorsItem"),
+               QStringLiteral("&Posterior probabilities..."), &TMainForm::SavePosteriorsItemClick);
   FileMenu_->addSeparator();
   FileExitItem_ = MakeItem(FileMenu_, QStringLiteral("FileExitItem"), QStringLiteral("E&xit"),
                            &TMainForm::FileExitItemClick);
@@ -198,6 +204,13 @@ void TMainForm::CreateMenus() {
   OptionsClearFilesListItem_ =
       MakeItem(optionsMenu, QStringLiteral("OptionsClearFilesListItem"),
                QStringLiteral("&Clear MRU Files List"), &TMainForm::OptionsClearFilesListItemClick);
+  optionsMenu->addSeparator();
+  OptionsFurtherItem_ =
+      MakeItem(optionsMenu, QStringLiteral("OptionsFurtherItem"),
+               QStringLiteral("&Further Results"), &TMainForm::OptionsFurtherItemClick);
+  OptionsFurtherItem_->setCheckable(true);
+  OptionsPriorsItem_ = MakeItem(optionsMenu, QStringLiteral("OptionsPriorsItem"),
+                                QStringLiteral("&Priors..."), &TMainForm::OptionsPriorsItemClick);
 
   QMenu* displayMenu = menuBar()->addMenu(QStringLiteral("&Display"));
   displayMenu->setObjectName(QStringLiteral("DisplayMenu"));
@@ -338,8 +351,10 @@ void TMainForm::UpdateCommandState() {
   set(c.Scores, {SaveScoresItem_, PlotScoresItem_, ScoresBtn_});
   set(c.RandomizedSeries, {SaveTSquaredItem_, SaveLambdaItem_, PlotTSquaredItem_, PlotLambdaItem_,
                            TSquaredBtn_, LambdaBtn_});
+  set(c.Posteriors, {SavePosteriorsItem_});
   set(RecentFiles_ && RecentFiles_->Count() > 0, {OptionsClearFilesListItem_});
-  set(!busy, {FileOpenItem_, OpenBtn_, FileViewItem_});
+  // The options are read when a command starts: they wait while the randomizations run.
+  set(!busy, {FileOpenItem_, OpenBtn_, FileViewItem_, OptionsFurtherItem_, OptionsPriorsItem_});
   // The default-button frame follows the focus: the focused button, else "&Data...".
   QPushButton* focused = qobject_cast<QPushButton*>(focusWidget());
   if (!focused || !focused->isEnabled()) focused = OpenBtn_;

@@ -64,10 +64,15 @@ class TMainForm : public QMainWindow {
   void SaveScoresItemClick();
   void SaveTSquaredItemClick();
   void SaveLambdaItemClick();
+  void SavePosteriorsItemClick();
   void FileExitItemClick();
   void RunTestItemClick();
   void RunAnalysisItemClick();
   void OptionsClearFilesListItemClick();
+  // Turns the further results on or off and stores the choice in the program's settings file.
+  void OptionsFurtherItemClick();
+  // The priors dialog; OK stores the choice.
+  void OptionsPriorsItemClick();
   void PlotTSquaredItemClick();
   void PlotLambdaItemClick();
   void PlotScoresItemClick();
@@ -104,6 +109,9 @@ class TMainForm : public QMainWindow {
   void ShowChart(int kind);
   void ComparisonFinished(bool completed);
   void StoreRecentFiles();
+  // Stores state_.Further in the settings file; a failure is shown and the choice stays for this
+  // run.
+  void StoreFurtherOptions();
   void SetProgressCaption(const QString& text);
   // The "Input" box: the current file's name and counts, beside and under "&Data...", each in
   // the width the box has; once no data set is loaded any more, "No data loaded".
@@ -128,8 +136,8 @@ class TMainForm : public QMainWindow {
   TAboutBox* AboutBox_ = nullptr;
   QFileDialog* OpenDialog_ = nullptr;
   QFileDialog* SaveDialog_ = nullptr;
-  // The program's settings file (the Open dialog's last folder) and the folder that the Open
-  // dialog showed at start, stored again only when it has changed.
+  // The program's settings file (the Open dialog's last folder, the further results' options) and
+  // the folder that the Open dialog showed at start, stored again only when it has changed.
   QString settingsFile_;
   QString openFolderAtStart_;
 
@@ -140,10 +148,13 @@ class TMainForm : public QMainWindow {
   QAction* SaveScoresItem_ = nullptr;
   QAction* SaveTSquaredItem_ = nullptr;
   QAction* SaveLambdaItem_ = nullptr;
+  QAction* SavePosteriorsItem_ = nullptr;
   QAction* FileExitItem_ = nullptr;
   QAction* RunTestItem_ = nullptr;
   QAction* RunAnalysisItem_ = nullptr;
   QAction* OptionsClearFilesListItem_ = nullptr;
+  QAction* OptionsFurtherItem_ = nullptr;
+  QAction* OptionsPriorsItem_ = nullptr;
   QAction* PlotTSquaredItem_ = nullptr;
   QAction* PlotLambdaItem_ = nullptr;
   QAction* PlotScoresItem_ = nullptr;

@@ -16,11 +16,13 @@
 #include "shell/AboutBox.h"
 #include "shell/ComparisonRunner.h"
 #include "shell/DialogFolders.h"
+#include "shell/FurtherSettings.h"
 #include "shell/HelpViewer.h"
 #include "shell/ImportChoices.h"
 #include "shell/ImportDialog.h"
 #include "shell/MainForm.h"
 #include "shell/MessageBoxes.h"
+#include "shell/PriorsDialog.h"
 #include "shell/QtUserInterface.h"
 #include "shell/RandomizationCountBox.h"
 #include "shell/RecentFiles.h"
@@ -31,7 +33,7 @@
 namespace tevra::shell {
 
 namespace {
-enum SeriesKind { kScores, kTSquared, kLambda };
+enum SeriesKind { kScores, kTSquared, kLambda, kPosteriors };
 // Places of the two labels inside the "Input" box, and the margin they keep from its edges.
 constexpr int kNameX = 105, kNameY = 30, kInfoX = 10, kInfoY = 69, kInputMargin = 6;
 }  // namespace
@@ -244,8 +246,10 @@ void TMainForm::PlotScoresItemClick() {
 void TMainForm::SaveSeries(int which) {
   if (Busy()) return;
   const std::uint16_t n = state_.Data.ObservationCount;
-  if (which == kScores ? !tevra::UpdateCommandState(state_, false).Scores
-                       : !state_.RandomizedSeriesUsable())
+  const TCommandState enabled = tevra::UpdateCommandState(state_, false);
+  if (which == kScores       ? !enabled.Scores
+      : which == kPosteriors ? !enabled.Posteriors
+                             : !state_.RandomizedSeriesUsable())
     return;
   StartInDataFolder(*SaveDialog_, QString::fromStdString(state_.FileName));
   std::string fileName;
@@ -263,7 +267,9 @@ void TMainForm::SaveSeries(int which) {
     ErrorMessage(*ui_, UnknownSeriesTypeText(QFileInfo(files.first()).fileName().toStdString()));
     SaveDialog_->selectFile(QFileInfo(files.first()).fileName());
   }
-  if (which == kScores)
+  if (which == kPosteriors)
+    SavePosteriors(*ui_, XLSfile_, fileName, *state_.FurtherDiscriminant);
+  else if (which == kScores)
     SaveDiscriminantScores(*ui_, XLSfile_, fileName, *state_.DiscriminantScores,
                            CountGroupOne(*state_.Data.GroupCodes, n), n);
   else
@@ -281,6 +287,33 @@ void TMainForm::SaveTSquaredItemClick() {
 }
 void TMainForm::SaveLambdaItemClick() {
   SaveSeries(kLambda);
+}
+void TMainForm::SavePosteriorsItemClick() {
+  SaveSeries(kPosteriors);
+}
+
+void TMainForm::OptionsFurtherItemClick() {
+  if (!Busy()) state_.Further.Enabled = OptionsFurtherItem_->isChecked();
+  // The mark always shows the switch, also after a click that came too late.
+  OptionsFurtherItem_->setChecked(state_.Further.Enabled);
+  if (Busy()) return;
+  StoreFurtherOptions();
+}
+
+void TMainForm::OptionsPriorsItemClick() {
+  if (Busy()) return;
+  TPriorsDialog dialog(state_.Further, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  state_.Further = dialog.Chosen(state_.Further);
+  StoreFurtherOptions();
+}
+
+void TMainForm::StoreFurtherOptions() {
+  try {
+    shell::StoreFurtherOptions(settingsFile_, state_.Further);
+  } catch (const std::exception& e) {
+    ShowDefaultError(QString::fromStdString(e.what()));
+  }
 }
 
 void TMainForm::HelpIndexItemClick() {

@@ -163,9 +163,10 @@ class MainFormTest : public QObject {
     for (QAction* a : form.menuBar()->actions()) menus << a->text() + ": " + MenuText(a->menu());
     QCOMPARE(menus,
              (QStringList{"&File: &Open Data..., &View Report..., -, &Save[&Discriminant "
-                          "Scores..., &Hotteling's T-Squared..., &Wilks' Lambda...], -, E&xit",
+                          "Scores..., &Hotteling's T-Squared..., &Wilks' Lambda..., &Posterior "
+                          "probabilities...], -, E&xit",
                           "&Compute: Multivariate &Comparisons..., Discriminant &Analysis",
-                          "&Options: &Clear MRU Files List",
+                          "&Options: &Clear MRU Files List, -, &Further Results, &Priors...",
                           "&Display: &Hotteling's T-Squared, &Wilks' Lambda, Discriminant &Scores",
                           "&Help: &Contents\tF1, Search &Topic..., -, &About..."}));
   }
