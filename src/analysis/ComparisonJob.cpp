@@ -45,7 +45,9 @@ std::optional<CommandResult> TComparisonJob::Prepare(const TComparisonRequest& r
     exactN2_ = result_.n2;
     exactP_ = result_.p;
   }
-  if (job_->R < 2) {  // nothing to shuffle: no thread
+  // Nothing to shuffle and no exact test to enumerate: no thread. The exact test runs on the
+  // job's thread even without randomizations, so that the window stays usable and Cancel works.
+  if (job_->R < 2 && !exactData_) {
     outcome_ = RunRandomizationJob(*job_, cancel_, {});
     RunExact({});
     return Finish();
