@@ -1,5 +1,6 @@
 #include "analysis/FurtherResults.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -15,11 +16,13 @@ std::string Num(double x, std::uint8_t decimals) {
   return std::isfinite(x) ? Fix(x, decimals) : std::string("-");
 }
 
-// A count of arrangements: whole up to 10^15, in exponent form beyond.
+// A count of arrangements: whole up to 10^15, in exponent form beyond; "." whatever the locale.
 std::string Count(double x) {
   char text[32];
-  std::snprintf(text, sizeof text, x < 1e15 ? "%.0f" : "%.6g", x);
-  return text;
+  const auto r = x < 1e15
+                     ? std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, 0)
+                     : std::to_chars(text, text + sizeof text, x, std::chars_format::general, 6);
+  return std::string(text, r.ptr);
 }
 
 std::uint16_t GroupOneCount(const TDataSet& data) {

@@ -128,31 +128,38 @@ CliRun RunCliInLocale(const char* locale, const std::string& arguments) {
 // Under a decimal-comma locale the report used to stop after the first table header
 // ("basic_string::substr") and "save lambda" wrote nothing.
 TEST(ReportCommand, DecimalCommaLocaleChangesOnlyTheCovarianceLines) {
-  const std::string args = "report " + kExamples + "/iris-versicolor-virginica.nts -r 20 --seed 3";
-  const CliRun c = RunCliInLocale("C", args);
-  const CliRun comma = RunCliInLocale(tevra::test::kCommaLocale, args);
-  ASSERT_EQ(c.exitCode, 0) << c.err;
-  ASSERT_EQ(comma.exitCode, 0) << comma.err;
-  const auto want = SplitLines(c.out), got = SplitLines(comma.out);
-  ASSERT_EQ(got.size(), want.size());
-  bool inCovariance = false;
-  int covarianceLines = 0;
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    std::string expected = want[i];
-    if (expected == "Pooled within-group covariance matrix") inCovariance = true;
-    if (expected == "Statistics for observed data") inCovariance = false;
-    if (inCovariance && expected.find('.') != std::string::npos) {
-      for (char& ch : expected)
-        if (ch == '.') ch = ',';  // "%9.4f" takes the locale's separator
-      ++covarianceLines;
+  // The classic report, and with the further results (whose arrangement counts reach the
+  // exponent form).
+  for (const char* further : {"", " --further"}) {
+    SCOPED_TRACE(further);
+    const std::string args =
+        "report " + kExamples + "/iris-versicolor-virginica.nts -r 20 --seed 3" + further;
+    const CliRun c = RunCliInLocale("C", args);
+    const CliRun comma = RunCliInLocale(tevra::test::kCommaLocale, args);
+    ASSERT_EQ(c.exitCode, 0) << c.err;
+    ASSERT_EQ(comma.exitCode, 0) << comma.err;
+    const auto want = SplitLines(c.out), got = SplitLines(comma.out);
+    ASSERT_EQ(got.size(), want.size());
+    bool inCovariance = false;
+    int covarianceLines = 0;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      std::string expected = want[i];
+      if (expected == "Pooled within-group covariance matrix") inCovariance = true;
+      if (expected == "Statistics for observed data") inCovariance = false;
+      if (inCovariance && expected.find('.') != std::string::npos) {
+        for (char& ch : expected)
+          if (ch == '.') ch = ',';  // "%9.4f" takes the locale's separator
+        ++covarianceLines;
+      }
+      if (expected.rfind("Date of analysis", 0) == 0 ||
+          expected.rfind("Time of analysis", 0) == 0 ||
+          expected.rfind("Analysis finished at", 0) == 0)
+        continue;
+      EXPECT_EQ(got[i], expected) << "line " << i + 1;
     }
-    if (expected.rfind("Date of analysis", 0) == 0 || expected.rfind("Time of analysis", 0) == 0 ||
-        expected.rfind("Analysis finished at", 0) == 0)
-      continue;
-    EXPECT_EQ(got[i], expected) << "line " << i + 1;
+    EXPECT_EQ(covarianceLines, 4);
+    EXPECT_EQ(comma.err, c.err);  // the summary message too
   }
-  EXPECT_EQ(covarianceLines, 4);
-  EXPECT_EQ(comma.err, c.err);  // the summary message too
 }
 
 TEST(ReportCommand, SavedSeriesIgnoreTheLocale) {
