@@ -19,10 +19,6 @@ constexpr int kProgressDelayMs = 300;
 QString ProgressText(unsigned i, unsigned R) {
   return QStringLiteral("Randomization and statistics... %1 of %2").arg(i).arg(R);
 }
-
-QString ExactText(unsigned done, unsigned total) {
-  return QString::fromStdString(ExactProgressText(done, total));
-}
 }  // namespace
 
 TComparisonRunner::TComparisonRunner(TMainState& state, UserInterface& ui, QWidget* owner)
@@ -95,8 +91,9 @@ void TComparisonRunner::ShowProgress(unsigned i, unsigned total, bool exact) {
   if (exact) {
     progress_->setRange(0, static_cast<int>(std::min<unsigned>(total, INT_MAX)));
     progress_->setValue(static_cast<int>(std::min({i, total, unsigned{INT_MAX}})));
-    progress_->setLabelText(ExactText(i, total));
-    ui_.Progress(ExactProgressText(i, total));
+    const std::string text = ExactProgressText(i, total);
+    progress_->setLabelText(QString::fromStdString(text));
+    ui_.Progress(text);
     return;
   }
   const unsigned R = static_cast<unsigned>(progress_->maximum());
