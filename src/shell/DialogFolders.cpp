@@ -1,8 +1,10 @@
 #include "shell/DialogFolders.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QVariant>
 
@@ -15,6 +17,26 @@ const char* const kDataFileProperty = "tevraDataFile";
 const char* const kSection = "Folders";
 const char* const kOpenKey = "Open";
 }  // namespace
+
+QFileDialog* NewFileDialog(QWidget* parent, const QString& title, const QString& objectName,
+                           QFileDialog::AcceptMode mode) {
+  auto* dialog = new QFileDialog(parent, title);
+  dialog->setObjectName(objectName);
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setAcceptMode(mode);
+  dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                      : QFileDialog::AnyFile);
+  // The name field takes every key but Esc, so the completer sees Enter as handled by the field
+  // and leaves its list open while the field still has the focus of the now hidden dialog.
+  QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
+    for (const QLineEdit* edit : dialog->findChildren<QLineEdit*>()) {
+      if (const QCompleter* completer = edit->completer();
+          completer && completer->popup()->isVisible())
+        completer->popup()->hide();
+    }
+  });
+  return dialog;
+}
 
 void StartInDataFolder(QFileDialog& dialog, const QString& dataFile) {
   if (dataFile.isEmpty() || dialog.property(kDataFileProperty).toString() == dataFile) return;

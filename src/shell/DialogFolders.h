@@ -9,11 +9,17 @@
 // the recent-files list's KESTOL.INI:
 //   [Folders]
 //   Open=/home/ann/data
+#include <QFileDialog>
 #include <QString>
 
-class QFileDialog;
-
 namespace tevra::shell {
+
+// A file dialog of the program's own (the same on every desktop), opening existing files or
+// saving any name. Its name field's completion list closes with the dialog: Enter in the field
+// accepts the dialog while the list is open, and the list would otherwise stay on screen over
+// the main window, holding the keyboard and the mouse.
+QFileDialog* NewFileDialog(QWidget* parent, const QString& title, const QString& objectName,
+                           QFileDialog::AcceptMode mode);
 
 void StartInDataFolder(QFileDialog& dialog, const QString& dataFile);
 

@@ -85,11 +85,8 @@ TMainForm::TMainForm(const QString& recentFilesIni, QWidget* parent) : QMainWind
   CreateMenus();
   CreateControls();
 
-  OpenDialog_ = new QFileDialog(this, QStringLiteral("Open"));
-  OpenDialog_->setObjectName(QStringLiteral("OpenDialog"));
-  OpenDialog_->setOption(QFileDialog::DontUseNativeDialog);
-  OpenDialog_->setAcceptMode(QFileDialog::AcceptOpen);
-  OpenDialog_->setFileMode(QFileDialog::ExistingFile);
+  OpenDialog_ = NewFileDialog(this, QStringLiteral("Open"), QStringLiteral("OpenDialog"),
+                              QFileDialog::AcceptOpen);
   OpenDialog_->setNameFilters(
       {QStringLiteral("Data files (*.nts)"),
        QStringLiteral("All readable files (*.nts *.csv *.tsv *.tab *.sav "
@@ -105,11 +102,8 @@ TMainForm::TMainForm(const QString& recentFilesIni, QWidget* parent) : QMainWind
   state_.Further = LoadFurtherOptions(settingsFile_);
   OptionsFurtherItem_->setChecked(state_.Further.Enabled);
 
-  SaveDialog_ = new QFileDialog(this, QStringLiteral("Save As"));
-  SaveDialog_->setObjectName(QStringLiteral("SaveDialog"));
-  SaveDialog_->setOption(QFileDialog::DontUseNativeDialog);
-  SaveDialog_->setAcceptMode(QFileDialog::AcceptSave);
-  SaveDialog_->setFileMode(QFileDialog::AnyFile);
+  SaveDialog_ = NewFileDialog(this, QStringLiteral("Save As"), QStringLiteral("SaveDialog"),
+                              QFileDialog::AcceptSave);
   SaveDialog_->setNameFilters({QStringLiteral("System Data File (*.sdf)"),
                                QStringLiteral("Comma Separated Values (*.csv)"),
                                QStringLiteral("Microsoft Excel 5.0 (*.xls)")});

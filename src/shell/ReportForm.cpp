@@ -152,11 +152,8 @@ TReportForm::TReportForm(TReportText& report, UserInterface& ui, QWidget* parent
   layout->addWidget(Graph_);
   setFocusProxy(Memo_);
 
-  SaveDialog_ = new QFileDialog(this, QStringLiteral("Save As"));
-  SaveDialog_->setObjectName(QStringLiteral("ReportSaveDialog"));
-  SaveDialog_->setOption(QFileDialog::DontUseNativeDialog);
-  SaveDialog_->setAcceptMode(QFileDialog::AcceptSave);
-  SaveDialog_->setFileMode(QFileDialog::AnyFile);
+  SaveDialog_ = NewFileDialog(this, QStringLiteral("Save As"), QStringLiteral("ReportSaveDialog"),
+                              QFileDialog::AcceptSave);
   SaveDialog_->setNameFilters(kSaveFilters);
   SaveDialog_->setDefaultSuffix(QStringLiteral("txt"));
 

@@ -13,8 +13,10 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include "ShellTestSupport.h"
@@ -408,6 +410,38 @@ class MainFormTest : public QObject {
                c.stillLoaded ? QString("4 objects, 2 descriptors") : QString("No data loaded"));
       QCOMPARE(form.RecentFiles().Entries(), listBefore);
     }
+  }
+
+  // A path typed into the Open dialog's name field brings up the completion list; Enter there
+  // opens the file, and the list goes with the dialog instead of staying on screen holding the
+  // keyboard and the mouse.
+  void enterInTheOpenDialogClosesItsCompletionList() {
+    const QString file = WriteFile(dir_ + "/typed-name.nts", ReadFile(ExamplePath("small.nts")));
+    TMainForm form(Ini());
+    form.show();
+    QVERIFY(Activate(form));
+    TModalDriver driver;
+    QPointer<QWidget> list;
+    driver.Then([&](QWidget* w) {
+      auto* edit = w->findChild<QLineEdit*>("fileNameEdit");
+      QVERIFY(edit);
+      QTimer::singleShot(0, edit, [&, edit, w] {
+        edit->setFocus();
+        QTest::keyClicks(edit, file);
+        if (QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }))
+          list = QApplication::activePopupWidget();
+        // Keys go to the open list first, as on a desktop.
+        QTest::keyClick(list ? list.data() : edit, Qt::Key_Return);
+        if (w->isVisible()) static_cast<QDialog*>(w)->reject();
+      });
+    });
+    Trigger(form, "FileOpenItem");
+    QVERIFY(driver.WaitIdle());
+    QVERIFY2(list, "the completion list never showed");
+    QVERIFY(!list->isVisible());
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(form.State().FileName, file.toStdString());
+    QVERIFY(driver.unexpected.isEmpty());
   }
 
   // The file's name beside "&Data..." when it fits there, else across the Input box over the
