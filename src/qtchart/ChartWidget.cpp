@@ -161,10 +161,10 @@ void TChartWidget::ApplyDefaults() {
   }
 }
 
-bool TChartWidget::PrintGraph(QPrinter& printer) {
+bool TChartWidget::PrintGraph(QPrinter& printer, const std::string& where) {
   TDrawStatus status;
   try {
-    TQtPrinterTarget page(printer);
+    TQtPrinterTarget page(printer, where);
     status = graph_->PrintGraph(page);
   } catch (const std::exception& e) {
     status = {e.what()};

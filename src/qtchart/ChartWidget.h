@@ -10,8 +10,9 @@
 //   ResizeGraph()      fit the picture to the widget's current size and draw (on show and after
 //                      every resize of the window, once the widget has its new size).
 //   ApplyDefaults()    back to grouped bars with the saved scale, and draw (on show).
-//   PrintGraph(p)      print the chart on one page of an already set-up QPrinter; false when the
-//                      job failed (the reason has been reported).
+//   PrintGraph(p, w)   print the chart on one page of an already set-up QPrinter; false when the
+//                      job failed (the reason has been reported, naming the destination w, by
+//                      default the printer's output file).
 //   CopyToClipboard()  the picture onto the clipboard as an image.
 //   Picture()          the picture as drawn so far (save it with QImage::save(name, "BMP")).
 //
@@ -24,6 +25,7 @@
 #include <QImage>
 #include <QWidget>
 #include <memory>
+#include <string>
 
 #include "chart/VantrelGraph.h"
 
@@ -42,7 +44,7 @@ class TChartWidget : public QWidget {
 
   void ResizeGraph();
   void ApplyDefaults();
-  bool PrintGraph(QPrinter& printer);
+  bool PrintGraph(QPrinter& printer, const std::string& where = {});
   void CopyToClipboard();
   QImage Picture() const;
 

@@ -4,16 +4,14 @@
 
 namespace tevra {
 
-namespace {
-// The job's output file, for the messages ("" when it goes to a printer).
-std::string Where(const QPrinter& printer) {
-  const QString file = printer.outputFileName();
-  return file.isEmpty() ? std::string() : " ('" + file.toStdString() + "')";
-}
-}  // namespace
+TQtPrinterTarget::TQtPrinterTarget(QPrinter& Printer, std::string where)
+    : printer_(Printer), where_(std::move(where)), canvas_(painter_, &Printer) {}
 
-TQtPrinterTarget::TQtPrinterTarget(QPrinter& Printer)
-    : printer_(Printer), canvas_(painter_, &Printer) {}
+// The job's destination, for the messages ("" when it goes to a printer and none was given).
+std::string TQtPrinterTarget::Where() const {
+  const std::string where = where_.empty() ? printer_.outputFileName().toStdString() : where_;
+  return where.empty() ? std::string() : " ('" + where + "')";
+}
 
 TQtPrinterTarget::~TQtPrinterTarget() {
   if (painter_.isActive()) Abort();
@@ -28,14 +26,14 @@ int TQtPrinterTarget::PageHeight() const {
 }
 
 std::string TQtPrinterTarget::BeginDoc() {
-  if (!painter_.begin(&printer_)) return "The print job could not be started" + Where(printer_);
+  if (!painter_.begin(&printer_)) return "The print job could not be started" + Where();
   return {};
 }
 
 std::string TQtPrinterTarget::EndDoc() {
   if (!painter_.isActive()) return "The print job was not started";
   if (!painter_.end() || printer_.printerState() == QPrinter::Error)
-    return "The print job could not be completed" + Where(printer_);
+    return "The print job could not be completed" + Where();
   return {};
 }
 

@@ -16,7 +16,8 @@ namespace tevra {
 
 class TQtPrinterTarget : public TPrinterTarget {
  public:
-  explicit TQtPrinterTarget(QPrinter& Printer);
+  // `where` names the job's destination in messages (default: the printer's output file, if any).
+  explicit TQtPrinterTarget(QPrinter& Printer, std::string where = {});
   ~TQtPrinterTarget() override;
 
   int PageWidth() const override;
@@ -27,7 +28,10 @@ class TQtPrinterTarget : public TPrinterTarget {
   TChartCanvas& Canvas() override { return canvas_; }
 
  private:
+  std::string Where() const;
+
   QPrinter& printer_;
+  std::string where_;
   QPainter painter_;
   TQtPainterCanvas canvas_;
 };

@@ -23,6 +23,7 @@
 #include "shell/HelpViewer.h"
 #include "shell/Icons.h"
 #include "shell/MessageBoxes.h"
+#include "shell/PrintToFile.h"
 
 namespace tevra::shell {
 
@@ -56,11 +57,6 @@ QStringList WrapToWidth(const QString& line, const QFontMetrics& metrics, int wi
   }
   pieces << rest;
   return pieces;
-}
-
-QString PrinterName(const QPrinter& printer) {
-  if (printer.outputFormat() == QPrinter::PdfFormat) return printer.outputFileName();
-  return printer.printerName();
 }
 
 }  // namespace
@@ -241,14 +237,17 @@ void TReportForm::FilePrintItemClick() {
   QPrintDialog dialog(&printer_, this);
   dialog.setOption(QAbstractPrintDialog::PrintToFile);
   if (dialog.exec() != QDialog::Accepted) return;
+  TPrintToFile output(printer_);
   if (GraphVisible()) {
-    Graph_->PrintGraph(printer_);
-    return;
+    // A failed chart job has shown its message.
+    if (!Graph_->PrintGraph(printer_, output.Where().toStdString())) return;
+  } else {
+    PrintText(output.Where());
   }
-  PrintText();
+  if (const std::string error = output.Commit(); !error.empty()) throw Exception(error);
 }
 
-void TReportForm::PrintText() {
+void TReportForm::PrintText(const QString& where) {
   TBusyCursor busy;
   // The printer takes the text view's font at its size in points, then the size is corrected by
   // how much wider "W" is on the printer than on the screen.
@@ -274,8 +273,7 @@ void TReportForm::PrintText() {
 
   QPainter painter;
   if (!painter.begin(&printer_))
-    throw Exception(
-        QStringLiteral("Cannot print on \"%1\"").arg(PrinterName(printer_)).toStdString());
+    throw Exception(QStringLiteral("Cannot print on \"%1\"").arg(where).toStdString());
   painter.setFont(font);
   const QFontMetrics metrics(font, &printer_);
   const int pageHeight = page.height();
@@ -295,8 +293,7 @@ void TReportForm::PrintText() {
     }
   }
   if (!painter.end() || printer_.printerState() == QPrinter::Error)
-    throw Exception(
-        QStringLiteral("Printing on \"%1\" failed").arg(PrinterName(printer_)).toStdString());
+    throw Exception(QStringLiteral("Printing on \"%1\" failed").arg(where).toStdString());
 }
 
 void TReportForm::PrinterSetupItemClick() {

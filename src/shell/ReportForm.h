@@ -68,7 +68,8 @@ class TReportForm : public QDialog {
  private:
   void SaveText(const QString& fileName) const;
   void SaveBitmap(const QString& fileName) const;
-  void PrintText();
+  // Prints the report on printer_; `where` names the printer or the file in messages.
+  void PrintText(const QString& where);
 
   TReportText& report_;
   UserInterface& ui_;

@@ -234,6 +234,46 @@ class ReportFormTest : public QObject {
     QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
   }
 
+  // Printing into a PDF file on a full disk fails with the reason, for the report and for a
+  // chart: the file printed before keeps its bytes, and nothing else is left there.
+  void printOnAFullDisk() {
+    const ScopedTmpfs disk((dir_ + "/full").toStdString());
+    if (!disk.Mounted()) QSKIP(disk.Reason().c_str());
+    const QString pdf = QString::fromStdString(disk.Path()) + "/report.pdf";
+    TMainForm form("");
+    TModalDriver driver;
+    Analyse(form, driver, "0");
+    QPrinter& printer = form.ReportForm()->Printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    const auto print = [&](const char* view, bool fails) {
+      driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "FilePrintItem"); })).Accept();
+      if (fails) driver.Accept();
+      driver.Back("tevra::shell::TReportForm", InReport([](TReportForm* r) { r->accept(); }));
+      Trigger(form, view);
+      QVERIFY(driver.WaitIdle());
+    };
+    print("FileViewItem", false);
+    const QByteArray before = ReadFile(pdf);
+    QVERIFY(before.startsWith("%PDF-"));
+    QCOMPARE(printer.outputFileName(), pdf);
+    disk.Fill();
+    const int base = driver.seen.size();
+    print("FileViewItem", true);
+    print("PlotScoresItem", true);
+    const QString full = "Cannot write file \"" + pdf + "\". No space left on device";
+    QVERIFY2(driver.seen.value(base + 2).startsWith("Critical|TEVRA for Windows|" + full),
+             qPrintable(driver.seen.join("\n")));
+    QVERIFY2(driver.seen.value(base + 5).startsWith("Critical|TEVRA for Windows|" + full),
+             qPrintable(driver.seen.join("\n")));
+    QCOMPARE(ReadFile(pdf), before);
+    QCOMPARE(printer.outputFileName(), pdf);
+    QCOMPARE(QDir(QString::fromStdString(disk.Path()))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{".filler", "report.pdf"}));
+    QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
+  }
+
   // The save dialogs start in the current data file's folder, the process's directory staying
   // where it was; a folder chosen since is kept until another data file is opened.
   void saveDialogsStartInTheDataFolder() {
