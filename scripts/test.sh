@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds everything (the programs, the tests and, to keep them compiling,
-# the benchmarks) in build-test/ under AddressSanitizer and UndefinedBehaviorSanitizer, optimized at
-# -O1 with line tables, and runs every test: one build that both tests the optimized code and
-# watches every test for memory errors and undefined behaviour.
+# the benchmarks) in build-test/ under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# program's code optimized at -O1 with line tables (the tests' own files at -O0, tests/CMakeLists.txt),
+# and runs every test: one build that both tests the optimized code and watches every test for
+# memory errors and undefined behaviour.
 #   BUILD_DIR=build-plain CMAKE_FLAGS=-DTEVRA_SANITIZE=OFF scripts/test.sh   runs them without
 set -euo pipefail
 cd "$(dirname "$0")/.."
