@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHelpEngineCore>
 #include <QPointer>
@@ -26,7 +27,9 @@ QPointer<THelpWindow>& Window() {
 
 // The search index is written beside the collection, and the installed collection usually lies
 // in a folder the user cannot write: the window works on a copy in the user's cache folder, made
-// again whenever the collection found is newer than the copy.
+// again whenever the collection found is newer than the copy. The copy is made under another name
+// and renamed when complete: a copy cut short (a full disk) would otherwise look current and be
+// used at every later start.
 QString WorkingCopy(const QString& collection) {
   const QString cacheRoot = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
   if (cacheRoot.isEmpty()) return collection;
@@ -41,8 +44,13 @@ QString WorkingCopy(const QString& collection) {
   if (existing.exists() && existing.lastModified() >= source.lastModified()) return copy;
   QDir(folder).removeRecursively();
   if (!QDir().mkpath(folder)) return collection;
+  const QString partial = copy + ".part";
   QHelpEngineCore original(collection);
-  if (!original.setupData() || !original.copyCollectionFile(copy)) return collection;
+  if (!original.setupData() || !original.copyCollectionFile(partial) ||
+      !QFile::rename(partial, copy)) {
+    QDir(folder).removeRecursively();
+    return collection;
+  }
   return copy;
 }
 

@@ -2,6 +2,7 @@
 // contents, index and full-text search; without the help files the help commands do nothing.
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QHelpContentModel>
 #include <QHelpContentWidget>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "../support/ScopedTmpfs.h"
 #include "shell/HelpViewer.h"
 #include "shell/HelpWindow.h"
 
@@ -133,6 +135,37 @@ class HelpViewerTest : public QObject {
       QTest::keyClick(lookUp, key.key(), key.keyboardModifiers());
       QTRY_VERIFY(!window->isVisible());
     }
+#endif
+  }
+
+  // With no room left in the cache folder the window works on the installed collection, and no
+  // copy cut short is left there to be taken for current at the next start.
+  void aFullCacheFolderFallsBackToTheInstalledHelp() {
+#ifndef TEVRA_HELP_COLLECTION
+    QSKIP("built without the help collection");
+#else
+    const tevra::test::ScopedTmpfs disk((cache_.path() + "/full").toStdString());
+    if (!disk.Mounted()) QSKIP(disk.Reason().c_str());
+    disk.Fill();
+    const QString installed = data_.path() + "/system/tevra/help/tevra.qhc";
+    QCOMPARE(HelpCollectionFile(), installed);
+    delete OpenHelpWindow();  // the window of the test before, on its copy
+    qputenv("XDG_CACHE_HOME", disk.Path().c_str());
+    ShowHelpContents(nullptr);
+    THelpWindow* window = OpenHelpWindow();
+    QVERIFY(window != nullptr);
+    QCOMPARE(window->Engine()->collectionFile(), installed);
+    QHelpContentModel* contents = window->Engine()->contentModel();
+    QTRY_VERIFY(!contents->isCreatingContents() && contents->rowCount() > 0);
+    QDirIterator left(QString::fromStdString(disk.Path()), QDir::Files | QDir::Hidden,
+                      QDirIterator::Subdirectories);
+    QStringList files;
+    while (left.hasNext()) files << QFileInfo(left.next()).fileName();
+    QCOMPARE(files, QStringList{".filler"});
+    // The search index is made beside the collection in use, in the background.
+    QSignalSpy indexed(window->Engine()->searchEngine(), &QHelpSearchEngine::indexingFinished);
+    QVERIFY(indexed.wait(20000));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache_.path()));
 #endif
   }
 };
