@@ -1,7 +1,6 @@
 #include "shell/PrintToFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QPrinter>
 #include <QTemporaryFile>
 
@@ -34,15 +33,14 @@ QString TPrintToFile::Where() const {
 
 std::string TPrintToFile::Commit() {
   if (target_.isEmpty()) return {};
-  QFile document(temp_->fileName());
-  const std::string cannotPrint = "Cannot write file \"" + target_.toStdString() + "\". ";
-  if (!document.open(QIODevice::ReadOnly))
-    return cannotPrint + document.errorString().toStdString();
-  const QByteArray bytes = document.readAll();
+  const std::string cannotWrite = "Cannot write file \"" + target_.toStdString() + "\". ";
+  // Opened again: the printer wrote it by its name.
+  if (!temp_->open()) return cannotWrite + temp_->errorString().toStdString();
+  const QByteArray bytes = temp_->readAll();
   // A PDF file ends with its end-of-file marker (ISO 32000-1, 7.5.5), the last thing the printer
   // writes: without it the temporary folder ran full and the document is cut.
   if (!bytes.startsWith("%PDF-") || !bytes.trimmed().endsWith("%%EOF"))
-    return cannotPrint + "The printed document is incomplete (is the temporary folder " +
+    return cannotWrite + "The printed document is incomplete (is the temporary folder " +
            QDir::tempPath().toStdString() + " full?)";
   return WriteWholeFile(target_.toStdString(), std::string_view(bytes.constData(), bytes.size()));
 }

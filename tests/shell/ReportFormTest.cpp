@@ -50,6 +50,17 @@ void RunReportItem(TReportForm* report, const char* name) {
   action->trigger();
 }
 
+// The report window's command `item`, run once the window shows.
+TModalDriver& ReportItem(TModalDriver& driver, const char* item) {
+  return driver.Then(InReport([item](TReportForm* r) { RunReportItem(r, item); }));
+}
+
+// Back in the report window after the windows its command opened: return to the main window.
+const char* const kReportWindow = "tevra::shell::TReportForm";
+TModalDriver::Handler CloseReport() {
+  return InReport([](TReportForm* r) { r->accept(); });
+}
+
 // A main window with the iris data compared (R randomizations) and analysed.
 void Analyse(TMainForm& form, TModalDriver& driver, const QString& R) {
   form.OpenFileAtStart(ExamplePath("iris-versicolor-virginica.nts"));
@@ -131,9 +142,7 @@ class ReportFormTest : public QObject {
     Analyse(form, driver, "0");
     const int base = driver.seen.size();
     const QString text = dir_ + "/report.bmp";
-    driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "FileSaveAsItem"); }))
-        .ChooseFile(text)
-        .Back("tevra::shell::TReportForm", InReport([](TReportForm* r) { r->accept(); }));
+    ReportItem(driver, "FileSaveAsItem").ChooseFile(text).Back(kReportWindow, CloseReport());
     Trigger(form, "FileViewItem");
     QVERIFY(driver.WaitIdle());
     QCOMPARE(driver.seen.value(base + 1),
@@ -146,9 +155,7 @@ class ReportFormTest : public QObject {
 
     // The chart: a bitmap even under a ".txt" name; the dialog offers the bitmap filter.
     const QString picture = dir_ + "/chart.txt";
-    driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "FileSaveAsItem"); }))
-        .ChooseFile(picture)
-        .Back("tevra::shell::TReportForm", InReport([](TReportForm* r) { r->accept(); }));
+    ReportItem(driver, "FileSaveAsItem").ChooseFile(picture).Back(kReportWindow, CloseReport());
     Trigger(form, "PlotScoresItem");
     QVERIFY(driver.WaitIdle());
     QCOMPARE(driver.seen.value(base + 3).section('|', 3), QString("Bitmap files (*.bmp)|bmp"));
@@ -158,10 +165,10 @@ class ReportFormTest : public QObject {
     QCOMPARE(image.size(), form.ReportForm()->Graph()->Picture().size());
 
     // Saving over an existing file asks first.
-    driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "FileSaveAsItem"); }))
+    ReportItem(driver, "FileSaveAsItem")
         .ChooseFile(text)
         .Press(QMessageBox::Yes)
-        .Back("tevra::shell::TReportForm", InReport([](TReportForm* r) { r->accept(); }));
+        .Back(kReportWindow, CloseReport());
     Trigger(form, "FileViewItem");
     QVERIFY(driver.WaitIdle());
     QVERIFY(driver.seen.value(base + 6).startsWith("Warning|"));
@@ -175,10 +182,10 @@ class ReportFormTest : public QObject {
     TMainForm form("");
     TModalDriver driver;
     // A folder where no file can be made, not even by root.
-    driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "FileSaveAsItem"); }))
+    ReportItem(driver, "FileSaveAsItem")
         .ChooseFile("/proc/self/report.txt")
         .Accept()
-        .Back("tevra::shell::TReportForm", InReport([](TReportForm* r) { r->accept(); }));
+        .Back(kReportWindow, CloseReport());
     Trigger(form, "FileViewItem");
     QVERIFY(driver.WaitIdle());
     QVERIFY2(driver.seen.value(2).startsWith(
@@ -198,9 +205,7 @@ class ReportFormTest : public QObject {
     TMainForm form("");
     TModalDriver driver;
     Analyse(form, driver, "0");
-    driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "FileSaveAsItem"); }))
-        .ChooseFile(text)
-        .Back("tevra::shell::TReportForm", InReport([](TReportForm* r) { r->accept(); }));
+    ReportItem(driver, "FileSaveAsItem").ChooseFile(text).Back(kReportWindow, CloseReport());
     Trigger(form, "FileViewItem");
     QVERIFY(driver.WaitIdle());
     const QByteArray before = ReadFile(text);
@@ -208,17 +213,17 @@ class ReportFormTest : public QObject {
     disk.Fill();
 
     const int base = driver.seen.size();
-    driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "FileSaveAsItem"); }))
+    ReportItem(driver, "FileSaveAsItem")
         .ChooseFile(text)
         .Press(QMessageBox::Yes)
         .Accept()
-        .Back("tevra::shell::TReportForm", InReport([](TReportForm* r) { r->accept(); }));
+        .Back(kReportWindow, CloseReport());
     Trigger(form, "FileViewItem");
     QVERIFY(driver.WaitIdle());
-    driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "FileSaveAsItem"); }))
+    ReportItem(driver, "FileSaveAsItem")
         .ChooseFile(picture)
         .Accept()
-        .Back("tevra::shell::TReportForm", InReport([](TReportForm* r) { r->accept(); }));
+        .Back(kReportWindow, CloseReport());
     Trigger(form, "PlotScoresItem");
     QVERIFY(driver.WaitIdle());
     const QString full = "\". No space left on device";
@@ -247,9 +252,9 @@ class ReportFormTest : public QObject {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     const auto print = [&](const char* view, bool fails) {
-      driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "FilePrintItem"); })).Accept();
+      ReportItem(driver, "FilePrintItem").Accept();
       if (fails) driver.Accept();
-      driver.Back("tevra::shell::TReportForm", InReport([](TReportForm* r) { r->accept(); }));
+      driver.Back(kReportWindow, CloseReport());
       Trigger(form, view);
       QVERIFY(driver.WaitIdle());
     };
@@ -301,9 +306,7 @@ class ReportFormTest : public QObject {
       };
     };
     const auto viewAndSave = [&](const QString& then) {
-      driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "FileSaveAsItem"); }))
-          .Then(look(then))
-          .Back("tevra::shell::TReportForm", InReport([](TReportForm* r) { r->accept(); }));
+      ReportItem(driver, "FileSaveAsItem").Then(look(then)).Back(kReportWindow, CloseReport());
       Trigger(form, "FileViewItem");
       QVERIFY(driver.WaitIdle());
     };
@@ -327,9 +330,7 @@ class ReportFormTest : public QObject {
     QPrinter& printer = form.ReportForm()->Printer();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
-    driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "FilePrintItem"); }))
-        .Accept()
-        .Back("tevra::shell::TReportForm", InReport([](TReportForm* r) { r->accept(); }));
+    ReportItem(driver, "FilePrintItem").Accept().Back(kReportWindow, CloseReport());
     Trigger(form, "FileViewItem");
     QVERIFY(driver.WaitIdle());
     QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
@@ -363,9 +364,7 @@ class ReportFormTest : public QObject {
     QVERIFY(QFile::copy(ExamplePath("small.nts"), file));
     form.OpenFileAtStart(file);
     Compare(form, driver, "0");
-    driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "FilePrintItem"); }))
-        .Accept()
-        .Back("tevra::shell::TReportForm", InReport([](TReportForm* r) { r->accept(); }));
+    ReportItem(driver, "FilePrintItem").Accept().Back(kReportWindow, CloseReport());
     Trigger(form, "FileViewItem");
     QVERIFY(driver.WaitIdle());
     pdftotext.start("pdftotext", {pdf, "-"});
@@ -401,12 +400,12 @@ class ReportFormTest : public QObject {
     TSoundRecorder sounds;
     // The confirmation belongs to the report window, so that the main window stays behind.
     QWidget* boxParent = nullptr;
-    driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "EditCopyItem"); }))
+    ReportItem(driver, "EditCopyItem")
         .Then([&](QWidget* box) {
           boxParent = box->parentWidget();
           static_cast<QDialog*>(box)->accept();
         })
-        .Back("tevra::shell::TReportForm", InReport([](TReportForm* r) { r->accept(); }));
+        .Back(kReportWindow, CloseReport());
     Trigger(form, "FileViewItem");
     QVERIFY(driver.WaitIdle());
     QCOMPARE(driver.seen.value(1),
@@ -417,9 +416,7 @@ class ReportFormTest : public QObject {
     QCOMPARE(boxParent, form.ReportForm());
 
     Analyse(form, driver, "0");
-    driver.Then(InReport([](TReportForm* r) { RunReportItem(r, "EditCopyItem"); }))
-        .Accept()
-        .Back("tevra::shell::TReportForm", InReport([](TReportForm* r) { r->accept(); }));
+    ReportItem(driver, "EditCopyItem").Accept().Back(kReportWindow, CloseReport());
     Trigger(form, "PlotScoresItem");
     QVERIFY(driver.WaitIdle());
     QVERIFY(

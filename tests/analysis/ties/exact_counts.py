@@ -137,6 +137,23 @@ def statistics(codes, rows, total):
     return Fraction(n1 * n2, n1 + n2) * sum(d[j] * b[j] for j in range(p)), lam
 
 
+def tally(arrangements, rows, total, T2, lam):
+    """(count, cT, cL, failures) over the arrangements (lists of group codes): how many there are,
+    those whose T squared is at least T2, those whose Lambda is at most lam (exact comparisons), and
+    those with a singular pooled covariance, which count for Lambda only."""
+    count = cT = cL = failures = 0
+    for codes in arrangements:
+        t2, l = statistics(codes, rows, total)
+        count += 1
+        if t2 is None:
+            failures += 1
+        elif t2 >= T2:
+            cT += 1
+        if l <= lam:
+            cL += 1
+    return count, cT, cL, failures
+
+
 def main():
     path, R, seed = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
     codes, rows = read_nts(path)
@@ -144,18 +161,15 @@ def main():
     T2, lam = statistics(codes, rows, total)
     g = Ran1(seed)
     v = [0] + codes
-    cT = cL = 1
-    failures = 0
-    for _ in range(2, R + 1):
-        shuffle(g, v)
-        t2, l = statistics(v[1:], rows, total)
-        if t2 is None:
-            failures += 1
-        elif t2 >= T2:
-            cT += 1
-        if l <= lam:
-            cL += 1
-    print(cT, cL, failures)
+
+    def shuffled():
+        for _ in range(2, R + 1):
+            shuffle(g, v)
+            yield v[1:]
+
+    # The observed arrangement counts once for each statistic.
+    _, cT, cL, failures = tally(shuffled(), rows, total, T2, lam)
+    print(cT + 1, cL + 1, failures)
 
 
 if __name__ == '__main__':

@@ -12,7 +12,7 @@ enumerated, with no use of symmetry. The statistics are those of exact_counts.py
 import sys
 from itertools import combinations
 
-from exact_counts import cross, mean, read_nts, statistics
+from exact_counts import cross, mean, read_nts, statistics, tally
 
 
 def main():
@@ -20,19 +20,9 @@ def main():
     n1 = codes.count(1)
     total = cross(rows, mean(rows))
     T2, lam = statistics(codes, rows, total)
-    count = cT = cL = failures = 0
-    for group1 in combinations(range(len(rows)), n1):
-        chosen = set(group1)
-        arrangement = [1 if r in chosen else 2 for r in range(len(rows))]
-        t2, l = statistics(arrangement, rows, total)
-        count += 1
-        if t2 is None:
-            failures += 1
-        elif t2 >= T2:
-            cT += 1
-        if l <= lam:
-            cL += 1
-    print(count, cT, cL, failures)
+    arrangements = ([1 if r in group1 else 2 for r in range(len(rows))]
+                    for group1 in map(set, combinations(range(len(rows)), n1)))
+    print(*tally(arrangements, rows, total, T2, lam))
 
 
 if __name__ == '__main__':
