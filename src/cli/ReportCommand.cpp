@@ -9,9 +9,9 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/ImportArguments.h"
-#include "cli/JsonReport.h"
 #include "cli/Options.h"
 #include "cli/TerminalUserInterface.h"
+#include "report/JsonReport.h"
 
 namespace tevra::cli {
 

@@ -1,5 +1,6 @@
 #pragma once
-// tevra-cli report --json: the classic and the further results of one run as one JSON object.
+// The report as JSON (tevra-cli report --json): the classic and the further results of one run as
+// one JSON object.
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -7,7 +8,7 @@
 
 #include "analysis/MainState.h"
 
-namespace tevra::cli {
+namespace tevra {
 
 // What the run got to: the data part is filled when `dataLoaded`, the comparison's when it was
 // completed, the discriminant analysis's when it was; a part that failed or was not reached is
@@ -17,4 +18,4 @@ nlohmann::ordered_json ReportJson(const TMainState& state, bool dataLoaded, bool
                                   bool discriminantDone, const std::optional<std::int32_t>& seed,
                                   std::vector<std::string> errors);
 
-}  // namespace tevra::cli
+}  // namespace tevra

@@ -1,9 +1,9 @@
-#include "cli/JsonReport.h"
+#include "report/JsonReport.h"
 
 #include <cmath>
 #include <cstdint>
 
-namespace tevra::cli {
+namespace tevra {
 
 namespace {
 
@@ -261,4 +261,4 @@ nlohmann::ordered_json ReportJson(const TMainState& state, bool dataLoaded, bool
   return out;
 }
 
-}  // namespace tevra::cli
+}  // namespace tevra
