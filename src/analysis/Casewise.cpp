@@ -1,8 +1,8 @@
 #include "analysis/Casewise.h"
 
-#include "stats/PooledWithin.h"
-
 #include <cmath>
+
+#include "stats/PooledWithin.h"
 
 namespace tevra {
 

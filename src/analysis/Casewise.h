@@ -21,7 +21,7 @@ struct TCaseStatistics {
 };
 
 struct TCasewise {
-  std::string Error;  // empty when computed
+  std::string Error;                   // empty when computed
   std::vector<TCaseStatistics> Cases;  // in row order
 };
 

@@ -11,8 +11,8 @@
 namespace tevra {
 
 struct TClassificationFunctions {
-  std::string Error;                       // empty when computed; otherwise the rest is unset
-  std::vector<double> Coefficients[2];     // p each, group 1 first
+  std::string Error;                    // empty when computed; otherwise the rest is unset
+  std::vector<double> Coefficients[2];  // p each, group 1 first
   double Constant[2] = {0.0, 0.0};
 };
 

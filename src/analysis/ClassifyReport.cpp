@@ -59,7 +59,8 @@ void WriteFunctions(TReportText& report, const TClassificationFunctions& f,
                  Right(Num(f.Constant[1], 4), 16));
 }
 
-void WriteCasewise(TReportText& report, const TCasewise& c, const std::vector<std::string>& labels) {
+void WriteCasewise(TReportText& report, const TCasewise& c,
+                   const std::vector<std::string>& labels) {
   report.AddLine("");
   report.AddLine("Casewise statistics (D2: squared Mahalanobis distance to the group centroid)");
   if (!c.Error.empty()) {
@@ -72,14 +73,13 @@ void WriteCasewise(TReportText& report, const TCasewise& c, const std::vector<st
   for (std::size_t i = 0; i < c.Cases.size(); ++i) {
     const TCaseStatistics& k = c.Cases[i];
     const std::string label = i < labels.size() ? labels[i] : std::to_string(i + 1);
-    report.AddLine(Left(label, 20) + Right(std::to_string(k.Group), 7) +
-                   Right(Num(k.DSquared[0], 4), 12) + Right(Num(k.DSquared[1], 4), 12) +
-                   Right(std::to_string(k.Assigned), 10) +
-                   Right(Num(k.Posterior[k.Assigned - 1], 4), 13) +
-                   Right(std::to_string(k.Second), 8) +
-                   Right(Probability(k.Posterior[k.Second - 1]), 11) +
-                   Right(k.LooAssigned ? std::to_string(k.LooAssigned) : std::string("-"), 6) +
-                   (k.Misclassified() ? "  **" : ""));
+    report.AddLine(
+        Left(label, 20) + Right(std::to_string(k.Group), 7) + Right(Num(k.DSquared[0], 4), 12) +
+        Right(Num(k.DSquared[1], 4), 12) + Right(std::to_string(k.Assigned), 10) +
+        Right(Num(k.Posterior[k.Assigned - 1], 4), 13) + Right(std::to_string(k.Second), 8) +
+        Right(Probability(k.Posterior[k.Second - 1]), 11) +
+        Right(k.LooAssigned ? std::to_string(k.LooAssigned) : std::string("-"), 6) +
+        (k.Misclassified() ? "  **" : ""));
   }
   report.AddLine("** misclassified (assigned to the other group); LOO: leave-one-out assignment");
 }
@@ -140,8 +140,8 @@ void WriteNewCaseReport(TReportText& report, const TNewCaseModel& model,
       "Object                Group       Score  P(group 1)  Assigned       D2(1)       D2(2)   "
       "Typ(1)     Typ(2)");
   for (const TNewCase& k : result.Cases) {
-    std::string line = Left(k.Label, 20) +
-                       Right(k.Group ? std::to_string(k.Group) : std::string("-"), 7);
+    std::string line =
+        Left(k.Label, 20) + Right(k.Group ? std::to_string(k.Group) : std::string("-"), 7);
     if (!k.Message.empty()) {
       report.AddLine(line + "   " + k.Message);
       continue;
@@ -162,8 +162,8 @@ void WriteNewCaseReport(TReportText& report, const TNewCaseModel& model,
       report.AddLine("  " + std::to_string(g + 1) + "  " + Right(std::to_string(t.Count[g][0]), 7) +
                      "  " + Right(std::to_string(t.Count[g][1]), 7) + "  " +
                      Right(Num(t.PercentCorrect[g], 1), 10));
-    report.AddLine("  Hit rate " + Num(result.HitRate, 4) + " (" + std::to_string(result.KnownCases) +
-                   " cases)");
+    report.AddLine("  Hit rate " + Num(result.HitRate, 4) + " (" +
+                   std::to_string(result.KnownCases) + " cases)");
   }
   if (result.Unclassified > 0)
     report.AddLine(std::to_string(result.Unclassified) + " row" +

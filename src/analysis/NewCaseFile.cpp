@@ -53,8 +53,8 @@ std::string ResolveTrainingColumns(const TImportTable& training, const TImportOp
     return "";
   };
   int group = -1, label = -1;
-  if (auto e = resolve(options.GroupColumn.empty() ? proposal.GroupColumn : options.GroupColumn,
-                       group);
+  if (auto e =
+          resolve(options.GroupColumn.empty() ? proposal.GroupColumn : options.GroupColumn, group);
       !e.empty())
     return e;
   out.GroupColumn = training.Columns[static_cast<std::size_t>(group)].Name;
@@ -100,8 +100,8 @@ TNewCaseSet ReadNewCaseTable(const TImportTable& table, const TNewCaseColumns& c
       return set;
     }
     if (c == -2) {
-      set.Error = "Several columns of the file of new cases answer to the variable " +
-                  Quoted(name) + "!";
+      set.Error =
+          "Several columns of the file of new cases answer to the variable " + Quoted(name) + "!";
       return set;
     }
     variables.push_back(static_cast<std::size_t>(c));

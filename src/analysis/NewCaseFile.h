@@ -16,9 +16,9 @@ namespace tevra {
 struct TNewCaseColumns {
   std::string GroupColumn;  // its name; the new file's column of this name gives known groups
   std::vector<std::string> GroupNames[2];  // the values (or value labels) of group 1 and group 2
-  std::string LabelColumn;  // the label column's name; empty: none named
-  bool UnnamedLabels = false;  // the labels were an unnamed first column (row names)
-  std::vector<std::string> Variables;  // one name per variable, in the model's order
+  std::string LabelColumn;                 // the label column's name; empty: none named
+  bool UnnamedLabels = false;              // the labels were an unnamed first column (row names)
+  std::vector<std::string> Variables;      // one name per variable, in the model's order
 };
 
 // The columns of a data set as its labels name them: the group column by the group label, the

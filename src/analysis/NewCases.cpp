@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "analysis/Casewise.h"
-#include "stats/Distributions.h"
+#include "stats/AccurateTails.h"
 
 namespace tevra {
 
@@ -86,7 +86,7 @@ TNewCaseResult ClassifyNewCases(const TNewCaseModel& model, const TNewCaseSet& r
       const double ng = g == 0 ? model.n1 : model.n2;
       if (df2 >= 1.0) {
         const double F = ng / (ng + 1.0) * k.DSquared[g] * df2 / (nu * static_cast<double>(p));
-        k.Typicality[g] = UpperTailProbability(kFisherF, F, static_cast<double>(p), df2);
+        k.Typicality[g] = AccurateFUpperTail(F, static_cast<double>(p), df2);
       } else {
         k.Typicality[g] = nan;
       }
@@ -105,9 +105,8 @@ TNewCaseResult ClassifyNewCases(const TNewCaseModel& model, const TNewCaseSet& r
         n > 0 ? 100.0 * static_cast<double>(out.Confusion.Count[g][g]) / static_cast<double>(n)
               : nan;
   }
-  out.HitRate = out.KnownCases > 0
-                    ? static_cast<double>(hits) / static_cast<double>(out.KnownCases)
-                    : nan;
+  out.HitRate =
+      out.KnownCases > 0 ? static_cast<double>(hits) / static_cast<double>(out.KnownCases) : nan;
   out.Confusion.PercentCorrectOverall = 100.0 * out.HitRate;
   return out;
 }

@@ -13,7 +13,8 @@ namespace {
 std::vector<double> MidRanks(const std::vector<double>& xs) {
   std::vector<std::size_t> order(xs.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return xs[a] < xs[b]; });
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return xs[a] < xs[b]; });
   std::vector<double> ranks(xs.size());
   for (std::size_t i = 0; i < order.size();) {
     std::size_t j = i;
