@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "analysis/FastRandomization.h"
 #include "analysis/RandomizationJob.h"
+#include "analysis/WhitenedSums.h"
 #include "stats/CpuFeatures.h"
 #include "stats/Random.h"
 #include "stats/RandomGenerator.h"
@@ -246,6 +247,22 @@ TEST(FastRandomization, SameResultsAtTheSizeLimit) {
                    return Normal(rng) + (g == 1 ? 0.002 * v : 0);
                  }};
   RunDifferential(big, 99);
+}
+
+TEST(FastRandomization, CorrelatedVariablesOfManyScalesStayOnTheFastRoute) {
+  // Thirty variables in three near copies of ten (5 % noise), in units up to nine orders of
+  // magnitude apart, as in measurements of radius, area and smoothness of the same cells: every
+  // pivot is a fair share of its own column, so the reference computes every arrangement, and so
+  // must the fast route instead of handing the whole job to the reference loop.
+  const Case c{"correlated, many scales", 60, 80, 30, 60, [](std::mt19937& rng, int, int v, int g) {
+                 static thread_local double base[10];
+                 if (v == 0)
+                   for (double& b : base) b = Normal(rng) + (g == 1 ? 0.2 : 0.0);
+                 return std::pow(10.0, 4 - v / 3) * (base[v % 10] + 0.05 * (v / 10) * Normal(rng));
+               }};
+  const TRandomizationJob job = MakeJob(c, 21, 5);
+  EXPECT_TRUE(TWhitenedStatistics(job).Usable());
+  RunDifferential(c, 21);
 }
 
 TEST(FastRandomization, EveryKernelLevelGivesTheSameBits) {
