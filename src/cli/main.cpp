@@ -20,6 +20,8 @@ const char* const kUsage =
     "  --seed S                  the random generator's seed, a whole number of 32 bits other\n"
     "                            than 0 (default: from the clock)\n"
     "  --size WxH                the picture's width and height in pixels (default 427x254)\n"
+    "  --threads N               threads to compute with, 1 to 1024 (default: every core);\n"
+    "                            the results never depend on it\n"
     "  --                        ends the options\n"
     "  FILE may also be a .csv, .tsv, .tab, .sav, .zsav, .dta or .sas7bdat file, read with\n"
     "  --group COL               the grouping column (default: a column of two values, one\n"
