@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "analysis/RevolvingDoor.h"
 #include "stats/BatchRandom.h"
 #include "stats/BoxM.h"
+#include "stats/CpuFeatures.h"
 #include "stats/Random.h"
 #include "stats/UnequalCovariances.h"
 
@@ -52,6 +55,34 @@ TCentredRows CentreRows(const TFloatMatrix& X, long N, int p) {
   return c;
 }
 
+// The sums and the packed sums of products of the m rows held column by column in G. Each sum
+// runs in eight interleaved partial sums, which the compiler keeps in vector registers: eight times
+// fewer dependent additions than one running sum, and the same partial sums, hence the same bits,
+// whichever vector width the clone uses (no fused multiply-add is allowed in either).
+[[gnu::target_clones("avx2", "default")]] void GroupMoments(const double* G, long m, int p,
+                                                            double* s, double* C) {
+  const long whole = m - m % 8;
+  for (int i = 0, k = 0; i < p; ++i) {
+    const double* gi = G + i * m;
+    double part[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    for (long r = 0; r < whole; r += 8)
+      for (int l = 0; l < 8; ++l) part[l] += gi[r + l];
+    double si =
+        ((part[0] + part[1]) + (part[2] + part[3])) + ((part[4] + part[5]) + (part[6] + part[7]));
+    for (long r = whole; r < m; ++r) si += gi[r];
+    s[i] = si;
+    for (int j = i; j < p; ++j, ++k) {
+      const double* gj = G + j * m;
+      double dot[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+      for (long r = 0; r < whole; r += 8)
+        for (int l = 0; l < 8; ++l) dot[l] += gi[r + l] * gj[r + l];
+      double c = ((dot[0] + dot[1]) + (dot[2] + dot[3])) + ((dot[4] + dot[5]) + (dot[6] + dot[7]));
+      for (long r = whole; r < m; ++r) c += gi[r] * gj[r];
+      C[k] = c;
+    }
+  }
+}
+
 // One thread's work space: the gathered rows of one group (column-major) and the two groups'
 // moments.
 struct TEvaluator {
@@ -65,6 +96,8 @@ struct TEvaluator {
   std::vector<double> G;
   std::vector<double> s[2], C[2];
 
+  std::vector<std::uint32_t> index;
+
   // Statistics of the arrangement `codes` (1 or 2 per row).
   void Evaluate(const std::uint8_t* codes, bool& okT, double& t2u, bool& okM, double& m) {
     const long N = rows.N;
@@ -74,28 +107,22 @@ struct TEvaluator {
     const long n2 = N - n1;
     const std::uint8_t small = n1 <= n2 ? 1 : 2;
     const long ms = small == 1 ? n1 : n2;
-    G.resize(static_cast<std::size_t>(ms) * p);
-    for (long r = 0, k = 0; r < N; ++r)
-      if (codes[r] == small) {
-        const double* z = &rows.Z[r * p];
-        for (int j = 0; j < p; ++j) G[j * ms + k] = z[j];
-        ++k;
-      }
-    const int a = small - 1, b = 1 - a;
-    for (int i = 0, k = 0; i < p; ++i) {
-      const double* gi = &G[i * ms];
-      double si = 0.0;
-      for (long r = 0; r < ms; ++r) si += gi[r];
-      s[a][i] = si;
-      for (int j = i; j < p; ++j, ++k) {
-        const double* gj = &G[j * ms];
-        double dot = 0.0;
-        for (long r = 0; r < ms; ++r) dot += gi[r] * gj[r];
-        C[a][k] = dot;
-      }
+    // The rows of the smaller group, listed without a branch (the codes are random).
+    index.resize(N + 1);
+    long k = 0;
+    for (long r = 0; r < N; ++r) {
+      index[k] = static_cast<std::uint32_t>(r);
+      k += codes[r] == small;
     }
+    G.resize(static_cast<std::size_t>(ms) * p + 8);
+    for (long i = 0; i < ms; ++i) {
+      const double* z = &rows.Z[static_cast<std::size_t>(index[i]) * p];
+      for (int j = 0; j < p; ++j) G[j * ms + i] = z[j];
+    }
+    const int a = small - 1, b = 1 - a;
+    GroupMoments(G.data(), ms, p, s[a].data(), C[a].data());
     for (int i = 0; i < p; ++i) s[b][i] = rows.Sum[i] - s[a][i];
-    for (std::size_t k = 0; k < C[a].size(); ++k) C[b][k] = rows.Cross[k] - C[a][k];
+    for (std::size_t q = 0; q < C[a].size(); ++q) C[b][q] = rows.Cross[q] - C[a][q];
     okT = Statistics(static_cast<double>(n1), static_cast<double>(n2), t2u, okM, m);
   }
 
@@ -116,9 +143,7 @@ std::vector<std::uint8_t> StartCodes(const TRandomizationJob& job) {
 }
 
 int ThreadCount(int asked) {
-  if (asked > 0) return asked;
-  const unsigned hw = std::thread::hardware_concurrency();
-  return hw == 0 ? 1 : static_cast<int>(hw);
+  return asked > 0 ? asked : std::max(1, WorkerThreads());
 }
 
 }  // namespace
@@ -155,51 +180,78 @@ TStudentizedResult RunStudentizedRandomizations(const TRandomizationJob& job,
     TBatchGenerator generator(job.Generator);
     std::vector<std::uint16_t> targets(N > 1 ? N - 1 : 1);
     const long batch = std::max<long>(64, 16L * T);
-    std::vector<std::uint8_t> arrangements(static_cast<std::size_t>(batch) * N);
+    // Two buffers of arrangements: while the other threads evaluate one batch, this thread draws
+    // the shuffles of the next (the one serial chain of the test).
+    std::vector<std::uint8_t> arrangements[2] = {
+        std::vector<std::uint8_t>(static_cast<std::size_t>(batch) * N),
+        std::vector<std::uint8_t>(static_cast<std::size_t>(batch) * N)};
+    const auto draw = [&](std::vector<std::uint8_t>& into, long count) {
+      for (long b = 0; b < count; ++b) {
+        generator.DrawShuffleTargets(targets.data(), N);
+        ApplyShuffle(targets.data(), codes.data(), N);
+        std::copy(codes.begin(), codes.end(), into.begin() + b * N);
+      }
+    };
     std::vector<double> valueT(batch), valueM(batch);
     std::vector<char> goodT(batch), goodM(batch);
     detail::ProgressThrottle report(progress, job.ProgressInterval);
-    for (long i = 2; i <= job.R;) {
+    long i = 2;
+    int current = 0;
+    long count = std::min<long>(batch, job.R - 1);
+    if (count > 0 && !cancel.load(std::memory_order_relaxed)) draw(arrangements[0], count);
+    while (count > 0) {
       if (cancel.load(std::memory_order_relaxed)) {
         result.Cancelled = true;
         break;
       }
-      const long count = std::min<long>(batch, job.R - i + 1);
-      for (long b = 0; b < count; ++b) {
-        generator.DrawShuffleTargets(targets.data(), N);
-        ApplyShuffle(targets.data(), codes.data(), N);
-        std::copy(codes.begin(), codes.end(), arrangements.begin() + b * N);
-      }
+      const long nextCount = std::min<long>(batch, job.R - (i + count) + 1);
       std::atomic<long> next{0};
-      const auto work = [&](TEvaluator& e) {
-        for (long b; (b = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
-          bool t = false, q = false;
-          e.Evaluate(&arrangements[b * N], t, valueT[b], q, valueM[b]);
-          goodT[b] = t;
-          goodM[b] = q;
+      std::string workerFault;
+      std::mutex faultMutex;
+      const std::vector<std::uint8_t>& work = arrangements[current];
+      const auto evaluate = [&](TEvaluator& e) {
+        try {
+          for (long q; (q = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
+            bool t = false, w = false;
+            e.Evaluate(&work[q * N], t, valueT[q], w, valueM[q]);
+            goodT[q] = t;
+            goodM[q] = w;
+          }
+        } catch (const std::exception& ex) {
+          const std::lock_guard<std::mutex> lock(faultMutex);
+          workerFault = ex.what();
+          next.store(count);
         }
       };
-      const int used = static_cast<int>(std::min<long>(T, count));
-      {
+      if (T == 1) {
+        evaluate(evaluators[0]);
+        if (nextCount > 0) draw(arrangements[1 - current], nextCount);
+      } else {
         std::vector<std::jthread> helpers;
-        for (int t = 1; t < used; ++t) helpers.emplace_back([&, t] { work(evaluators[t]); });
-        work(evaluators[0]);
+        const int used = static_cast<int>(std::min<long>(T - 1, count));
+        for (int t = 0; t < used; ++t) helpers.emplace_back([&, t] { evaluate(evaluators[t]); });
+        if (nextCount > 0) draw(arrangements[1 - current], nextCount);
+        // Then this thread helps with what is left of the batch.
+        evaluate(evaluators[used]);
       }
-      for (long b = 0; b < count; ++b) {
-        if (!goodT[b])
+      if (!workerFault.empty()) throw std::runtime_error(workerFault);
+      for (long q = 0; q < count; ++q) {
+        if (!goodT[q])
           ++result.FailuresT2u;
-        else if (Counts(valueT[b], result.T2u))
+        else if (Counts(valueT[q], result.T2u))
           result.CountT2u += 1.0;
         if (okM) {
-          if (!goodM[b])
+          if (!goodM[q])
             ++result.FailuresBoxM;
-          else if (Counts(valueM[b], result.BoxM))
+          else if (Counts(valueM[q], result.BoxM))
             result.CountBoxM += 1.0;
         }
       }
       i += count;
       result.Completed = static_cast<std::uint16_t>(i - 1);
       report(static_cast<unsigned>(i - 1), job.R);
+      count = nextCount;
+      current = 1 - current;
     }
   } catch (const std::exception& e) {
     result.Fault = e.what();
