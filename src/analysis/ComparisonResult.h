@@ -61,10 +61,11 @@ struct TGroupSummary {
 
 // The test of equal covariance matrices in the two groups.
 struct THomogeneityTest {
-  bool Computed = false;  // false: a group's covariance matrix is singular (a warning was shown)
-  double X2 = 0.0;        // the likelihood-ratio chi-square
-  std::uint16_t df = 0;   // p (p + 1) / 2
-  double P = 0.0;         // its upper-tail probability
+  bool Computed = false;   // false: a group's covariance matrix is singular (a warning was shown)
+  double X2 = 0.0;         // the likelihood-ratio chi-square
+  std::uint16_t df = 0;    // p (p + 1) / 2
+  double P = 0.0;          // its upper-tail probability
+  double PAccurate = 0.0;  // the same, accurate far into the tail (stats/AccurateTails.h)
 };
 
 // The randomization test of T squared and Lambda.
@@ -108,6 +109,9 @@ struct TComparisonResult {
   double PF = 0.0;        // its upper-tail probability (NaN when it could not be evaluated)
   double X2 = 0.0;        // Bartlett's chi-square of Lambda, with p degrees of freedom
   double PX2 = 0.0;       // its upper-tail probability
+  // The same two probabilities accurate far into the tail (stats/AccurateTails.h), for every
+  // output but the classic text, which prints the two above.
+  double PFAccurate = 0.0, PX2Accurate = 0.0;
 
   THomogeneityTest Homogeneity;
   TRandomizationTest Randomization;  // R = 0: none was asked for
