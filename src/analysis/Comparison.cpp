@@ -84,7 +84,7 @@ void ComputeTests(const TDataSet& data, TComparisonResult& r) {
   // Bartlett's chi-square approximation for Lambda: -(N - 1 - (p + 2)/2) ln Lambda with p df
   // (Bartlett 1947; Mardia, Kent & Bibby, Multivariate Analysis, sect. 3.7).
   const double k = static_cast<double>(N - 1) - static_cast<double>(p + 2) / 2.0;
-  r.X2 = -k * std::log(r.Lambda);
+  r.X2 = -k * r.LogLambda;
   r.PX2 = UpperTailProbability(kChiSquare, r.X2, p, p);
   r.PX2Accurate = AccurateChiSquareUpperTail(r.X2, p);
 
@@ -122,8 +122,10 @@ void ComputeStatistics(const TDataSet& data, TComparisonResult& r) {
   r.StoppedAt = ComparisonStage::WilksLambda;
   // Lambda = 0 (or none) would make Bartlett's chi-square infinite: it fails like a zero
   // determinant.
-  r.Lambda = WilksLambda(r.N, r.p, *data.DataMatrix, *data.GroupCodes).Value;
-  if (!(r.Lambda > 0.0)) {
+  const TWilksLambda lambda = WilksLambda(r.N, r.p, *data.DataMatrix, *data.GroupCodes);
+  r.Lambda = lambda.Value;
+  r.LogLambda = lambda.LogValue;
+  if (lambda.Status != LambdaStatus::Computed || !std::isfinite(r.LogLambda)) {
     r.Status = ComparisonStatus::ZeroDeterminant;
     return;
   }

@@ -103,6 +103,7 @@ struct TComparisonResult {
   double D2 = 0.0;                                    // Mahalanobis D squared
   double T2 = 0.0;                                    // Hotelling's T squared
   double Lambda = 0.0;                                // Wilks' Lambda
+  double LogLambda = 0.0;  // ln Lambda, finite where Lambda underflows to 0
 
   double F = 0.0;         // the F statistic of T squared, with p and df2 degrees of freedom
   std::uint16_t df2 = 0;  // N - p - 1
