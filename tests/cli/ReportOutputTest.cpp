@@ -21,7 +21,8 @@ const std::string kArgs = "report " + kIris + " -r 30 --seed 11";
 std::string Untimed(const std::string& text) {
   std::string out;
   for (const auto& line : tevra::test::SplitLines(text))
-    if (line.rfind("Time of analysis", 0) != 0 && line.rfind("Date of analysis", 0) != 0)
+    if (line.rfind("Time of analysis", 0) != 0 && line.rfind("Date of analysis", 0) != 0 &&
+        line.rfind("Analysis finished at", 0) != 0)
       out += line + "\n";
   return out;
 }
