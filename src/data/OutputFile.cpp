@@ -129,6 +129,12 @@ bool TOutputFile::Create() {
     direct_ = true;
     return true;
   }
+  // A write-protected file is not replaced behind its protection, although the folder would allow
+  // the rename: refused with the system's reason, as cp(1) refuses it (root may still write).
+  if (exists && ::access(target_.c_str(), W_OK) != 0) {
+    Fail("create", errno);
+    return false;
+  }
   // Created with 0666, so that the umask (and a default ACL of the folder) applies as to any new
   // file.
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {

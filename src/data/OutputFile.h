@@ -10,7 +10,9 @@
 // What the replacement keeps of an existing file: its permission bits (and, where the system
 // allows, its owner and group). A new file gets the permissions that the user's umask leaves of
 // rw-rw-rw-. A symbolic link is followed and its target replaced, so that the link stays a link.
-// A target that exists but is not a regular file (a device such as /dev/null, a named pipe) cannot
+// A file that the user may not write (mode 0444, a read-only file system) is refused with the
+// system's reason, even where the folder would let a new file take its place. A target that exists
+// but is not a regular file (a device such as /dev/null, a named pipe) cannot
 // be replaced; it is written directly.
 //
 // Use:
