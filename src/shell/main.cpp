@@ -4,11 +4,13 @@
 #include <cstdio>
 
 #include "data/ConfigFile.h"
+#include "data/OutputFile.h"
 #include "shell/Application.h"
 #include "shell/MainForm.h"
 
 int main(int argc, char** argv) {
   tevra::shell::TApplication app(argc, argv);
+  tevra::InstallTemporaryFileCleanup();  // a session's SIGTERM or SIGHUP leaves no partial file
   QStringList files = app.arguments().mid(1);
   if (files.size() > 1)
     std::fprintf(stderr, "tevra: only one data file at a time; opening %s\n",

@@ -174,3 +174,52 @@ TEST(OutputFile, WriteProtectedFileIsRefusedWithItsReason) {
   EXPECT_EQ(Names(dir), std::set<std::string>{"kept.txt"});
   fs::remove_all(dir);
 }
+
+// A process ended by SIGTERM or SIGHUP in the middle of a write removes its temporary file first,
+// and the old file keeps its bytes; the signal still ends the process.
+TEST(OutputFile, EndingSignalsRemoveTheTemporaryFile) {
+  for (const int signalNumber : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signalNumber);
+    const std::string dir = NewFolder("signal" + std::to_string(signalNumber));
+    const std::string path = dir + "/out.txt";
+    ASSERT_EQ(WriteWholeFile(path, "old"), "");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      InstallTemporaryFileCleanup();
+      TOutputFile file(path);
+      const bool written = file.Create() && file.Write(kBig);
+      if (written && Names(dir).size() == 2) ::raise(signalNumber);
+      ::_exit(1);  // not reached when the signal ends the process
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), signalNumber);
+    EXPECT_EQ(Names(dir), std::set<std::string>{"out.txt"});
+    EXPECT_EQ(ReadBytes(path), "old");
+  }
+}
+
+// A write cancelled before its file takes the target's place (Ctrl+C in the batch tool) fails, so
+// that it is never taken for a success, and leaves the target as it was.
+TEST(OutputFile, CancelledWriteFailsAndKeepsTheTarget) {
+  static bool cancel = false;
+  SetOutputCancelCheck([] { return cancel; });
+  const std::string dir = NewFolder("cancel");
+  const std::string path = dir + "/out.txt";
+  ASSERT_EQ(WriteWholeFile(path, "old"), "");
+  // Cancelled while blocks are written, and once all bytes are in the buffer.
+  for (const std::string& bytes : {kBig, std::string("x")}) {
+    cancel = false;
+    TOutputFile file(path);
+    ASSERT_TRUE(file.Create());
+    cancel = true;
+    EXPECT_FALSE(file.Write(bytes) && file.Close());
+    EXPECT_EQ(file.ErrorText(), "Cannot write file \"" + path + "\". Operation canceled");
+  }
+  SetOutputCancelCheck(nullptr);
+  EXPECT_EQ(ReadBytes(path), "old");
+  EXPECT_EQ(Names(dir), std::set<std::string>{"out.txt"});
+  EXPECT_EQ(WriteWholeFile(path, "new"), "");
+}
