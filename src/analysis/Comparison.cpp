@@ -223,7 +223,12 @@ TComparisonResult BeginComparison(TMainState& state, UserInterface& ui,
     state.TSquaredSeries.reset();
     state.LambdaSeries.reset();
   }
-  SeedGenerator(state.Generator, request.Seed);
+  state.Request.Compared = true;
+  state.Request.R = request.R;
+  state.Request.Seed = SeedGenerator(state.Generator, request.Seed);
+  state.Request.SeedSource = request.SeedGiven ? TSeedSource::Given : TSeedSource::Clock;
+  state.Request.Further = state.Further;
+  state.Request.Date = UtcTimestampNow();
   ui.SetCursor(CursorShape::Hourglass);
 
   TComparisonResult result = ComputeObservedComparison(state.Data, state.FileName);

@@ -15,8 +15,9 @@ constexpr std::uint16_t kMaxRandomizations = 65535;
 // What a front end asks of the comparison: the desktop program from its input box and the clock,
 // the batch tool from -r and --seed, the tests from literals.
 struct TComparisonRequest {
-  std::uint16_t R = 0;    // randomizations, the observed arrangement included; 0: no test
-  std::int32_t Seed = 0;  // seeds the generator before the first shuffle (0: the clock)
+  std::uint16_t R = 0;     // randomizations, the observed arrangement included; 0: no test
+  std::int32_t Seed = 0;   // seeds the generator before the first shuffle (0: the clock)
+  bool SeedGiven = false;  // by the user; else Seed was read from the clock (recorded as such)
 };
 
 // A typed number of randomizations: a whole number from 0 to kMaxRandomizations, blanks around it

@@ -76,8 +76,10 @@ TEST(FurtherCommand, JsonNumbersAreTheTextReportsNumbers) {
   EXPECT_GE(r.at("ci99_t_squared")[1].get<double>(), r.at("p_t_squared").get<double>());
   for (const char* key : {"box_m", "f", "df1", "df2", "p_f"})
     EXPECT_TRUE(c.at("homogeneity").at(key).is_number()) << key;
-  // C(100, 50) arrangements are far beyond the limit: no exact part.
-  EXPECT_TRUE(c.at("exact").is_null());
+  // C(100, 50) arrangements are far beyond the limit: their number, no counts.
+  EXPECT_NEAR(c.at("exact").at("arrangements").get<double>(), 1.008913445455642e29, 1e17);
+  EXPECT_TRUE(c.at("exact").at("count_t_squared").is_null());
+  EXPECT_TRUE(c.at("exact_not_run").is_string());
   for (const char* key : {"canonical_coefficients", "standardized_coefficients", "structure"})
     EXPECT_EQ(d.at(key).size(), 4u) << key;
   EXPECT_EQ(d.at("priors"), json::array({0.5, 0.5}));
