@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "data/OutputFile.h"
+#include "data/TextEncoding.h"
 
 namespace tevra::cli {
 
@@ -59,19 +60,19 @@ TerminalUserInterface::TerminalUserInterface() : terminal_(isatty(STDERR_FILENO)
 }
 
 void TerminalUserInterface::ShowError(const std::string& text) {
-  std::cerr << text << "\n";
+  std::cerr << EscapeControlBytes(text) << "\n";
 }
 void TerminalUserInterface::ShowWarning(const std::string& text) {
-  std::cerr << text << "\n";
+  std::cerr << EscapeControlBytes(text) << "\n";
 }
 void TerminalUserInterface::ShowInformation(const std::string& text) {
-  std::cerr << text << "\n";
+  std::cerr << EscapeControlBytes(text) << "\n";
 }
 void TerminalUserInterface::ShowFault(const std::string& text) {
-  std::cerr << text << "\n";
+  std::cerr << EscapeControlBytes(text) << "\n";
 }
 void TerminalUserInterface::LogDetail(const std::string& text) {
-  std::cerr << "tevra-cli: " << text << "\n";
+  std::cerr << "tevra-cli: " << EscapeControlBytes(text) << "\n";
 }
 
 void TerminalUserInterface::Progress(const std::string& text) {

@@ -96,6 +96,23 @@ std::size_t Utf8CharCount(std::string_view Text) {
   return n;
 }
 
+std::string EscapeControlBytes(std::string_view Text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(Text.size());
+  for (const char ch : Text) {
+    const auto b = static_cast<unsigned char>(ch);
+    if ((b < 0x20 && b != '\n') || b == 0x7F) {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 0xF];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
 std::string Windows1252ToUtf8(std::string_view Bytes) {
   std::string out;
   out.reserve(Bytes.size() * 2);

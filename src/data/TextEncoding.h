@@ -34,6 +34,11 @@ std::size_t Utf8CharLength(std::string_view Text, std::size_t i);
 // shows of a label.
 std::size_t Utf8CharCount(std::string_view Text);
 
+// A text of a file as a message quotes it: NUL, the other C0 control bytes except the line feed,
+// and DEL become "\xHH", so that no byte cuts the message short or moves its cursor. The rest is
+// kept as it is.
+std::string EscapeControlBytes(std::string_view Text);
+
 // Bytes read as Windows-1252 and written as UTF-8. The five bytes that the code page leaves
 // undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) become the control characters of the same number, as
 // the Windows conversion does.
