@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "report/ApplicationJson.h"
+
 namespace tevra {
 
 namespace {
@@ -227,6 +229,7 @@ json DiscriminantPart(const TMainState& state, std::vector<std::string>& errors)
   for (const char* key : further) j[key] = nullptr;
   if (!state.FurtherDiscriminant) return j;
   const TFurtherDiscriminant& f = *state.FurtherDiscriminant;
+  AddApplicationJson(j, f, errors);
   if (!f.Error.empty()) {
     errors.push_back("Priors: " + f.Error);
     return j;
