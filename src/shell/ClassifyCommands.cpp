@@ -3,6 +3,10 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include "analysis/ClassifyReport.h"
 #include "analysis/NewCaseFile.h"
@@ -68,7 +72,18 @@ void TMainForm::ClassifyNewCasesItemClick() {
   }
   ReportForm_->RefreshText();
   UpdateCommandState();
-  FileViewItemClick();
+  // The report opens at the list just written.
+  ReportForm_->setWindowTitle(QStringLiteral("Report Listing"));
+  ReportForm_->ShowMemo();
+  QPlainTextEdit* memo = ReportForm_->Memo();
+  memo->moveCursor(QTextCursor::End);
+  memo->find(QStringLiteral("Classified new cases"), QTextDocument::FindBackward);
+  QTextCursor start = memo->textCursor();
+  start.movePosition(QTextCursor::StartOfBlock);
+  memo->setTextCursor(start);
+  memo->ensureCursorVisible();
+  memo->horizontalScrollBar()->setValue(0);
+  ReportForm_->exec();
 }
 
 void TMainForm::SaveClassifiedItemClick() {
