@@ -15,6 +15,7 @@
 #include "shell/DialogFolders.h"
 #include "shell/MainForm.h"
 #include "shell/MessageBoxes.h"
+#include "shell/NativePath.h"
 #include "shell/QtUserInterface.h"
 #include "shell/ReportForm.h"
 
@@ -48,11 +49,11 @@ void TMainForm::ClassifyNewCasesItemClick() {
     ClassifyDialog_->setNameFilters(OpenDialog_->nameFilters());
     ClassifyDialog_->selectNameFilter(OpenDialog_->nameFilters().value(1));
   }
-  StartInDataFolder(*ClassifyDialog_, QString::fromStdString(state_.FileName));
+  StartInDataFolder(*ClassifyDialog_, PathFromNative(state_.FileName));
   if (ClassifyDialog_->exec() != QDialog::Accepted) return;
   const QStringList files = ClassifyDialog_->selectedFiles();
   if (files.isEmpty()) return;
-  const std::string path = files.first().toStdString();
+  const std::string path = NativePath(files.first());
   TNewCaseRun run;
   {
     TBusyCursor busy;
@@ -100,12 +101,12 @@ void TMainForm::SaveClassifiedItemClick() {
               ClassifiedDialog_->setDefaultSuffix(FilterSuffix(filter));
             });
   }
-  StartInDataFolder(*ClassifiedDialog_, QString::fromStdString(state_.FileName));
+  StartInDataFolder(*ClassifiedDialog_, PathFromNative(state_.FileName));
   for (;;) {
     if (ClassifiedDialog_->exec() != QDialog::Accepted) return;
     const QStringList files = ClassifiedDialog_->selectedFiles();
     if (files.isEmpty()) return;
-    const std::string path = files.first().toStdString();
+    const std::string path = NativePath(files.first());
     TNewCaseFormat format;
     const bool known = NewCaseFormatOf(path, format) &&
                        (format == TNewCaseFormat::Csv || format == TNewCaseFormat::Xlsx ||
