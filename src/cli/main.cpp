@@ -5,6 +5,7 @@
 
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "data/TextEncoding.h"
 
 namespace {
 const char* const kUsage =
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
     }
   } catch (const std::exception& e) {
     // The default error handler: a fault no command handled.
-    std::cerr << e.what() << "\n";
+    std::cerr << tevra::EscapeControlBytes(e.what()) << "\n";
     code = 1;
   }
   // Output that never reached its file is no success.
