@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "report/ApplicationDocument.h"
 #include "stats/AccurateTails.h"
 
 namespace tevra {
@@ -374,6 +375,7 @@ void DiscriminantSection(const TMainState& state, const std::vector<std::string>
   if (canonical)
     text += "; canonical correlation " + ApaNumber(f->Canonical.CanonicalCorrelation, 3);
   items.push_back(TDocParagraph{text + ".", true});
+  if (f) AddApplicationItems(*f, groups, items);
 }
 
 // The randomized statistics as a series, one row per randomization (the observed one first).
@@ -592,6 +594,7 @@ TReportDocument BuildReportDocument(const TMainState& state) {
   if (state.ComparisonDone) ComparisonSection(state, groups, doc.Items);
   if (state.AnalysisDone && state.Discriminant.Status == DiscriminantStatus::Completed)
     DiscriminantSection(state, groups, doc.Items);
+  AddNewCaseItems(state, groups, doc.Items);
   if (state.ComparisonDone) RandomizedSeries(state, doc.Items);
   return doc;
 }
