@@ -333,6 +333,8 @@ void DiscriminantSection(const TMainState& state, const std::vector<std::string>
     items.push_back(t);
   }
 
+  if (f) AddApplicationItems(*f, groups, items);
+
   // One row per observation: the score, and with the further results the posteriors.
   TDocTable s;
   s.Kind = TDocTable::TKind::Series;
@@ -375,7 +377,6 @@ void DiscriminantSection(const TMainState& state, const std::vector<std::string>
   if (canonical)
     text += "; canonical correlation " + ApaNumber(f->Canonical.CanonicalCorrelation, 3);
   items.push_back(TDocParagraph{text + ".", true});
-  if (f) AddApplicationItems(*f, groups, items);
 }
 
 // The randomized statistics as a series, one row per randomization (the observed one first).
