@@ -12,7 +12,7 @@ const char* const kUsage =
     "usage: tevra-cli info FILE.nts\n"
     "       tevra-cli report FILE.nts [-r N | --randomizations N] [--seed S]\n"
     "       tevra-cli save {scores|tsquared|lambda} FILE.nts OUT.{sdf|csv|xls} [-r N] [--seed S]\n"
-    "       tevra-cli plot {scores|tsquared|lambda} FILE.nts OUT.{bmp|png} [-r N] [--seed S]\n"
+    "       tevra-cli plot {scores|tsquared|lambda|roc} FILE.nts OUT.{bmp|png} [-r N] [--seed S]\n"
     "                      [--size WxH]\n"
     "       tevra-cli convert FILE OUT.nts\n"
     "       tevra-cli classify FILE NEW [--priors equal|proportional|A,B] [--json]\n"
