@@ -318,7 +318,8 @@ CommandResult FinishComparison(TMainState& state, UserInterface& ui, TComparison
       further.ExactAttempted = true;
       further.ExactLimit = state.Further.ExactLimit;
     }
-    WriteFurtherComparisonReport(state.Report, further);
+    // The further section states first how the run was made, so that it can be repeated.
+    WriteFurtherComparisonReport(state.Report, further, RunInformationLines(state.Request));
     state.FurtherComparison = std::move(further);
   }
   state.ComparisonDone = true;
