@@ -1,7 +1,6 @@
 // The report document as an XLSX workbook (libxlsxwriter): a sheet "Report" with the run
 // information and the results paragraphs, then one sheet per table, series and chart, numbers as
 // numbers shown with their decimals.
-#include <locale.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
 
@@ -13,6 +12,7 @@
 #include <map>
 #include <set>
 
+#include "data/CNumbers.h"
 #include "data/OutputFile.h"
 #include "report/ReportRenderers.h"
 
@@ -166,28 +166,6 @@ class TWorkbook {
   std::set<std::string> used_;
 };
 
-// Debian's libxlsxwriter writes numbers with printf ("%.16G"), which takes the decimal comma of a
-// process locale such as de_DE and makes the workbook unreadable: the writing thread uses the C
-// locale's numbers while it lasts (uselocale, per thread, so that the rest of the program keeps
-// its own).
-class TCNumbersOnThisThread {
- public:
-  TCNumbersOnThisThread() : c_(newlocale(LC_NUMERIC_MASK, "C", duplocale(LC_GLOBAL_LOCALE))) {
-    if (c_) previous_ = uselocale(c_);
-  }
-  ~TCNumbersOnThisThread() {
-    if (!c_) return;
-    uselocale(previous_);
-    freelocale(c_);
-  }
-  TCNumbersOnThisThread(const TCNumbersOnThisThread&) = delete;
-  TCNumbersOnThisThread& operator=(const TCNumbersOnThisThread&) = delete;
-
- private:
-  locale_t c_;
-  locale_t previous_ = nullptr;
-};
-
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -204,7 +182,7 @@ std::string WriteXlsx(const TReportDocument& doc, const std::string& path) {
   ::close(fd);
   lxw_error status = LXW_NO_ERROR;
   {
-    const TCNumbersOnThisThread cNumbers;
+    const TCNumbersOnThisThread cNumbers;  // the library prints numbers with printf
     TWorkbook book(temp);
     if (!book.Ok()) {
       std::remove(temp.c_str());
