@@ -9,6 +9,7 @@
 
 #include "analysis/RandomizationJob.h"
 #include "analysis/RevolvingDoor.h"
+#include "stats/CpuFeatures.h"
 
 namespace tevra {
 
@@ -67,7 +68,8 @@ std::vector<TPiece> SplitWork(int m, int t, std::uint64_t most) {
   return pieces;
 }
 
-struct TCounts {
+// A line of its own per thread: the counts change at every arrangement.
+struct alignas(64) TCounts {
   std::uint64_t evaluated = 0, countT2 = 0, countLambda = 0, failures = 0;
 };
 
@@ -258,12 +260,13 @@ TExactResult RunExactRandomization(const TFloatMatrix& X, std::uint16_t n1, std:
       result.Enumerated / 256, 4096, std::max<std::uint64_t>(65536, result.Enumerated / 4096));
   const std::vector<TPiece> pieces = SplitWork(m, tSize, most);
 
-  int threads = options.Threads;
-  if (threads <= 0) threads = std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+  int threads = options.Threads > 0 ? options.Threads : WorkerThreads();
+  threads = static_cast<int>(
+      std::clamp<std::size_t>(static_cast<std::size_t>(threads), 1, pieces.size()));
   std::atomic<std::size_t> next{0};
   std::atomic<std::uint64_t> done{0};
   std::atomic<bool> stopped{false};
-  TCounts counts[2];
+  std::vector<TCounts> counts(static_cast<std::size_t>(threads));
   // The throttle keeps a reference to its callback: it must outlive it.
   const TProgressCallback report = progress ? TProgressCallback([&](unsigned, unsigned) {
     progress(done.load(std::memory_order_relaxed), result.Enumerated);
@@ -290,7 +293,7 @@ TExactResult RunExactRandomization(const TFloatMatrix& X, std::uint16_t n1, std:
   };
   {
     std::vector<std::jthread> helpers;
-    for (int who = 1; who < std::min(threads, 2); ++who) helpers.emplace_back(work, who);
+    for (int who = 1; who < threads; ++who) helpers.emplace_back(work, who);
     work(0);
   }
   for (const TCounts& c : counts) {

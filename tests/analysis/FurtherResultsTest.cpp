@@ -144,9 +144,9 @@ TEST(FurtherResults, ExactTestProgressAndCancelInTheJob) {
   FakeUserInterface ui;
   TComparisonJob job(state, ui);
   ASSERT_FALSE(job.Prepare({5, 3}));
-  std::atomic<unsigned> exactTotal{0};
+  std::atomic<std::uint64_t> exactTotal{0};
   job.Launch(
-      [&](unsigned, unsigned total) {
+      [&](std::uint64_t, std::uint64_t total) {
         if (job.InExactPhase()) {
           exactTotal.store(total);
           job.Cancel();
