@@ -179,10 +179,10 @@ long VisitArrangements(const TRandomizationJob& job, int threads, const std::ato
   // Tasks in order: the first block's visits (its start is known), the compositions of the blocks
   // but the last, then the other blocks' visits.
   const long tasks = B + (B - 1);
-  auto work = [&](int worker) {
+  auto work = [&](int worker, long first) {
     const bool caller = worker == 0;
     try {
-      for (long t = next++; t < tasks && !stop.load(std::memory_order_relaxed); t = next++) {
+      for (long t = first; t < tasks && !stop.load(std::memory_order_relaxed); t = next++) {
         if (t == 0)
           evaluate(worker, 0, caller);
         else if (t < B)
@@ -197,9 +197,12 @@ long VisitArrangements(const TRandomizationJob& job, int threads, const std::ato
     }
   };
   {
+    // The calling thread takes the first block, whose start is known: the progress it tells moves
+    // with its own randomizations from the first on.
+    const long first = next++;
     std::vector<std::jthread> helpers;
-    for (int w = 1; w < threads; ++w) helpers.emplace_back(work, w);
-    work(0);
+    for (int w = 1; w < threads; ++w) helpers.emplace_back([&work, &next, w] { work(w, next++); });
+    work(0, first);
     // Until the others end, the calling thread keeps telling progress and watching the cancel.
     while (!stop.load() && frontier() < R) {
       poll();
