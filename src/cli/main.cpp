@@ -14,6 +14,8 @@ const char* const kUsage =
     "       tevra-cli plot {scores|tsquared|lambda} FILE.nts OUT.{bmp|png} [-r N] [--seed S]\n"
     "                      [--size WxH]\n"
     "       tevra-cli convert FILE OUT.nts\n"
+    "       tevra-cli classify FILE NEW [--priors equal|proportional|A,B] [--json]\n"
+    "                          [-o OUT.{txt|csv|json|xlsx|html}]\n"
     "  -r N, --randomizations N  randomizations of the comparison, 0 to 65535 (default 0)\n"
     "  --seed S                  the random generator's seed, a whole number of 32 bits other\n"
     "                            than 0 (default: from the clock)\n"
@@ -62,6 +64,8 @@ int main(int argc, char** argv) {
       code = RunPlot(args);
     } else if (command == "convert") {
       code = RunConvert(args);
+    } else if (command == "classify") {
+      code = RunClassify(args);
     } else if (command == "--help" || command == "-h") {
       std::cout << kUsage;
     } else {

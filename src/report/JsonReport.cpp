@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "report/ApplicationJson.h"
+
 namespace tevra {
 
 namespace {
@@ -93,11 +95,11 @@ json ComparisonPart(const TMainState& state, std::vector<std::string>& errors) {
   j["f"] = Number(c.F);
   j["df1"] = c.p;
   j["df2"] = c.df2;
-  j["p_f"] = Number(c.PF);
+  j["p_f"] = Number(c.PFAccurate);
   j["lambda"] = Number(c.Lambda);
   j["chi_square"] = Number(c.X2);
   j["df_chi"] = c.p;
-  j["p_chi"] = Number(c.PX2);
+  j["p_chi"] = Number(c.PX2Accurate);
   j["means"] = json::array({Numbers(c.Means1), Numbers(c.Means2)});
   j["mean_difference"] = Numbers(c.MeanDifference);
   j["coefficients"] = Numbers(c.Coefficients);
@@ -122,7 +124,7 @@ json ComparisonPart(const TMainState& state, std::vector<std::string>& errors) {
   if (c.Homogeneity.Computed) {
     h["chi_square"] = Number(c.Homogeneity.X2);
     h["df"] = c.Homogeneity.df;
-    h["p"] = Number(c.Homogeneity.P);
+    h["p"] = Number(c.Homogeneity.PAccurate);
   } else {
     h["chi_square"] = h["df"] = h["p"] = nullptr;
     errors.push_back("Zero determinant! No test of homogeneity of covariance matrices possible.");
@@ -227,6 +229,7 @@ json DiscriminantPart(const TMainState& state, std::vector<std::string>& errors)
   for (const char* key : further) j[key] = nullptr;
   if (!state.FurtherDiscriminant) return j;
   const TFurtherDiscriminant& f = *state.FurtherDiscriminant;
+  AddApplicationJson(j, f, errors);
   if (!f.Error.empty()) {
     errors.push_back("Priors: " + f.Error);
     return j;
