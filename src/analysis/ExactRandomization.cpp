@@ -243,7 +243,8 @@ TExactResult RunExactRandomization(const TFloatMatrix& X, std::uint16_t n1, std:
   })
                                             : TProgressCallback();
   detail::ProgressThrottle throttle(report, options.ProgressInterval);
-  auto work = [&](int who) {
+  std::atomic<int> finished{0};
+  auto work = [&](int who, std::size_t first) {
     TCounts& c = counts[who];
     std::vector<std::int64_t> sums(p);
     std::uint64_t reported = 0;
@@ -252,7 +253,7 @@ TExactResult RunExactRandomization(const TFloatMatrix& X, std::uint16_t n1, std:
       reported = c.evaluated;
       if (who == 0) throttle(0, 0);
     };
-    for (std::size_t i = next++; i < pieces.size(); i = next++) {
+    for (std::size_t i = first; i < pieces.size(); i = next++) {
       if (cancel.load(std::memory_order_relaxed) || !e.Run(pieces[i], sums, c, cancel, check)) {
         stopped = true;
         break;
@@ -260,11 +261,20 @@ TExactResult RunExactRandomization(const TFloatMatrix& X, std::uint16_t n1, std:
       check();
     }
     check();
+    ++finished;
   };
   {
+    // The calling thread takes the first piece before the others start, and tells progress until
+    // they end.
+    const std::size_t first = next++;
     std::vector<std::jthread> helpers;
-    for (int who = 1; who < threads; ++who) helpers.emplace_back(work, who);
-    work(0);
+    for (int who = 1; who < threads; ++who)
+      helpers.emplace_back([&work, &next, who] { work(who, next++); });
+    work(0, first);
+    while (finished.load() < threads && !stopped.load()) {
+      throttle(0, 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   for (const TCounts& c : counts) {
     result.Evaluated += c.evaluated;

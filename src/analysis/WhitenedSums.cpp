@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 
+#include "stats/Philox.h"
 #include "stats/TwoGroup.h"
 #include "stats/WhitenedKernels.h"
 #include "stats/Whitening.h"
@@ -57,10 +58,8 @@ TWhitenedStatistics::TWhitenedStatistics(const TRandomizationJob& job)
   if (N_ < 3 || p_ < 1 || n1_ < 1 || n2_ < 1 || n1_ + n2_ != N_ || job.X.UsedRows() < N_ ||
       job.X.UsedCols() < p_ || job.Codes.Count() < N_)
     return;
-  // The widths: row numbers in 32 bits, and the fixed-point sums of 48-bit values over the smaller
-  // group within 64 bits.
-  if (N_ > std::numeric_limits<std::int32_t>::max() - 16 || (!masked_ && k_ > kMostFixedRows))
-    return;
+  // The widths: row numbers in 32 bits (the fixed-point sums take any number of rows, Evaluate).
+  if (N_ > std::numeric_limits<std::int32_t>::max() - 16) return;
   // The sums assume that every row belongs to group 1 or 2 and that the counts match.
   std::vector<std::uint8_t> observed(static_cast<std::size_t>(N_));
   long count1 = 0;
@@ -194,12 +193,21 @@ TArrangementStatistics TWhitenedStatistics::Evaluate(const std::uint8_t* codes) 
   } else {
     k = List(codes);
     std::uint64_t* q = fixedSums_.data();
-    FixedSum(fixed_.data(), lines_, idx_.data(), k, q);
-    // The exact sum of the k offsets comes off; the difference, below k 2^47 in magnitude, is
-    // exact in 64-bit integers and rounded once to double.
-    const std::uint64_t offsets = static_cast<std::uint64_t>(k) * kFixedOffset;
-    for (long j = 0; j < p_; ++j)
-      sum[j] = static_cast<double>(static_cast<std::int64_t>(q[j] - offsets)) * fixedUnit_[j];
+    // At most kMostFixedRows rows a sum, within 64 bits; the exact sum of their offsets comes off,
+    // and the differences, each below 2^63 in magnitude, add up exactly in 128 bits, rounded once
+    // to double: exact at any number of rows.
+    TInt128 whole[kPerLine * 4];
+    const bool wide = p_ > kPerLine * 4;
+    std::vector<TInt128> many(wide ? static_cast<std::size_t>(p_) : 0);
+    TInt128* total = wide ? many.data() : whole;
+    std::fill(total, total + p_, 0);
+    for (long from = 0; from < k; from += kMostFixedRows) {
+      const long rows = std::min(kMostFixedRows, k - from);
+      FixedSum(fixed_.data(), lines_, idx_.data() + from, rows, q);
+      const std::uint64_t offsets = static_cast<std::uint64_t>(rows) * kFixedOffset;
+      for (long j = 0; j < p_; ++j) total[j] += static_cast<std::int64_t>(q[j] - offsets);
+    }
+    for (long j = 0; j < p_; ++j) sum[j] = static_cast<double>(total[j]) * fixedUnit_[j];
   }
   double s2 = 0.0, e = boundSquares_;
   for (long j = 0; j < p_; ++j) {

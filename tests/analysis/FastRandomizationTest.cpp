@@ -357,3 +357,36 @@ TEST(FastRandomization, VisitsTheArrangementsOfTheSerialChain) {
     EXPECT_EQ(seen, serial) << threads << " threads";
   }
 }
+
+TEST(FastRandomization, PhiloxStreamBeyondTheOriginalLimits) {
+  // The stream beyond the original limits, forced on a small job: the engine gives the reference
+  // loop's counts and series on any number of threads, bit for bit among the thread counts, and
+  // leaves the original generator where it was.
+  EXPECT_EQ(GeneratorName(StreamFor(65535, 65535)), "ran1");
+  EXPECT_EQ(GeneratorName(StreamFor(65536, 2)), "philox4x64-10");
+  EXPECT_EQ(StreamFor(10, 65536), TRandomStream::PhiloxMembership);
+  const Case c{"philox", 40, 50, 12, 400, [](std::mt19937& rng, int, int v, int g) {
+                 return Normal(rng) + (g == 1 ? 0.01 * v : 0.0);
+               }};
+  TRandomizationJob job = MakeJob(c, 8, 77);
+  job.Stream = TRandomStream::PhiloxMembership;
+  job.Reference = true;
+  const TRandomizationResult ref = RunRandomizationJob(job, kNoCancel, {});
+  EXPECT_GT(ref.cT, 1.0);
+  EXPECT_LT(ref.cT, c.R);
+  job.Reference = false;
+  std::vector<double> first;
+  for (int threads : {1, 3, 7}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    job.Threads = threads;
+    const TRandomizationResult f = RunRandomizationJob(job, kNoCancel, {});
+    EXPECT_EQ(f.cT, ref.cT);
+    EXPECT_EQ(f.cL, ref.cL);
+    EXPECT_EQ(f.Failures, ref.Failures);
+    EXPECT_EQ(f.Completed, c.R);
+    EXPECT_TRUE(SameGenerator(f.Generator, job.Generator));
+    for (int i = 0; i < c.R; ++i) EXPECT_CLOSE(f.TSquared[i], ref.TSquared[i], 1e-9, 1e-12);
+    if (first.empty()) first = f.TSquared;
+    EXPECT_EQ(f.TSquared, first);
+  }
+}
