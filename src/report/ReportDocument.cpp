@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "report/ApplicationDocument.h"
 #include "stats/AccurateTails.h"
 
 namespace tevra {
@@ -332,6 +333,8 @@ void DiscriminantSection(const TMainState& state, const std::vector<std::string>
     items.push_back(t);
   }
 
+  if (f) AddApplicationItems(*f, groups, items);
+
   // One row per observation: the score, and with the further results the posteriors.
   TDocTable s;
   s.Kind = TDocTable::TKind::Series;
@@ -592,6 +595,7 @@ TReportDocument BuildReportDocument(const TMainState& state) {
   if (state.ComparisonDone) ComparisonSection(state, groups, doc.Items);
   if (state.AnalysisDone && state.Discriminant.Status == DiscriminantStatus::Completed)
     DiscriminantSection(state, groups, doc.Items);
+  AddNewCaseItems(state, groups, doc.Items);
   if (state.ComparisonDone) RandomizedSeries(state, doc.Items);
   return doc;
 }
