@@ -231,6 +231,14 @@ TEST(ClassificationFunctions, AgreeWithTheClassificationAndTheDistances) {
         EXPECT_EQ(k.LooAssigned, o.LooAssigned);
       }
     }
+  // The iris functions against numpy's S^-1 m_g and -1/2 m_g' S^-1 m_g + ln(1/2).
+  const auto numpy = test::ReadNumbers(kDir + "functions_iris.txt");
+  const TClassificationFunctions f =
+      ComputeClassificationFunctions(iris.X, iris.n1, iris.n2, iris.p, TPriors());
+  for (int g = 0; g < 2; ++g) {
+    for (long j = 0; j < iris.p; ++j) EXPECT_CLOSE(f.Coefficients[g][j], numpy[g][j], 1e-10);
+    EXPECT_CLOSE(f.Constant[g], numpy[g][4], 1e-10);
+  }
   // A singular pooled covariance is refused by both.
   const test::TwoGroups same = test::MakeTwoGroups({{1, 1, 2}, {1, 2, 4}, {2, 3, 6}, {2, 5, 10}});
   EXPECT_NE(ComputeClassificationFunctions(same.X, 2, 2, 2, TPriors()).Error, "");
