@@ -160,6 +160,10 @@ TEST(NewCases, FilesThatCannotBeUsed) {
       test::WriteTempFile("two.nts", "\"t\"\n1 2L 3L 0\nA B\nG X1 X2\n1 1 2\n2 3 4\n");
   EXPECT_EQ(LoadNewCases(nts, t.columns, 4, ui).Error,
             "The file of new cases holds 2 variables, the analysed data 4.");
+  const std::string header =
+      test::WriteTempFile("header.csv", "PetalWid,SepalLen,SepalWid,PetalLen\n");
+  EXPECT_EQ(LoadNewCases(header, t.columns, 4, ui).Error,
+            "The file of new cases holds no rows, only the column names!");
   const TNewCaseModel model = MakeNewCaseModel(t.data, TPriors());
   TNewCaseSet set;
   set.Rows.push_back({"short", {1.0, 2.0}, 0, ""});
