@@ -214,7 +214,7 @@ class FurtherOptionsTest : public QObject {
     QVERIFY2(0 < afterTests && afterTests < lda && lda < afterLda, qPrintable(report));
     QVERIFY(report.mid(afterTests, lda - afterTests)
                 .contains("Exact significance level for T-Squared =  0.100000 (1 of 10)"));
-    QVERIFY(report.mid(afterLda).contains("Leave-one-out (actual group = row"));
+    QVERIFY(report.mid(afterLda).contains("Leave-one-out (actual group = col"));
     report.truncate(afterLda);
     report.remove(afterTests + 1, lda - afterTests);
     // The classic text's last line ends where the further section's blank line begins.
