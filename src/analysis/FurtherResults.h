@@ -18,6 +18,7 @@
 #include "analysis/ExactRandomization.h"
 #include "analysis/Priors.h"
 #include "analysis/ReportText.h"
+#include "analysis/RobustResults.h"
 #include "analysis/ScoreRoc.h"
 #include "data/DataSet.h"
 #include "stats/BoxM.h"
@@ -55,6 +56,8 @@ struct TFurtherComparison {
   bool ExactAttempted = false;   // false: the comparison stopped before it
   std::uint64_t ExactLimit = 0;  // the limit it ran with
   double ArrangementsLog10 = 0;  // log10 C(n1 + n2, n1), for counts beyond a double
+  // The tests without equal covariance matrices, Box's M by randomization, the effect sizes.
+  TRobustComparison Robust;
 };
 
 struct TFurtherDiscriminant {
