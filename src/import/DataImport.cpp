@@ -17,6 +17,7 @@
 
 #include "data/DataReader.h"
 #include "import/CsvTable.h"
+#include "import/SpreadsheetTable.h"
 #include "import/StatFileTable.h"
 
 namespace tevra {
@@ -412,6 +413,8 @@ DataFileKind DataFileKindOf(const std::string& FileName) {
   if (ext == ".sav" || ext == ".zsav") return DataFileKind::Spss;
   if (ext == ".dta") return DataFileKind::Stata;
   if (ext == ".sas7bdat") return DataFileKind::Sas;
+  if (ext == ".xlsx") return DataFileKind::Xlsx;
+  if (ext == ".ods") return DataFileKind::Ods;
   return DataFileKind::Nts;
 }
 
@@ -550,10 +553,11 @@ std::vector<std::string> DefaultChoiceNotes(const TImportTable& Table,
 }
 
 bool LoadImportTable(const std::string& FileName, TImportTable& Table, std::string& Error,
-                     const std::function<bool()>& Cancelled, bool* WasCancelled) {
+                     const std::function<bool()>& Cancelled, bool* WasCancelled,
+                     const std::string& Sheet) {
   const DataFileKind kind = DataFileKindOf(FileName);
   if (kind == DataFileKind::Nts) {
-    Error = "\"" + FileName + "\" is not a text table or a SPSS, Stata or SAS file!";
+    Error = "\"" + FileName + "\" is not a text table, a workbook or a SPSS, Stata or SAS file!";
     return false;
   }
   bool cancelled = false;
@@ -561,6 +565,10 @@ bool LoadImportTable(const std::string& FileName, TImportTable& Table, std::stri
   try {
     if (kind == DataFileKind::Text) {
       ok = ReadTextFile(FileName, Table, Error, Cancelled, cancelled);
+    } else if (kind == DataFileKind::Xlsx || kind == DataFileKind::Ods) {
+      ok = ReadSpreadsheetFile(
+          FileName, kind == DataFileKind::Xlsx ? SpreadsheetFormat::Xlsx : SpreadsheetFormat::Ods,
+          Sheet, Table, Error, Cancelled, cancelled);
     } else {
       const StatFileFormat format = kind == DataFileKind::Spss    ? StatFileFormat::Spss
                                     : kind == DataFileKind::Stata ? StatFileFormat::Stata
@@ -592,6 +600,10 @@ bool LoadBytes(std::string_view Bytes, DataFileKind Kind, TImportTable& Table, s
       return ReadStatFileTable(Bytes, StatFileFormat::Stata, Table, Error);
     case DataFileKind::Sas:
       return ReadStatFileTable(Bytes, StatFileFormat::Sas, Table, Error);
+    case DataFileKind::Xlsx:
+      return ReadSpreadsheetBytes(Bytes, SpreadsheetFormat::Xlsx, {}, Table, Error);
+    case DataFileKind::Ods:
+      return ReadSpreadsheetBytes(Bytes, SpreadsheetFormat::Ods, {}, Table, Error);
     case DataFileKind::Nts:
       break;
   }
@@ -624,7 +636,8 @@ bool ImportDataFile(TDataSet& Data, const std::string& FileName, const TImportOp
   std::string error;
   bool cancelled = false;
   if (!LoadImportTable(
-          FileName, table, error, [&ui] { return ui.CancelRequested(); }, &cancelled)) {
+          FileName, table, error, [&ui] { return ui.CancelRequested(); }, &cancelled,
+          Options.Sheet)) {
     if (cancelled) {
       if (Status) Status->Cancelled = true;
     } else {

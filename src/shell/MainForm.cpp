@@ -90,11 +90,12 @@ TMainForm::TMainForm(const QString& recentFilesIni, QWidget* parent) : QMainWind
                               QFileDialog::AcceptOpen);
   OpenDialog_->setNameFilters(
       {QStringLiteral("Data files (*.nts)"),
-       QStringLiteral("All readable files (*.nts *.csv *.tsv *.tab *.sav "
+       QStringLiteral("All readable files (*.nts *.csv *.tsv *.tab *.xlsx *.ods *.sav "
                       "*.zsav *.dta *.sas7bdat)"),
        QStringLiteral("Text tables (*.csv *.tsv *.tab)"),
-       QStringLiteral("SPSS files (*.sav *.zsav)"), QStringLiteral("Stata files (*.dta)"),
-       QStringLiteral("SAS files (*.sas7bdat)"), QStringLiteral("All files (*.*)")});
+       QStringLiteral("Workbooks (*.xlsx *.ods)"), QStringLiteral("SPSS files (*.sav *.zsav)"),
+       QStringLiteral("Stata files (*.dta)"), QStringLiteral("SAS files (*.sas7bdat)"),
+       QStringLiteral("All files (*.*)")});
   OpenDialog_->setDefaultSuffix(QStringLiteral("nts"));
   settingsFile_ = ProgramSettingsFile(recentFilesIni);
   if (const QString folder = LoadOpenFolder(settingsFile_); !folder.isEmpty())

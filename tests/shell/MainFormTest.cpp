@@ -191,7 +191,8 @@ class MainFormTest : public QObject {
     Trigger(form, "FileOpenItem");
     QCOMPARE(driver.seen.value(0),
              QString("File|Open|Data files (*.nts);All readable files (*.nts *.csv *.tsv *.tab "
-                     "*.sav *.zsav *.dta *.sas7bdat);Text tables (*.csv *.tsv *.tab);SPSS files "
+                     "*.xlsx *.ods *.sav *.zsav *.dta *.sas7bdat);Text tables (*.csv *.tsv *.tab);"
+                     "Workbooks (*.xlsx *.ods);SPSS files "
                      "(*.sav *.zsav);Stata files (*.dta);SAS files (*.sas7bdat);All files "
                      "(*.*)|Data files (*.nts)|nts"));
     QCOMPARE(CommandStates(form), QString("Open+ View+ Tests+ LDA- Scores- Series- ClearMRU+"));
