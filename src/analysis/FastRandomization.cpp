@@ -78,7 +78,7 @@ TRandomizationResult RunFastRandomizations(const TRandomizationJob& job,
     if (s.failed) ++result.Failures;
     result.TSquared[i - 1] = s.T2;
     result.Lambda[i - 1] = s.Lambda;
-    result.Completed = static_cast<std::uint16_t>(i);
+    result.Completed = i;
     report(static_cast<unsigned>(i), job.R);
   };
   auto finish = [&] {

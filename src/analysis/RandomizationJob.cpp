@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "analysis/FastRandomization.h"
+#include "data/Counts.h"
 #include "stats/Random.h"
 #include "stats/TwoGroup.h"
 
@@ -47,7 +48,7 @@ TRandomizationResult RunReferenceRandomizations(const TRandomizationJob& job,
     if (T2i == FailureValue || Lambdai == FailureValue) ++result.Failures;
     if (CountsForT2(T2i, job.T2)) result.cT += 1.0;
     if (CountsForLambda(Lambdai, job.Lambda)) result.cL += 1.0;
-    result.Completed = static_cast<std::uint16_t>(i);
+    result.Completed = static_cast<TCount>(i);
     report(static_cast<unsigned>(i), job.R);
   }
   return result;
@@ -57,8 +58,10 @@ TRandomizationResult RunRandomizationJob(const TRandomizationJob& job,
                                          const std::atomic<bool>& cancel,
                                          const TProgressCallback& progress) {
   try {
-    return job.Reference ? RunReferenceRandomizations(job, cancel, progress)
-                         : RunFastRandomizations(job, cancel, progress);
+    // The fast route draws its partners as 16-bit positions: longer data take the reference loop.
+    const bool reference = job.Reference || job.N > 65536;
+    return reference ? RunReferenceRandomizations(job, cancel, progress)
+                     : RunFastRandomizations(job, cancel, progress);
   } catch (const std::exception& e) {
     TRandomizationResult result;
     result.Generator = job.Generator;

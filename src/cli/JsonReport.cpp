@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "data/Counts.h"
+
 namespace tevra::cli {
 
 namespace {
@@ -50,7 +52,7 @@ json DataPart(const TMainState& state) {
   data["objects"] = d.ObservationCount;
   data["variables"] = d.VariableCount;
   data["group_label"] = d.VariableLabels.empty() ? std::string() : d.VariableLabels.front();
-  std::uint16_t n1 = 0;
+  TCount n1 = 0;
   if (d.GroupCodes)
     for (long r = 1; r <= d.ObservationCount; ++r)
       if (d.GroupCodes->Get(r) == 1.0) ++n1;

@@ -164,8 +164,7 @@ int OnValue(int obsIndex, readstat_variable_t* variable, readstat_value_t value,
     return READSTAT_HANDLER_ABORT;
   const auto row = static_cast<std::size_t>(obsIndex);
   if (row >= kMaxImportRows) {
-    c.refusal = "The file holds more than " + std::to_string(kMaxImportRows) +
-                " cases: a data set holds at most 65535 values!";
+    c.refusal = "The file holds more than " + std::to_string(kMaxImportRows) + " cases!";
     return READSTAT_HANDLER_ABORT;
   }
   if (row + 1 < c.table->RowCount) return READSTAT_HANDLER_ABORT;  // the cases come in order

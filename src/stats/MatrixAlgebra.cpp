@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "data/Counts.h"
 #include "stats/CrossProducts.h"
 
 namespace tevra {
@@ -23,7 +24,7 @@ bool UsablePivot(double candidate, double columnScale) {
 // Gaussian elimination to upper triangular form without row exchanges; the determinant is the
 // product of the pivots. The callers pass symmetric positive semi-definite matrices, whose pivots
 // in this elimination are non-negative, so no exchange is needed to keep them away from zero.
-double Determinant(TFloatMatrix& A, std::uint16_t n) {
+double Determinant(TFloatMatrix& A, TCount n) {
   const long order = n;
   std::vector<double> scale(static_cast<std::size_t>(order));
   for (long j = 1; j <= order; ++j) scale[static_cast<std::size_t>(j - 1)] = A.Get(j, j);
@@ -42,7 +43,7 @@ double Determinant(TFloatMatrix& A, std::uint16_t n) {
 
 // Gauss-Jordan elimination on [A | I], taking the first row at or below the diagonal whose entry is
 // usable as the pivot.
-void InvertMatrix(TFloatMatrix& A, TFloatMatrix& B, std::uint16_t n, bool& ok) {
+void InvertMatrix(TFloatMatrix& A, TFloatMatrix& B, TCount n, bool& ok) {
   const long order = n;
   std::vector<double> scale(static_cast<std::size_t>(order));
   for (long j = 1; j <= order; ++j) scale[static_cast<std::size_t>(j - 1)] = A.Get(j, j);
@@ -85,8 +86,7 @@ void InvertMatrix(TFloatMatrix& A, TFloatMatrix& B, std::uint16_t n, bool& ok) {
 // Sums of squares and products about the column means, accumulated as every covariance of the
 // two-group statistics is (about the first row, detail::AddCrossProducts), divided by n - 1. The
 // one-pass formula sum(x y) - sum(x) sum(y) / n loses the spread of data far from 0.
-void CovarianceMatrix(const TFloatMatrix& X, std::uint16_t rows, std::uint16_t n, int kind,
-                      TFloatMatrix& P) {
+void CovarianceMatrix(const TFloatMatrix& X, TCount rows, TCount n, int kind, TFloatMatrix& P) {
   const long cols = n;
   TFloatVector d(n);
   for (long f = 1; f <= cols; ++f)
