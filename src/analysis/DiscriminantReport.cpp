@@ -44,9 +44,10 @@ void WriteClasses(TReportText& report, const TFrequencyTable& t) {
 // Columns the actual groups, rows the assigned groups.
 void WriteClassification(TReportText& report, const TDiscriminantResult& r) {
   const TGroupScores &g1 = r.Groups[0], &g2 = r.Groups[1];
-  // Cells of 6 characters, wider when the total has more than 4 digits, so that a count keeps a
-  // blank on each side.
-  const int w = std::max(6, static_cast<int>(Int(g1.n + g2.n).size()) + 2);
+  // Cells of 6 characters, which hold every count of up to 5 digits; a total of more digits widens
+  // them all to keep a blank on each side of it.
+  const int digits = static_cast<int>(Int(g1.n + g2.n).size());
+  const int w = digits <= 5 ? 6 : digits + 2;
   const std::string cellRule(static_cast<std::size_t>(w), '-');
   const std::string rule = cellRule + "+" + cellRule + "+" + cellRule + "+" + cellRule;
   report.AddLine("");

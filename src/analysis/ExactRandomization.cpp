@@ -18,9 +18,14 @@ namespace {
 using Wide = long double;
 
 constexpr std::uint64_t kSaturated = std::numeric_limits<std::uint64_t>::max();
-// Fixed point: each whitened value is at most 2^46 units, so that a sum over 65535 rows stays
-// within 2^62.
+// Fixed point: each whitened value is at most 2^46 units, so that a sum over 65536 rows stays
+// within 2^62; every doubling of the rows beyond that takes a bit off (FixedBits).
 constexpr int kFixedBits = 46;
+int FixedBits(long N) {
+  int bits = kFixedBits;
+  for (long n = 65536; n < N; n *= 2) --bits;
+  return bits;
+}
 // Relative tolerance of the Cholesky pivots of T, as in the program's other eliminations.
 constexpr Wide kPivotTolerance = 1e-10L;
 // Below this Lambda an arrangement's pooled covariance counts as singular.
@@ -182,7 +187,7 @@ bool Whiten(const TFloatMatrix& X, long N, long p, TEnumeration& e) {
   for (long j = 0; j < p; ++j) {
     int exponent = 0;
     std::frexp(static_cast<double>(largest[j]), &exponent);  // largest < 2^exponent
-    e.unit[j] = std::ldexp(1.0, exponent - kFixedBits);
+    e.unit[j] = std::ldexp(1.0, exponent - FixedBits(N));
   }
   e.q.resize(static_cast<std::size_t>(N * p));
   for (long r = 0; r < N; ++r)
