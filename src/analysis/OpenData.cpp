@@ -4,8 +4,24 @@
 #include <filesystem>
 
 #include "data/DataReader.h"
+#include "data/Sha256.h"
 
 namespace tevra {
+
+namespace {
+
+// The run's source as the outputs state it and the reproducing command repeats it.
+void RecordSource(TMainState& state, bool imported, const TImportOptions& import) {
+  TAnalysisRequest& r = state.Request;
+  r = TAnalysisRequest();
+  r.DataFile = state.FileName;
+  r.DataSha256 = FileSha256(state.FileName);
+  r.Imported = imported;
+  if (imported) r.Import = import;
+  r.DroppedRows = state.Data.IncompleteRowsLeftOut;
+}
+
+}  // namespace
 
 std::string AbsoluteDataPath(const std::string& path) {
   if (path.empty()) return path;
@@ -45,6 +61,7 @@ OpenResult OpenDataFile(TMainState& state, const std::string& path, UserInterfac
   }
   state.FileName = absolute;
   state.DataLoaded = true;
+  RecordSource(state, DataFileKindOf(absolute) != DataFileKind::Nts, import);
   return OpenResult::Opened;
 }
 
@@ -59,6 +76,7 @@ OpenResult OpenImportedTable(TMainState& state, const std::string& path, const T
   }
   state.FileName = AbsoluteDataPath(path);
   state.DataLoaded = true;
+  RecordSource(state, true, import);
   return OpenResult::Opened;
 }
 

@@ -9,9 +9,9 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/ImportArguments.h"
-#include "cli/JsonReport.h"
 #include "cli/Options.h"
 #include "cli/TerminalUserInterface.h"
+#include "report/JsonReport.h"
 
 namespace tevra::cli {
 
@@ -24,8 +24,7 @@ void PrintReport(const TMainState& state) {
 // The steps of the text report, the JSON object printed instead of its text; the exit status as
 // for the text report.
 int RunJsonReport(TMainState& state, TerminalUserInterface& ui, const std::string& file,
-                  const ImportArguments& import, const TComparisonRequest& request,
-                  const std::optional<std::int32_t>& seed) {
+                  const ImportArguments& import, const TComparisonRequest& request) {
   std::vector<std::string> errors;
   bool loaded = false, compared = false, analysed = false;
   int status = 1;
@@ -57,7 +56,7 @@ int RunJsonReport(TMainState& state, TerminalUserInterface& ui, const std::strin
       }
     }
   }
-  std::cout << ReportJson(state, loaded, compared, analysed, seed, std::move(errors))
+  std::cout << ReportJson(state, loaded, compared, analysed, std::move(errors))
                    .dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
             << '\n'
             << std::flush;
@@ -101,7 +100,7 @@ int RunReport(const Args& args) {
     PrintReport(state);
     return 1;
   };
-  if (json) return RunJsonReport(state, ui, file, import, request, randomization.seed);
+  if (json) return RunJsonReport(state, ui, file, import, request);
   if (!OpenForCommand(state, file, ui, import.options)) return stop(nullptr);
   const CommandResult comparison = RunComparison(state, ui, request);
   if (comparison == CommandResult::Cancelled || ui.CancelRequested()) {

@@ -14,11 +14,15 @@ const char* const kUsage =
     "       tevra-cli plot {scores|tsquared|lambda} FILE.nts OUT.{bmp|png} [-r N] [--seed S]\n"
     "                      [--size WxH]\n"
     "       tevra-cli convert FILE OUT.nts\n"
+    "       tevra-cli classify FILE NEW [--priors equal|proportional|A,B] [--json]\n"
+    "                          [-o OUT.{txt|csv|json|xlsx|html}]\n"
     "  -r N, --randomizations N  randomizations of the comparison, 0 to 2147483647 (default 0);\n"
     "                            each keeps 16 bytes of series in memory\n"
     "  --seed S                  the random generator's seed, a whole number of 32 bits other\n"
     "                            than 0 (default: from the clock)\n"
     "  --size WxH                the picture's width and height in pixels (default 427x254)\n"
+    "  --threads N               threads to compute with, 1 to 1024 (default: every core);\n"
+    "                            the results never depend on it\n"
     "  --                        ends the options\n"
     "  FILE may also be a .csv, .tsv, .tab, .sav, .zsav, .dta or .sas7bdat file, read with\n"
     "  --group COL               the grouping column (default: a column of two values, one\n"
@@ -61,6 +65,8 @@ int main(int argc, char** argv) {
       code = RunPlot(args);
     } else if (command == "convert") {
       code = RunConvert(args);
+    } else if (command == "classify") {
+      code = RunClassify(args);
     } else if (command == "--help" || command == "-h") {
       std::cout << kUsage;
     } else {
