@@ -233,6 +233,7 @@ TComparisonResult BeginComparison(TMainState& state, UserInterface& ui,
   state.RandomizationCount = request.R;
   state.FurtherComparison.reset();
   state.FurtherDiscriminant.reset();
+  state.NewCases.reset();
   // Series of an earlier run are about to be replaced; until this run has filled new ones there
   // are none of the new count (the plot and save commands ask RandomizedSeriesUsable).
   if (request.R != 0) {

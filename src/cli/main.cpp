@@ -5,13 +5,14 @@
 
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "data/TextEncoding.h"
 
 namespace {
 const char* const kUsage =
     "usage: tevra-cli info FILE.nts\n"
     "       tevra-cli report FILE.nts [-r N | --randomizations N] [--seed S]\n"
     "       tevra-cli save {scores|tsquared|lambda} FILE.nts OUT.{sdf|csv|xls} [-r N] [--seed S]\n"
-    "       tevra-cli plot {scores|tsquared|lambda} FILE.nts OUT.{bmp|png} [-r N] [--seed S]\n"
+    "       tevra-cli plot {scores|tsquared|lambda|roc} FILE.nts OUT.{bmp|png} [-r N] [--seed S]\n"
     "                      [--size WxH]\n"
     "       tevra-cli convert FILE OUT.nts\n"
     "       tevra-cli classify FILE NEW [--priors equal|proportional|A,B] [--json]\n"
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
     }
   } catch (const std::exception& e) {
     // The default error handler: a fault no command handled.
-    std::cerr << e.what() << "\n";
+    std::cerr << tevra::EscapeControlBytes(e.what()) << "\n";
     code = 1;
   }
   // Output that never reached its file is no success.

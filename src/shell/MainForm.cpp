@@ -26,6 +26,7 @@
 #include "shell/Icons.h"
 #include "shell/ImportChoices.h"
 #include "shell/MessageBoxes.h"
+#include "shell/NativePath.h"
 #include "shell/QtUserInterface.h"
 #include "shell/RecentFiles.h"
 #include "shell/ReportForm.h"
@@ -47,7 +48,7 @@ QStringList LocalFiles(const QMimeData* mime) {
   if (!mime || !mime->hasUrls()) return paths;
   for (const QUrl& url : mime->urls()) {
     if (!url.isLocalFile()) return {};
-    paths.append(url.toLocalFile());
+    paths.append(PathOfLocalUrl(url));  // the name's bytes, also when they are not UTF-8
   }
   return paths;
 }
@@ -180,6 +181,9 @@ void TMainForm::CreateMenus() {
   SavePosteriorsItem_ =
       MakeItem(SaveMenu_, QStringLiteral("SavePosteriorsItem"),
                QStringLiteral("&Posterior probabilities..."), &TMainForm::SavePosteriorsItemClick);
+  SaveClassifiedItem_ =
+      MakeItem(SaveMenu_, QStringLiteral("SaveClassifiedItem"),
+               QStringLiteral("Classified &cases..."), &TMainForm::SaveClassifiedItemClick);
   FileMenu_->addSeparator();
   FileExitItem_ = MakeItem(FileMenu_, QStringLiteral("FileExitItem"), QStringLiteral("E&xit"),
                            &TMainForm::FileExitItemClick);
@@ -192,6 +196,9 @@ void TMainForm::CreateMenus() {
   RunAnalysisItem_ =
       MakeItem(computeMenu, QStringLiteral("RunAnalysisItem"),
                QStringLiteral("Discriminant &Analysis"), &TMainForm::RunAnalysisItemClick);
+  ClassifyItem_ =
+      MakeItem(computeMenu, QStringLiteral("ClassifyItem"),
+               QStringLiteral("Classify &New Cases..."), &TMainForm::ClassifyNewCasesItemClick);
 
   QMenu* optionsMenu = menuBar()->addMenu(QStringLiteral("&Options"));
   optionsMenu->setObjectName(QStringLiteral("OptionsMenu"));
@@ -216,6 +223,8 @@ void TMainForm::CreateMenus() {
   PlotScoresItem_ =
       MakeItem(displayMenu, QStringLiteral("PlotScoresItem"),
                QStringLiteral("Discriminant &Scores"), &TMainForm::PlotScoresItemClick);
+  PlotRocItem_ = MakeItem(displayMenu, QStringLiteral("PlotRocItem"), QStringLiteral("&ROC Curve"),
+                          &TMainForm::PlotRocItemClick);
 
   QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
   helpMenu->setObjectName(QStringLiteral("HelpMenu"));
@@ -346,6 +355,9 @@ void TMainForm::UpdateCommandState() {
   set(c.RandomizedSeries, {SaveTSquaredItem_, SaveLambdaItem_, PlotTSquaredItem_, PlotLambdaItem_,
                            TSquaredBtn_, LambdaBtn_});
   set(c.Posteriors, {SavePosteriorsItem_});
+  set(c.ClassifyNewCases, {ClassifyItem_});
+  set(c.ClassifiedCases, {SaveClassifiedItem_});
+  set(c.Roc, {PlotRocItem_});
   set(RecentFiles_ && RecentFiles_->Count() > 0, {OptionsClearFilesListItem_});
   // The options are read when a command starts: they wait while the randomizations run.
   set(!busy, {FileOpenItem_, OpenBtn_, FileViewItem_, OptionsFurtherItem_, OptionsPriorsItem_});

@@ -53,6 +53,21 @@ void TReportView::Refresh() {
   viewport()->update();
 }
 
+long TReportView::FindLast(const QString& text) const {
+  const std::string needle = text.toStdString();
+  for (long i = LineCount() - 1; i >= 0; --i)
+    if ((*lines_)[static_cast<std::size_t>(i)].find(needle) != std::string::npos) return i;
+  return -1;
+}
+
+void TReportView::ScrollToLine(long line) {
+  if (line < 0) return;
+  anchor_ = cursor_ = TPlace{std::min(line, std::max(0L, LineCount() - 1)), 0};
+  verticalScrollBar()->setValue(static_cast<int>(std::min<long>(line, INT_MAX)));
+  horizontalScrollBar()->setValue(0);
+  viewport()->update();
+}
+
 long TReportView::LineCount() const {
   return lines_ ? static_cast<long>(lines_->size()) : 0;
 }

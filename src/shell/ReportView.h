@@ -30,6 +30,12 @@ class TReportView : public QAbstractScrollArea {
   // Puts the selected text on the clipboard.
   void copy() const;
 
+  // The last line that holds `text`, -1 when none does.
+  long FindLast(const QString& text) const;
+  // Shows `line` at the top (as far as the text reaches), scrolled to the lines' start, with the
+  // cursor at its start.
+  void ScrollToLine(long line);
+
   long LineCount() const;
   // The first line in sight, from 0.
   long FirstVisibleLine() const;

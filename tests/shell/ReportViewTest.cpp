@@ -55,6 +55,14 @@ class ReportViewTest : public QObject {
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, QPoint(4 + 3 * w, 2 * h + h / 2));
     QCOMPARE(view.selectedText(), QString("OBJ1  =  1.5\nOBJ2  =  1.5\nM\u00fcl"));
 
+    // A line found from the end is brought to the top, the view at the lines' start.
+    QCOMPARE(view.FindLast("OBJ2500 "), 2499L);
+    QCOMPARE(view.FindLast("no such text"), -1L);
+    view.horizontalScrollBar()->setValue(50);
+    view.ScrollToLine(view.FindLast("OBJ250000 "));
+    QCOMPARE(view.FirstVisibleLine(), 249999L);
+    QCOMPARE(view.horizontalScrollBar()->value(), 0);
+
     view.selectAll();
     QCOMPARE(view.selectedText(), view.toPlainText());
     QCOMPARE(view.toPlainText().count('\n'), 299999);
