@@ -329,7 +329,8 @@ CommandResult FinishComparison(TMainState& state, UserInterface& ui, TComparison
       further.ExactLimit = state.Further.ExactLimit;
     }
     further.Robust = ComputeRobustComparison(state.Data, result, further.BoxM, robust);
-    WriteFurtherComparisonReport(state.Report, further);
+    // The further section states first how the run was made, so that it can be repeated.
+    WriteFurtherComparisonReport(state.Report, further, RunInformationLines(state.Request));
     WriteRobustComparisonReport(state.Report, further.Robust);
     state.FurtherComparison = std::move(further);
   }
