@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "report/ApplicationDocument.h"
+#include "report/RobustDocument.h"
 #include "stats/AccurateTails.h"
 
 namespace tevra {
@@ -197,6 +198,8 @@ void ComparisonSection(const TMainState& state, const std::vector<std::string>& 
     }
     items.push_back(x);
   }
+
+  if (f) AddRobustItems(f->Robust, groups, items);
 
   TDocTable k;
   k.Id = "contributions";
