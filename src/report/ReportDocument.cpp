@@ -8,6 +8,7 @@
 
 #include "analysis/FrequencyClasses.h"
 #include "report/ApplicationDocument.h"
+#include "report/RobustDocument.h"
 #include "stats/AccurateTails.h"
 
 namespace tevra {
@@ -242,6 +243,8 @@ void ComparisonSection(const TMainState& state, const std::vector<std::string>& 
     }
     items.push_back(x);
   }
+
+  if (f) AddRobustItems(f->Robust, groups, items);
 
   TDocTable k;
   k.Id = "contributions";
