@@ -1,4 +1,5 @@
-// tevra-cli plot {scores|tsquared|lambda|roc} FILE.nts OUT.(bmp|png) [-r N] [--seed S] [--size WxH]
+// tevra-cli plot {scores|tsquared|lambda|roc|qq} FILE.nts OUT.(bmp|png) [-r N] [--seed S] [--size
+// WxH]
 //
 // Runs what the chart needs, fills the chart as the desktop program's "Display" commands do and
 // draws it as the report window shows it (ResizeGraph, then ApplyDefaults) at the given size, then
@@ -88,12 +89,14 @@ int RunPlot(const Args& args) {
     kind = TPlotKind::Lambda;
   else if (kindName == "roc")
     kind = TPlotKind::Roc;
+  else if (kindName == "qq")
+    kind = TPlotKind::QQ;
   else
-    return UsageError("unknown chart '" + kindName + "' (scores, tsquared, lambda or roc)");
+    return UsageError("unknown chart '" + kindName + "' (scores, tsquared, lambda, roc or qq)");
   const bool discriminant = kind == TPlotKind::Scores || kind == TPlotKind::Roc;
   const char* format = ImageFormatOf(outFile);
   if (!*format) return UsageError("the output picture '" + outFile + "' must end in .bmp or .png");
-  if (!discriminant && randomization.count.value_or(0) == 0)
+  if (!discriminant && kind != TPlotKind::QQ && randomization.count.value_or(0) == 0)
     return UsageError("the " + std::string(kind == TPlotKind::TSquared ? "T-squared" : "Lambda") +
                       " histogram needs randomizations: give -r N with N of at least 1");
 
@@ -115,7 +118,7 @@ int RunPlot(const Args& args) {
 
   TMainState state;
   // The ROC curve is one of the further results.
-  state.Further.Enabled = kind == TPlotKind::Roc;
+  state.Further.Enabled = kind == TPlotKind::Roc || kind == TPlotKind::QQ;
   if (!RunAnalysesForOutput(state, ui, dataFile, randomization, discriminant,
                             "Nothing drawn to " + outFile + ".", import.options))
     return 1;

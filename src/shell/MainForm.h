@@ -70,6 +70,7 @@ class TMainForm : public QMainWindow {
   void ClassifyNewCasesItemClick();
   void SaveClassifiedItemClick();
   void PlotRocItemClick();
+  void PlotQQItemClick();
   void FileExitItemClick();
   void RunTestItemClick();
   void RunAnalysisItemClick();
@@ -113,6 +114,7 @@ class TMainForm : public QMainWindow {
   void SaveSeries(int which);
   void ShowChart(int kind);
   static constexpr int kRocChart = 100;  // ShowChart's kind of the ROC curve
+  static constexpr int kQQChart = 101;   // and of the chi-square Q-Q chart
   void ComparisonFinished(bool completed);
   void StoreRecentFiles();
   // Stores state_.Further in the settings file; a failure is shown and the choice stays for this
@@ -158,6 +160,7 @@ class TMainForm : public QMainWindow {
   QAction* SaveClassifiedItem_ = nullptr;
   QAction* ClassifyItem_ = nullptr;
   QAction* PlotRocItem_ = nullptr;
+  QAction* PlotQQItem_ = nullptr;
   QFileDialog* ClassifyDialog_ = nullptr;    // made at the first use
   QFileDialog* ClassifiedDialog_ = nullptr;  // likewise
   QAction* FileExitItem_ = nullptr;
