@@ -105,6 +105,7 @@ struct TDocChart {
   std::vector<std::string> SeriesNames;     // the groups' names
   std::vector<std::vector<double>> Values;  // Values[series][point], in percent
   std::optional<double> CuttingPoint;       // where the groups are split, on the category axis
+  std::optional<double> Observed;           // the observed statistic among its randomized values
 };
 
 struct TDocRunInfo {
