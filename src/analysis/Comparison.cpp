@@ -242,6 +242,7 @@ TComparisonResult BeginComparison(TMainState& state, UserInterface& ui,
 
   TComparisonResult result = ComputeObservedComparison(state.Data, state.FileName);
   result.Randomization.R = request.R;
+  state.Request.Generator = GeneratorName(StreamFor(result.N, request.R));
   if (!result.Means1.empty()) {
     state.MeanVector1 = std::make_unique<TFloatVector>(Vector(result.Means1));
     state.MeanVector2 = std::make_unique<TFloatVector>(Vector(result.Means2));
@@ -321,7 +322,8 @@ CommandResult FinishComparison(TMainState& state, UserInterface& ui, TComparison
       further.ExactLimit = state.Further.ExactLimit;
     }
     further.Robust = ComputeRobustComparison(state.Data, result, further.BoxM, robust);
-    WriteFurtherComparisonReport(state.Report, further);
+    // The further section states first how the run was made, so that it can be repeated.
+    WriteFurtherComparisonReport(state.Report, further, RunInformationLines(state.Request));
     WriteRobustComparisonReport(state.Report, further.Robust);
     state.FurtherComparison = std::move(further);
   }

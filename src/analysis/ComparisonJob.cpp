@@ -12,7 +12,7 @@ std::string RandomizationProgressText(unsigned i) {
   return "Randomization and statistics... " + std::to_string(i);
 }
 
-std::string ExactProgressText(unsigned done, unsigned total) {
+std::string ExactProgressText(std::uint64_t done, std::uint64_t total) {
   return "Exact randomization test... " + std::to_string(done) + " of " + std::to_string(total);
 }
 
@@ -44,6 +44,7 @@ std::optional<CommandResult> TComparisonJob::Prepare(const TComparisonRequest& r
     exactN1_ = result_.n1;
     exactN2_ = result_.n2;
     exactP_ = result_.p;
+    subjects_ = state_.Data.Subjects;
   }
   // Nothing to shuffle and no exact test to enumerate: no thread. The exact test runs on the
   // job's thread even without randomizations, so that the window stays usable and Cancel works.
@@ -73,8 +74,12 @@ void TComparisonJob::RunExact(const TProgressSink& progress) {
   if (!exactData_ || cancel_.load() || outcome_.Cancelled || !outcome_.Fault.empty()) return;
   exactPhase_.store(true, std::memory_order_relaxed);
   const auto sink = [&progress](std::uint64_t done, std::uint64_t total) {
-    if (progress) progress(static_cast<unsigned>(done), static_cast<unsigned>(total));
+    if (progress) progress(done, total);
   };
+  // The phase is reported as it begins: its reports are at most one per interval, and a test that
+  // ends within the first interval would otherwise never show its progress nor be cancelled.
+  const std::uint64_t total = ExactArrangements(exactN1_, exactN2_);
+  if (total <= further_.ExactLimit) sink(0, total);
   try {
     exact_ = RunFurtherExact(*exactData_, exactN1_, exactN2_, exactP_, further_, cancel_, sink);
   } catch (const std::exception& e) {
@@ -96,6 +101,18 @@ void TComparisonJob::RunRobust(const TProgressSink& progress) {
   };
   robust_.Exact = RunStudentizedExact(*exactData_, exactN1_, exactN2_, exactP_, further_.ExactLimit,
                                       cancel_, sink);
+  if (subjects_.empty() || cancel_.load()) return;
+  exactPhase_.store(false, std::memory_order_relaxed);
+  TSubjectRequest request;
+  request.X = &*exactData_;
+  request.n1 = exactN1_;
+  request.n2 = exactN2_;
+  request.p = exactP_;
+  request.Subjects = subjects_;
+  request.Generator = job_->Generator;
+  request.R = job_->R;
+  request.ExactLimit = further_.ExactLimit;
+  robust_.Subjects = RunSubjectTests(request, cancel_, progress);
 }
 
 void TComparisonJob::Cancel() {
@@ -118,10 +135,10 @@ CommandResult TComparisonJob::RunToEnd(const TComparisonRequest& request) {
   std::mutex mutex;
   std::condition_variable wake;
   bool done = false;
-  std::atomic<unsigned> latest{0};
-  std::atomic<unsigned> exactTotal{0};
+  std::atomic<std::uint64_t> latest{0};
+  std::atomic<std::uint64_t> exactTotal{0};
   Launch(
-      [&](unsigned i, unsigned total) {
+      [&](std::uint64_t i, std::uint64_t total) {
         exactTotal.store(total, std::memory_order_relaxed);
         latest.store(i, std::memory_order_relaxed);
       },
@@ -135,9 +152,9 @@ CommandResult TComparisonJob::RunToEnd(const TComparisonRequest& request) {
     wake.wait_for(lock, std::chrono::milliseconds(2));
     if (done) break;
     if (!CancelRequested() && ui_.CancelRequested()) Cancel();
-    if (const unsigned i = latest.exchange(0, std::memory_order_relaxed))
+    if (const std::uint64_t i = latest.exchange(0, std::memory_order_relaxed))
       ui_.Progress(InExactPhase() ? ExactProgressText(i, exactTotal.load())
-                                  : RandomizationProgressText(i));
+                                  : RandomizationProgressText(static_cast<unsigned>(i)));
   }
   lock.unlock();
   return Finish();

@@ -55,6 +55,7 @@ struct TFurtherComparison {
   TExactResult Exact;
   bool ExactAttempted = false;   // false: the comparison stopped before it
   std::uint64_t ExactLimit = 0;  // the limit it ran with
+  double ArrangementsLog10 = 0;  // log10 C(n1 + n2, n1), for counts beyond a double
   // The tests without equal covariance matrices, Box's M by randomization, the effect sizes.
   TRobustComparison Robust;
 };
@@ -89,8 +90,10 @@ TFurtherDiscriminant ComputeFurtherDiscriminant(const TDataSet& data,
                                                 const TFurtherOptions& options,
                                                 double comparisonLambda);
 
-// The further sections' lines.
-void WriteFurtherComparisonReport(TReportText& report, const TFurtherComparison& further);
+// The further sections' lines; the comparison's opens with `runLines` (the run information) under
+// "Run" when given.
+void WriteFurtherComparisonReport(TReportText& report, const TFurtherComparison& f,
+                                  const std::vector<std::string>& runLines = {});
 void WriteFurtherDiscriminantReport(TReportText& report, const TFurtherDiscriminant& further);
 
 }  // namespace tevra

@@ -31,6 +31,47 @@ std::string PLine(const TRandomizedP& q) {
          ")  99 % interval [" + Num(q.Ci99.Lower, 5) + ", " + Num(q.Ci99.Upper, 5) + "]";
 }
 
+std::string CountLine(const TSubjectCount& c) {
+  return "p =  " + Num(c.P, 5) + " (" + Num(c.Count, 0) + " of " + std::to_string(c.R) +
+         ")  99 % interval [" + Num(c.Ci99.Lower, 5) + ", " + Num(c.Ci99.Upper, 5) + "]";
+}
+
+void WriteSubjects(TReportText& report, const TRobustComparison& r) {
+  report.AddLine("");
+  report.AddLine("Several observations per subject (subjects: " + r.SubjectColumn + ")");
+  if (!r.Subjects) {
+    report.AddLine("Not computed");
+    return;
+  }
+  const TSubjectResult& s = *r.Subjects;
+  if (!s.Error.empty()) {
+    report.AddLine("Not computed: " + s.Error);
+    return;
+  }
+  report.AddLine("Subjects: group 1 " + std::to_string(s.Subjects1) + ", group 2 " +
+                 std::to_string(s.Subjects2) + "; the randomizations move whole subjects");
+  report.AddLine("Leave-one-subject-out classification: " + std::to_string(s.LosoCorrect) + " of " +
+                 std::to_string(s.Rows) + " rows correct (" + Num(100.0 * s.LosoRate, 1) + " %)");
+  if (!s.LosoError.empty()) report.AddLine("  " + s.LosoError);
+  if (s.Randomized) {
+    report.AddLine("Randomization by subjects, T-Squared:          " + CountLine(s.CountT2));
+    if (s.CountT2u.R > 0)
+      report.AddLine("Randomization by subjects, unpooled T-Squared: " + CountLine(s.CountT2u));
+    if (s.CountRate.R > 0)
+      report.AddLine("Permuted classification rate:                 " + CountLine(s.CountRate));
+    else
+      report.AddLine("Permuted classification rate skipped: " + s.RateSkipped);
+  } else if (s.Cancelled) {
+    report.AddLine("Randomization by subjects cancelled");
+  }
+  if (s.ExactStatus == TExactStatus::Done)
+    report.AddLine("Exact test over the " + Num(s.ExactArrangements, 0) +
+                   " subject assignments: T-Squared p =  " + Num(s.ExactPT2, 6) +
+                   ", unpooled T-Squared p =  " + Num(s.ExactPT2u, 6));
+  else if (s.ExactStatus == TExactStatus::TooMany && s.ExactMessage != "not asked for")
+    report.AddLine("Exact test over the subject assignments not run: " + s.ExactMessage);
+}
+
 }  // namespace
 
 TRobustComparison ComputeRobustComparison(const TDataSet& data, const TComparisonResult& result,
@@ -38,10 +79,24 @@ TRobustComparison ComputeRobustComparison(const TDataSet& data, const TCompariso
   TRobustComparison r;
   r.Effects =
       ComputeEffectSizes(result.D2, result.T2, result.Lambda, result.n1, result.n2, result.p);
-  if (data.DataMatrix)
+  if (data.DataMatrix) {
     r.Unequal = ComputeUnequalCovariances(*data.DataMatrix, result.n1, result.n2, result.p);
-  else
-    r.Unequal.Error = "no data";
+    for (int g = 0; g < 2; ++g) {
+      const long first = g == 0 ? 1 : result.n1 + 1;
+      TGroupNormality& q = r.Normality[g];
+      q = ComputeGroupNormality(*data.DataMatrix, first, g == 0 ? result.n1 : result.n2, result.p);
+      for (std::size_t i = 0; i < q.DSquaredP.size(); ++i)
+        if (q.DSquaredP[i] < kOutlierLevel) {
+          const long row = first + static_cast<long>(i);
+          const std::string label = static_cast<std::size_t>(row - 1) < data.ObjectLabels.size()
+                                        ? data.ObjectLabels[row - 1]
+                                        : std::to_string(row);
+          r.Outliers.push_back({label, g + 1, row, q.DSquared[i], q.DSquaredP[i]});
+        }
+    }
+  } else {
+    r.Unequal.Error = r.Normality[0].Error = r.Normality[1].Error = "no data";
+  }
   if (runs.Randomized) {
     const TStudentizedResult& s = *runs.Randomized;
     if (!s.Fault.empty()) {
@@ -54,6 +109,8 @@ TRobustComparison ComputeRobustComparison(const TDataSet& data, const TCompariso
     }
   }
   r.Exact = runs.Exact;
+  r.SubjectColumn = data.SubjectColumn;
+  r.Subjects = runs.Subjects;
   r.Advice = boxM.Error.empty() && boxM.PF < kBoxMAdviceLevel && result.n1 != result.n2;
   return r;
 }
@@ -109,6 +166,32 @@ void WriteRobustComparisonReport(TReportText& report, const TRobustComparison& r
     report.AddLine("");
     report.AddLine("Box's M by randomization: " + PLine(*r.BoxMP));
   }
+
+  if (!r.SubjectColumn.empty()) WriteSubjects(report, r);
+
+  report.AddLine("");
+  report.AddLine("Multivariate normality per group");
+  for (int g = 0; g < 2; ++g) {
+    const TGroupNormality& q = r.Normality[g];
+    const std::string name = "Group " + std::to_string(g + 1) + ": ";
+    if (!q.Error.empty()) {
+      report.AddLine(name + "not computed: " + q.Error);
+      continue;
+    }
+    report.AddLine(name + "Mardia skewness =  " + Num(q.Skewness, 4) + " with " +
+                   Num(q.SkewnessDf, 0) + " df   P =  " + Num(q.SkewnessP, 5) +
+                   (q.SmallSampleCorrection ? " (small-sample correction)" : ""));
+    report.AddLine(std::string(name.size(), ' ') + "Mardia kurtosis =  " + Num(q.KurtosisB2, 4) +
+                   "   z =  " + Num(q.KurtosisZ, 4) + "   P =  " + Num(q.KurtosisP, 5));
+    report.AddLine(std::string(name.size(), ' ') + "Henze-Zirkler =  " + Num(q.HenzeZirkler, 4) +
+                   "   P =  " + Num(q.HenzeZirklerP, 5));
+  }
+  report.AddLine("Outliers: squared distance to the own group's centroid with P(Beta) < " +
+                 Num(kOutlierLevel, 3));
+  if (r.Outliers.empty()) report.AddLine("  none");
+  for (const TOutlier& o : r.Outliers)
+    report.AddLine("  " + PadRightStr(o.Label, ' ', 20) + " group " + std::to_string(o.Group) +
+                   "   D-Squared =  " + Num(o.DSquared, 4) + "   P =  " + Num(o.P, 6));
 }
 
 }  // namespace tevra

@@ -8,14 +8,17 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/ComparisonResult.h"
 #include "analysis/ReportText.h"
 #include "analysis/StudentizedRandomization.h"
+#include "analysis/SubjectRandomization.h"
 #include "data/DataSet.h"
 #include "stats/BoxM.h"
 #include "stats/ClopperPearson.h"
 #include "stats/EffectSizes.h"
+#include "stats/Normality.h"
 #include "stats/UnequalCovariances.h"
 
 namespace tevra {
@@ -24,6 +27,7 @@ namespace tevra {
 struct TRobustRuns {
   std::optional<TStudentizedResult> Randomized;  // when R >= 1
   std::optional<TStudentizedExact> Exact;        // when the classic exact test was attempted
+  std::optional<TSubjectResult> Subjects;        // when a subject column was chosen
 };
 
 // The level at which Box's M is taken to reject equal covariance matrices, for the advice.
@@ -36,12 +40,24 @@ struct TRandomizedP {
   TProportionInterval Ci99;
 };
 
+// An observation whose distance to its own group's centroid has a p-value below kOutlierLevel.
+struct TOutlier {
+  std::string Label;
+  int Group = 0;
+  long Row = 0;  // 1-based, in the data's row order
+  double DSquared = 0.0, P = 0.0;
+};
+
 struct TRobustComparison {
   TEffectSizes Effects;
+  TGroupNormality Normality[2];
+  std::vector<TOutlier> Outliers;
   TUnequalCovariances Unequal;
   std::optional<TRandomizedP> StudentizedP, BoxMP;  // when the randomizations ran
   std::string RandomizedError;                      // why they are missing, when they are
   std::optional<TStudentizedExact> Exact;
+  std::string SubjectColumn;  // empty: no subjects chosen
+  std::optional<TSubjectResult> Subjects;
   // Box's M rejects at kBoxMAdviceLevel (F approximation) and n1 != n2: the report says which
   // tests to read.
   bool Advice = false;

@@ -40,6 +40,8 @@ const char* const kUsage =
     "  --vars A,B,...            the variables (default: every other column holding numbers,\n"
     "                            but no string variable or date)\n"
     "  --drop-incomplete         leave out rows with a missing value instead of refusing\n"
+    "  --subject COL             the column naming the subject of each row: the randomizations\n"
+    "                            move whole subjects, leave-one-out leaves out a subject\n"
     "  COL is a column's name or its position: #1 is the first column\n";
 }
 

@@ -25,6 +25,10 @@ struct TDataSet {
   // Which value of an imported table each group code stands for ("arm: 1 = treated [2], 2 =
   // control [1]"); empty for ".nts" files.
   std::string ImportedGroups;
+  // With several observations per subject: the column that names them and each row's subject (one
+  // per row, every subject within one group); both empty otherwise.
+  std::string SubjectColumn;
+  std::vector<std::string> Subjects;
 };
 
 }  // namespace tevra

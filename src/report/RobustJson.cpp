@@ -53,8 +53,34 @@ nlohmann::ordered_json RobustComparisonJson(const TRobustComparison& r,
     j["unequal_covariances"] = nullptr;
     errors.push_back("Tests without equal covariance matrices: " + u.Error);
   }
-  j["normality"] = nullptr;
-  j["outliers"] = nullptr;
+  json normality = json::array();
+  for (int g = 0; g < 2; ++g) {
+    const TGroupNormality& q = r.Normality[g];
+    if (!q.Error.empty()) {
+      normality.push_back(nullptr);
+      errors.push_back("Normality of group " + std::to_string(g + 1) + ": " + q.Error);
+      continue;
+    }
+    normality.push_back(
+        {{"mardia_skewness",
+          {{"statistic", Number(q.Skewness)},
+           {"df", Number(q.SkewnessDf)},
+           {"p", Number(q.SkewnessP)}}},
+         {"mardia_kurtosis",
+          {{"statistic", Number(q.KurtosisB2)},
+           {"z", Number(q.KurtosisZ)},
+           {"p", Number(q.KurtosisP)}}},
+         {"henze_zirkler",
+          {{"statistic", Number(q.HenzeZirkler)}, {"p", Number(q.HenzeZirklerP)}}}});
+  }
+  j["normality"] = normality;
+  json outliers = json::array();
+  for (const TOutlier& o : r.Outliers)
+    outliers.push_back({{"label", o.Label},
+                        {"group", o.Group},
+                        {"d_squared", Number(o.DSquared)},
+                        {"p", Number(o.P)}});
+  j["outliers"] = outliers;
   j["box_m_randomization"] = r.BoxMP ? Randomized(*r.BoxMP) : json(nullptr);
   const TEffectSizes& e = r.Effects;
   if (e.Error.empty()) {
@@ -67,6 +93,46 @@ nlohmann::ordered_json RobustComparisonJson(const TRobustComparison& r,
     errors.push_back("Effect sizes: " + e.Error);
   }
   j["subjects"] = nullptr;
+  if (!r.SubjectColumn.empty() && r.Subjects) {
+    const TSubjectResult& s = *r.Subjects;
+    if (!s.Error.empty()) {
+      errors.push_back("Subjects: " + s.Error);
+    } else {
+      const auto count = [](const TSubjectCount& c) {
+        return c.R == 0 ? json(nullptr)
+                        : json{{"count", c.R},
+                               {"exceedances", Number(c.Count)},
+                               {"p", Number(c.P)},
+                               {"ci99", json::array({Number(c.Ci99.Lower), Number(c.Ci99.Upper)})}};
+      };
+      json k;
+      k["column"] = r.SubjectColumn;
+      k["n1"] = s.Subjects1;
+      k["n2"] = s.Subjects2;
+      k["leave_one_subject_out"] = {{"correct", s.LosoCorrect},
+                                    {"classified", s.LosoClassified},
+                                    {"rows", s.Rows},
+                                    {"rate", Number(s.LosoRate)}};
+      k["randomization"] = s.Randomized
+                               ? json{{"t_squared", count(s.CountT2)}, {"t2u", count(s.CountT2u)}}
+                               : json(nullptr);
+      k["exact"] = s.ExactStatus == TExactStatus::Done
+                       ? json{{"arrangements", Number(s.ExactArrangements)},
+                              {"p_t_squared", Number(s.ExactPT2)},
+                              {"p_t2u", Number(s.ExactPT2u)}}
+                       : json(nullptr);
+      if (s.Randomized && s.CountRate.R > 0) {
+        json c = count(s.CountRate);
+        c["rate"] = Number(s.LosoRate);
+        k["classification_randomization"] = c;
+      } else {
+        k["classification_randomization"] = nullptr;
+        if (s.Randomized)
+          errors.push_back("Permuted classification rate skipped: " + s.RateSkipped);
+      }
+      j["subjects"] = k;
+    }
+  }
   return j;
 }
 
