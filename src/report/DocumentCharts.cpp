@@ -35,7 +35,8 @@ TDocChart HistogramDocumentChart(const TMainState& state, bool tSquared) {
     chart.Values[0].push_back(static_cast<double>(counts.Get(j)) / n * 100.0);
   }
   chart.ClassWidth = width;
-  chart.Observed = values.Get(1);
+  chart.CuttingPoint = values.Get(1);
+  chart.MarkLabel = "Observed";
   return chart;
 }
 
