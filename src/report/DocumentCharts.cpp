@@ -102,12 +102,13 @@ TDrawStatus FillPaperChart(TVantrelGraph& graph, const TDocChart& chart) {
   for (std::size_t i = 0; i < chart.Categories.size() && i < TVantrelGraph::kMaxPoints; ++i)
     status += graph.SetXLegend(static_cast<int>(i) + 1, chart.Categories[i]);
   graph.YAxisHeader = chart.YAxisTitle;
+  // The observed statistic with four significant digits, as on the screen's histograms; the
+  // cutting point with the scores' two decimals.
   if (chart.CuttingPoint && std::isfinite(*chart.CuttingPoint))
     status += graph.SetMark(PointPosition(chart, *chart.CuttingPoint),
-                            "Cutting point " + FormatFixed(*chart.CuttingPoint, 2));
-  else if (chart.Observed && std::isfinite(*chart.Observed))
-    status +=
-        graph.SetMark(PointPosition(chart, *chart.Observed), ObservedMarkText(*chart.Observed));
+                            chart.MarkLabel == "Observed"
+                                ? ObservedMarkText(*chart.CuttingPoint)
+                                : chart.MarkLabel + " " + FormatFixed(*chart.CuttingPoint, 2));
   status += graph.UpdateGraph();
   graph.ShowLegend = series > 1;
 
