@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "data/OutputFile.h"
+#include "report/DocumentCharts.h"
 #include "report/ReportRenderers.h"
 
 namespace tevra {
@@ -75,6 +76,7 @@ p.results { background: #f4f4f4; border-left: 3px solid #888; padding: 0.5em 0.8
 table.run th { text-align: left; padding-right: 1em; vertical-align: top; }
 table.run td { font-family: "Liberation Mono", monospace; font-size: 0.9em; overflow-wrap: anywhere; }
 figure { margin: 1em 0; } figcaption { font-style: italic; }
+figure svg { max-width: 100%; height: auto; }
 details summary { cursor: pointer; margin: 0.8em 0; }
 @media print {
   body { max-width: none; margin: 0; }
@@ -167,7 +169,7 @@ std::string PlainChartSvg(const TDocChart& chart) {
   }
   // The ROC curves: lines over the false positive fraction, told apart by their dashes.
   const char* const kDashes[] = {"", " stroke-dasharray=\"6,3\"", " stroke-dasharray=\"2,3\""};
-  const bool lines = chart.Kind == TDocChart::TKind::Roc;
+  const bool lines = chart.Kind == TDocChart::TKind::Roc || chart.Kind == TDocChart::TKind::QQ;
   for (std::size_t g = 0; lines && g < s; ++g) {
     std::string points;
     for (std::size_t j = 0; j < k && j < chart.Values[g].size() && j < chart.CategoryValues.size();
@@ -194,7 +196,7 @@ std::string PlainChartSvg(const TDocChart& chart) {
     o += "<text x=\"" + num(left + slot * (j + 0.5)) + "\" y=\"" + num(top + plotH + 16) +
          "\" text-anchor=\"middle\">" + Escape(chart.Categories[j]) + "</text>\n";
   }
-  // The cutting point, placed on the axis by the class marks.
+  // The marked value (cutting point, observed statistic), placed on the axis by the class marks.
   if (chart.CuttingPoint && k >= 2 && chart.ClassWidth > 0.0 &&
       std::isfinite(chart.CategoryValues.front())) {
     const double pos = (*chart.CuttingPoint - chart.CategoryValues.front()) / chart.ClassWidth;
@@ -202,8 +204,10 @@ std::string PlainChartSvg(const TDocChart& chart) {
     if (x >= left && x <= left + plotW)
       o += "<line x1=\"" + num(x) + "\" y1=\"" + num(top) + "\" x2=\"" + num(x) + "\" y2=\"" +
            num(top + plotH) + "\" stroke=\"#000\" stroke-dasharray=\"5,3\"/>\n<text x=\"" +
-           num(x + 4) + "\" y=\"" + num(top + 12) + "\">Cutting point " +
-           FormatFixed(*chart.CuttingPoint, 2) + "</text>\n";
+           // Near the right end the label stands left of the line.
+           (x > left + plotW * 0.7 ? num(x - 4) + "\" text-anchor=\"end" : num(x + 4)) + "\" y=\"" +
+           num(top + 12) + "\">" + Escape(chart.MarkLabel) + " " +
+           FormatSignificant(*chart.CuttingPoint) + "</text>\n";
   }
   o += "<text x=\"" + num(left + plotW / 2) + "\" y=\"" + num(H - 28) +
        "\" text-anchor=\"middle\">" + Escape(chart.XAxisTitle) + "</text>\n";
@@ -222,6 +226,18 @@ std::string PlainChartSvg(const TDocChart& chart) {
   }
   return o + "</svg>";
 }
+
+namespace {
+
+// The program's own chart in the exported style; the plain one when it cannot be drawn (a bad
+// colour text cannot occur there, but no chart is worth a lost page).
+std::string ProgramChartSvg(const TDocChart& chart) {
+  std::string error;
+  std::string svg = PaperChartSvg(chart, kPaperChartWidth, kPaperChartHeight, error);
+  return error.empty() ? svg : PlainChartSvg(chart);
+}
+
+}  // namespace
 
 std::string RenderHtml(const TReportDocument& doc, const THtmlOptions& options) {
   std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n";
@@ -257,7 +273,7 @@ std::string RenderHtml(const TReportDocument& doc, const THtmlOptions& options) 
       }
     } else if (const auto* c = std::get_if<TDocChart>(&item)) {
       out += "<figure id=\"" + Escape(c->Id) + "\">\n" +
-             (options.ChartSvg ? options.ChartSvg(*c) : PlainChartSvg(*c)) + "\n<figcaption>" +
+             (options.ChartSvg ? options.ChartSvg(*c) : ProgramChartSvg(*c)) + "\n<figcaption>" +
              Escape(c->Title) + "</figcaption>\n</figure>\n";
     } else if (const auto* r = std::get_if<TDocRunInfo>(&item)) {
       RunInfo(out, *r);

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <limits>
 
+#include "analysis/FrequencyClasses.h"
 #include "report/ApplicationDocument.h"
+#include "report/DocumentCharts.h"
 #include "report/RobustDocument.h"
 #include "stats/AccurateTails.h"
 
@@ -87,6 +89,41 @@ TDocTable Matrix(const TComparisonResult& c, const std::string& id, const std::s
     t.Rows.push_back(std::move(row));
   }
   return t;
+}
+
+// The histogram of a randomized statistic (the observed value first), classes by Sturges' rule as
+// the window's chart has them, the observed value marked; nothing when the values cannot be
+// classed (a value that is not a number).
+std::optional<TDocChart> Histogram(const TFloatVector& values, TCount n,
+                                   TDocChart::TKind kind, const std::string& id,
+                                   const std::string& name) {
+  if (n < 2) return std::nullopt;
+  TFloatVector marks(ClassCount(n));
+  TIntegerVector counts(ClassCount(n));
+  double width = 0.0;
+  TCount k = 0;
+  try {
+    k = FrequencyClasses(values, n, ClassCount(n), width, marks, counts);
+  } catch (...) {
+    return std::nullopt;
+  }
+  TDocChart c;
+  c.Kind = kind;
+  c.Id = id;
+  c.Title = "Randomization distribution of " + name;
+  c.XAxisTitle = name;
+  c.YAxisTitle = "Percent of the randomizations";
+  c.SeriesNames = {name};
+  c.Values.emplace_back();
+  for (long j = 1; j <= k; ++j) {
+    c.Categories.push_back(FormatFixed(marks.Get(j), 2));
+    c.CategoryValues.push_back(marks.Get(j));
+    c.Values[0].push_back(static_cast<double>(counts.Get(j)) / n * 100.0);
+  }
+  c.ClassWidth = width;
+  c.CuttingPoint = values.Get(1);
+  c.MarkLabel = "Observed";
+  return c;
 }
 
 void ComparisonSection(const TMainState& state, const std::vector<std::string>& groups,
@@ -173,6 +210,15 @@ void ComparisonSection(const TMainState& state, const std::vector<std::string>& 
     if (r.Failures > 0)
       q.Notes.push_back(std::to_string(r.Failures) + " arrangements without a statistic.");
     items.push_back(q);
+    if (state.RandomizedSeriesUsable()) {
+      const TCount n = state.RandomizationCount;
+      if (auto t = Histogram(*state.TSquaredSeries, n, TDocChart::TKind::TSquared, "tsquared_chart",
+                             "Hotelling's T²"))
+        items.push_back(*t);
+      if (auto l = Histogram(*state.LambdaSeries, n, TDocChart::TKind::Lambda, "lambda_chart",
+                             "Wilks' Λ"))
+        items.push_back(*l);
+    }
   }
 
   if (f && f->ExactAttempted) {
@@ -199,7 +245,7 @@ void ComparisonSection(const TMainState& state, const std::vector<std::string>& 
     items.push_back(x);
   }
 
-  if (f) AddRobustItems(f->Robust, groups, items);
+  if (f) AddRobustItems(f->Robust, c.p, groups, items);
 
   TDocTable k;
   k.Id = "contributions";
@@ -234,7 +280,9 @@ void ComparisonSection(const TMainState& state, const std::vector<std::string>& 
   items.push_back(TDocParagraph{text, true});
 }
 
-TDocChart ScoreChart(const TMainState& state) {
+}  // namespace
+
+TDocChart ScoreDocumentChart(const TMainState& state) {
   const TScoreChart& s = state.ScoreChart;
   TDocChart chart;
   chart.Kind = TDocChart::TKind::Scores;
@@ -257,6 +305,8 @@ TDocChart ScoreChart(const TMainState& state) {
   chart.CuttingPoint = state.Discriminant.CuttingPoint;
   return chart;
 }
+
+namespace {
 
 void DiscriminantSection(const TMainState& state, const std::vector<std::string>& groups,
                          std::vector<TDocItem>& items) {
@@ -307,7 +357,7 @@ void DiscriminantSection(const TMainState& state, const std::vector<std::string>
   cl.Notes.push_back("Cutting point " + FormatFixed(d.CuttingPoint, 3) +
                      ", halfway between the centroids.");
   items.push_back(cl);
-  if (!state.ScoreChart.Values.empty()) items.push_back(ScoreChart(state));
+  if (!state.ScoreChart.Values.empty()) items.push_back(ScoreDocumentChart(state));
 
   const TClassificationResult* cr =
       f && f->Classification.Error.empty() ? &f->Classification : nullptr;

@@ -96,7 +96,9 @@ struct TDocTable {
 
 struct TDocChart {
   // Roc: lines of the sensitivity in percent over the false positive fractions (CategoryValues).
-  enum class TKind { Scores, TSquared, Lambda, Roc };
+  // QQ: lines of the groups' ordered distances and of the line of equality over the chi-square
+  // quantiles (Categories).
+  enum class TKind { Scores, TSquared, Lambda, Roc, QQ };
   TKind Kind = TKind::Scores;
   std::string Id, Title, XAxisTitle, YAxisTitle;
   std::vector<std::string> Categories;      // the class marks as text, one per point
@@ -104,7 +106,10 @@ struct TDocChart {
   double ClassWidth = 0.0;                  // the width of a class, 0 when unknown
   std::vector<std::string> SeriesNames;     // the groups' names
   std::vector<std::vector<double>> Values;  // Values[series][point], in percent
-  std::optional<double> CuttingPoint;       // where the groups are split, on the category axis
+  // A value marked by a line across the bars, on the category axis: the cutting point on the
+  // scores chart, the observed statistic on the histograms of the randomized ones.
+  std::optional<double> CuttingPoint;
+  std::string MarkLabel = "Cutting point";
 };
 
 struct TDocRunInfo {

@@ -12,8 +12,10 @@
 #include "analysis/DiscriminantAnalysis.h"
 #include "analysis/OpenData.h"
 #include "chart/ChartFillings.h"
+#include "data/Counts.h"
 #include "export/SaveSeries.h"
 #include "shell/AboutBox.h"
+#include "shell/AnalysisRunner.h"
 #include "shell/ComparisonRunner.h"
 #include "shell/DialogFolders.h"
 #include "shell/FurtherSettings.h"
@@ -216,7 +218,11 @@ void TMainForm::ComparisonFinished(bool completed) {
 
 void TMainForm::RunAnalysisItemClick() {
   if (Busy() || !state_.DataLoaded || !state_.ComparisonDone) return;
-  RunDiscriminantAnalysis(state_, *ui_);
+  // Large data sets are analysed in the background; AnalysisFinished follows either way.
+  analysis_->Start();
+}
+
+void TMainForm::AnalysisFinished() {
   RestoreCursor();
   ReportForm_->RefreshText();
   UpdateCommandState();
@@ -227,12 +233,17 @@ void TMainForm::ShowChart(int kind) {
   const TPlotKind plot = kind == kScores     ? TPlotKind::Scores
                          : kind == kTSquared ? TPlotKind::TSquared
                          : kind == kRocChart ? TPlotKind::Roc
+                         : kind == kQQChart  ? TPlotKind::QQ
                                              : TPlotKind::Lambda;
   // A failing histogram raises here, before the chart or the window changes.
   const TPlotResult result = PlotResult(ReportForm_->Graph()->Graph(), state_, plot);
   ReportForm_->setWindowTitle(QString::fromStdString(result.Caption));
   ReportForm_->ShowGraph();
   ReportForm_->exec();
+}
+
+void TMainForm::PlotQQItemClick() {
+  ShowChart(kQQChart);
 }
 
 void TMainForm::PlotTSquaredItemClick() {
@@ -247,7 +258,7 @@ void TMainForm::PlotScoresItemClick() {
 
 void TMainForm::SaveSeries(int which) {
   if (Busy()) return;
-  const std::uint16_t n = state_.Data.ObservationCount;
+  const TCount n = state_.Data.ObservationCount;
   const TCommandState enabled = tevra::UpdateCommandState(state_, false);
   if (which == kScores       ? !enabled.Scores
       : which == kPosteriors ? !enabled.Posteriors
