@@ -250,7 +250,8 @@ TEST(SpreadsheetTable, BadWorkbooksAreRefusedByName) {
       {Ods(""), SpreadsheetFormat::Ods, "The sheet is empty"},
       {Ods(header + rowsPast), SpreadsheetFormat::Ods,
        "more than " + std::to_string(kMaxImportRows) + " rows"},
-      {Ods("<table:table-row>" + OdsText("a", "70000") + "</table:table-row>"),
+      {Ods("<table:table-row>" + OdsText("a", std::to_string(kMaxImportColumns + 1)) +
+           "</table:table-row>"),
        SpreadsheetFormat::Ods, "more than " + std::to_string(kMaxImportColumns) + " columns"},
       {Ods(header + "<table:table-row>" + OdsText(std::string(kMaxImportFieldBytes + 1, 'x')) +
            "</table:table-row>"),
