@@ -225,6 +225,19 @@ long VisitArrangements(const TRandomizationJob& job, int threads, const std::ato
   return cutoff >= 0 ? std::min(cutoff, reached) : reached;
 }
 
+std::vector<std::uint8_t> ArrangementAt(const TRandomizationJob& job, long i) {
+  std::vector<std::uint8_t> codes(static_cast<std::size_t>(job.N));
+  for (long r = 0; r < job.N; ++r) codes[r] = static_cast<std::uint8_t>(job.Codes.Get(r + 1));
+  if (i < 2 || i > job.R) return codes;
+  TRandomizationJob upTo = job;
+  upTo.R = static_cast<decltype(upTo.R)>(i);
+  const std::atomic<bool> never{false};
+  VisitArrangements(upTo, 1, never, {}, [&](int, long at, const std::uint8_t* arrangement) {
+    if (at == i) std::copy(arrangement, arrangement + job.N, codes.begin());
+  });
+  return codes;
+}
+
 TRandomizationResult RunFastRandomizations(const TRandomizationJob& job,
                                            const std::atomic<bool>& cancel,
                                            const TProgressCallback& progress) {
@@ -246,7 +259,7 @@ TRandomizationResult RunFastRandomizations(const TRandomizationJob& job,
     if (s.failed) ++result.Failures;
     result.TSquared[i - 1] = s.T2;
     result.Lambda[i - 1] = s.Lambda;
-    result.Completed = static_cast<std::uint16_t>(i);
+    result.Completed = i;
     report(static_cast<unsigned>(i), job.R);
   };
   auto finish = [&] {
@@ -283,7 +296,7 @@ TRandomizationResult RunFastRandomizations(const TRandomizationJob& job,
     // What was evaluated beyond a cut is no part of the result.
     std::fill(result.TSquared.begin() + reached, result.TSquared.end(), 0.0);
     std::fill(result.Lambda.begin() + reached, result.Lambda.end(), 0.0);
-    result.Completed = static_cast<std::uint16_t>(reached);
+    result.Completed = reached;
     result.Cancelled = reached < R;
     if (job.Stream == TRandomStream::Ran1Shuffles) {
       TBatchGenerator at(job.Generator);
