@@ -15,11 +15,11 @@ namespace tevra {
 TDocChart HistogramDocumentChart(const TMainState& state, bool tSquared) {
   if (!state.RandomizedSeriesUsable()) throw Exception("No randomized values to plot");
   const TFloatVector& values = tSquared ? *state.TSquaredSeries : *state.LambdaSeries;
-  const std::uint16_t n = state.RandomizationCount;
+  const TCount n = state.RandomizationCount;
   TFloatVector marks(ClassCount(n));
   TIntegerVector counts(ClassCount(n));
   double width = 0.0;
-  const std::uint16_t k = FrequencyClasses(values, n, ClassCount(n), width, marks, counts);
+  const TCount k = FrequencyClasses(values, n, ClassCount(n), width, marks, counts);
   TDocChart chart;
   chart.Kind = tSquared ? TDocChart::TKind::TSquared : TDocChart::TKind::Lambda;
   chart.Id = tSquared ? "tsquared_chart" : "lambda_chart";
