@@ -13,7 +13,7 @@ const char* const kUsage =
     "       tevra-cli report FILE.nts [-r N | --randomizations N] [--seed S]\n"
     "                        [-o OUT.{txt|json|html|xlsx|pdf|odt}] [--format F]\n"
     "       tevra-cli save {scores|tsquared|lambda} FILE.nts OUT.{sdf|csv|xls} [-r N] [--seed S]\n"
-    "       tevra-cli plot {scores|tsquared|lambda|roc} FILE.nts OUT.{svg|pdf|png|bmp} [-r N]\n"
+    "       tevra-cli plot {scores|tsquared|lambda|roc|qq} FILE.nts OUT.{svg|pdf|png|bmp} [-r N]\n"
     "                      [--seed S] [--size WxH] [--dpi N] [--style paper|screen]\n"
     "       tevra-cli convert FILE OUT.nts\n"
     "       tevra-cli classify FILE NEW [--priors equal|proportional|A,B] [--json]\n"
