@@ -5,39 +5,11 @@
 
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
-
-namespace {
-const char* const kUsage =
-    "usage: tevra-cli info FILE.nts\n"
-    "       tevra-cli report FILE.nts [-r N | --randomizations N] [--seed S]\n"
-    "       tevra-cli save {scores|tsquared|lambda} FILE.nts OUT.{sdf|csv|xls} [-r N] [--seed S]\n"
-    "       tevra-cli plot {scores|tsquared|lambda} FILE.nts OUT.{bmp|png} [-r N] [--seed S]\n"
-    "                      [--size WxH]\n"
-    "       tevra-cli convert FILE OUT.nts\n"
-    "  -r N, --randomizations N  randomizations of the comparison, 0 to 65535 (default 0)\n"
-    "  --seed S                  the random generator's seed, a whole number of 32 bits other\n"
-    "                            than 0 (default: from the clock)\n"
-    "  --size WxH                the picture's width and height in pixels (default 427x254)\n"
-    "  --                        ends the options\n"
-    "  FILE may also be a .csv, .tsv, .tab, .sav, .zsav, .dta or .sas7bdat file, read with\n"
-    "  --group COL               the grouping column (default: a column of two values, one\n"
-    "                            named like group or class first)\n"
-    "  --groups A,B              the two groups to compare, group 1 first (value labels or\n"
-    "                            values; default: the column's only two values); \\, is a\n"
-    "                            comma inside a value\n"
-    "  --group1 A --group2 B     the same, one value each (for values holding commas)\n"
-    "  --label COL               the column of row labels (default: an unnamed first column\n"
-    "                            of different values, else a text column of them)\n"
-    "  --row-numbers             label the rows by their numbers\n"
-    "  --vars A,B,...            the variables (default: every other column holding numbers,\n"
-    "                            but no string variable or date)\n"
-    "  --drop-incomplete         leave out rows with a missing value instead of refusing\n"
-    "  COL is a column's name or its position: #1 is the first column\n";
-}
+#include "cli/HelpText.h"
 
 namespace tevra::cli {
 int UsageError(const std::string& message) {
-  std::cerr << "tevra-cli: " << message << "\n" << kUsage;
+  std::cerr << "tevra-cli: " << message << "\n" << HelpText();
   return 2;
 }
 }  // namespace tevra::cli
@@ -60,8 +32,8 @@ int main(int argc, char** argv) {
       code = RunPlot(args);
     } else if (command == "convert") {
       code = RunConvert(args);
-    } else if (command == "--help" || command == "-h") {
-      std::cout << kUsage;
+    } else if (command == "--help" || command == "-h" || command == "help") {
+      std::cout << HelpText();
     } else {
       code = UsageError("unknown command '" + command + "'");
     }

@@ -93,7 +93,7 @@ class MainFormTest : public QObject {
     TMainForm form(Ini());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.windowTitle(), QString("TEVRA for Windows"));
+    QCOMPARE(form.windowTitle(), QString("TEVRA"));
     QCOMPARE(form.centralWidget()->size(), QSize(427, 254));
     QCOMPARE(form.minimumSize(), form.maximumSize());
     QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -164,9 +164,9 @@ class MainFormTest : public QObject {
     QStringList menus;
     for (QAction* a : form.menuBar()->actions()) menus << a->text() + ": " + MenuText(a->menu());
     QCOMPARE(menus,
-             (QStringList{"&File: &Open Data..., &View Report..., -, &Save[&Discriminant "
+             (QStringList{"&File: &Open Data...\tCtrl+O, &View Report..., -, &Save[&Discriminant "
                           "Scores..., &Hotteling's T-Squared..., &Wilks' Lambda..., &Posterior "
-                          "probabilities...], -, E&xit",
+                          "probabilities...], -, E&xit\tCtrl+Q",
                           "&Compute: Multivariate &Comparisons..., Discriminant &Analysis",
                           "&Options: &Clear MRU Files List, -, &Further Results, &Priors...",
                           "&Display: &Hotteling's T-Squared, &Wilks' Lambda, Discriminant &Scores",
@@ -191,7 +191,8 @@ class MainFormTest : public QObject {
              QString("File|Open|Data files (*.nts);All readable files (*.nts *.csv *.tsv *.tab "
                      "*.sav *.zsav *.dta *.sas7bdat);Text tables (*.csv *.tsv *.tab);SPSS files "
                      "(*.sav *.zsav);Stata files (*.dta);SAS files (*.sas7bdat);All files "
-                     "(*.*)|Data files (*.nts)|nts"));
+                     "(*.*)|All readable files (*.nts *.csv *.tsv *.tab *.sav *.zsav *.dta "
+                     "*.sas7bdat)|nts"));
     QCOMPARE(CommandStates(form), QString("Open+ View+ Tests+ LDA- Scores- Series- ClearMRU+"));
     QCOMPARE(name->accessibleName(), QString("one-variable.nts"));
     QCOMPARE(info->text(), QString("6 objects, 1 descriptors"));
@@ -212,7 +213,7 @@ class MainFormTest : public QObject {
     QCOMPARE(FocusName(form), QString("FunctionBtn"));
     QVERIFY(Report(form).contains("Input file name  - " + small));
     QVERIFY(!Report(form).contains("Number of randomizations"));
-    QCOMPARE(form.windowTitle(), QString("TEVRA for Windows"));
+    QCOMPARE(form.windowTitle(), QString("TEVRA"));
 
     Trigger(form, "RunAnalysisItem");
     QCOMPARE(CommandStates(form), QString("Open+ View+ Tests+ LDA+ Scores+ Series- ClearMRU+"));
@@ -225,7 +226,7 @@ class MainFormTest : public QObject {
     QVERIFY(Report(form).contains("Number of randomizations - 5"));
     QVERIFY(!Report(form).contains("Discriminant Function Coefficients"));
     QCOMPARE(form.State().RandomizationCount, 5);
-    QCOMPARE(form.windowTitle(), QString("TEVRA for Windows"));
+    QCOMPARE(form.windowTitle(), QString("TEVRA"));
 
     // Open and cancel: every data command off, and the Input box says so.
     driver.Reject();
@@ -352,6 +353,23 @@ class MainFormTest : public QObject {
     QVERIFY(driver.unexpected.isEmpty());
   }
 
+  // Ctrl+O opens a data file and Ctrl+Q ends the program.
+  void keyboardShortcuts() {
+    TMainForm form(Ini());
+    form.show();
+    QVERIFY(Activate(form));
+    TModalDriver driver;
+    driver.ChooseFile(ExamplePath("small.nts"));
+    QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(driver.WaitIdle());
+    QCOMPARE(driver.seen.value(0).section('|', 0, 1), QString("File|Open"));
+    QVERIFY(form.State().DataLoaded);
+    QVERIFY(Activate(form));
+    QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(!form.isVisible());
+    QVERIFY(driver.unexpected.isEmpty());
+  }
+
   // The messages of each failure path of opening, with their kinds, buttons and sounds.
   void openingFailures() {
     const QString shortFile = WriteFile(dir_ + "/short.nts", "\"T\"\n1 4 2 0\n1 1\n1 2\n");
@@ -372,7 +390,7 @@ class MainFormTest : public QObject {
          false},
         {"bad count field",
          [&](TMainForm& f) { f.RecentFilesMRUItemClick(badCount); },
-         {"Critical|TEVRA for Windows|'4x' is not a valid integer value|OK"},
+         {"Critical|TEVRA|'4x' is not a valid integer value|OK"},
          {},
          false},
         {"two files dropped",
