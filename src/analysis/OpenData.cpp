@@ -20,18 +20,33 @@ std::string AbsoluteDataPath(const std::string& path) {
   return clean.string();
 }
 
-OpenResult OpenDataFile(TMainState& state, const std::string& path, UserInterface& ui,
-                        const std::function<void()>& flagsCleared, const TImportOptions& import) {
+namespace {
+
+// The new data set takes the place of the old one, whose flags and series go with it.
+void Replace(TMainState& state, TDataSet&& data, const std::string& absolutePath,
+             const std::function<void()>& flagsCleared) {
   state.BeginFileOpen();
   if (flagsCleared) flagsCleared();
+  state.Data = std::move(data);
+  state.FileName = absolutePath;
+  state.DataLoaded = true;
+}
+
+}  // namespace
+
+OpenResult OpenDataFile(TMainState& state, const std::string& path, UserInterface& ui,
+                        const std::function<void()>& flagsCleared, const TImportOptions& import) {
   const std::string absolute = AbsoluteDataPath(path);
+  // Read aside: a refused or cancelled file must not cost the user the data set and the results
+  // that are open.
+  TDataSet data;
   bool read = false;
   TReadStatus status;
   try {
     if (DataFileKindOf(absolute) == DataFileKind::Nts)
-      read = ReadDataFile(state.Data, absolute, ui, &status);
+      read = ReadDataFile(data, absolute, ui, &status);
     else
-      read = ImportDataFile(state.Data, absolute, import, ui, &status);
+      read = ImportDataFile(data, absolute, import, ui, &status);
   } catch (const std::exception& e) {
     // A count field that is not a whole number ends the sequence with that message alone.
     ui.SetCursor(CursorShape::Arrow);
@@ -43,22 +58,19 @@ OpenResult OpenDataFile(TMainState& state, const std::string& path, UserInterfac
     ErrorMessage(ui, "File error");
     return OpenResult::Refused;
   }
-  state.FileName = absolute;
-  state.DataLoaded = true;
+  Replace(state, std::move(data), absolute, flagsCleared);
   return OpenResult::Opened;
 }
 
 OpenResult OpenImportedTable(TMainState& state, const std::string& path, const TImportTable& table,
                              const TImportOptions& import, UserInterface& ui,
                              const std::function<void()>& flagsCleared) {
-  state.BeginFileOpen();
-  if (flagsCleared) flagsCleared();
-  if (!ImportTableData(state.Data, table, import, ui)) {
+  TDataSet data;
+  if (!ImportTableData(data, table, import, ui)) {
     ErrorMessage(ui, "File error");
     return OpenResult::Refused;
   }
-  state.FileName = AbsoluteDataPath(path);
-  state.DataLoaded = true;
+  Replace(state, std::move(data), AbsoluteDataPath(path), flagsCleared);
   return OpenResult::Opened;
 }
 

@@ -12,7 +12,32 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// The three endings of the opening sequence: what is shown, in order, and the state afterwards.
+// A state as an analysed file leaves it: data, flags, series and report.
+TMainState EarlierFileAnalysed() {
+  TMainState state;
+  state.Data.ObservationCount = 7;
+  state.Data.LblInfo = "7 objects, 1 descriptors";
+  state.DataLoaded = state.ComparisonDone = state.AnalysisDone = true;
+  state.RandomizationCount = 9;
+  state.TSquaredSeries = std::make_unique<TFloatVector>(9);
+  state.LambdaSeries = std::make_unique<TFloatVector>(9);
+  state.FileName = "/earlier.nts";
+  state.Report.AddLine("earlier report");
+  return state;
+}
+
+void ExpectEarlierFileKept(const TMainState& state) {
+  EXPECT_TRUE(state.DataLoaded && state.ComparisonDone && state.AnalysisDone);
+  EXPECT_EQ(state.RandomizationCount, 9);
+  EXPECT_TRUE(state.RandomizedSeriesUsable());
+  EXPECT_EQ(state.FileName, "/earlier.nts");
+  EXPECT_EQ(state.Data.ObservationCount, 7);
+  EXPECT_EQ(state.Data.LblInfo, "7 objects, 1 descriptors");
+  EXPECT_EQ(state.Report.Count(), 1u);
+}
+
+// The endings of the opening sequence: what is shown, in order, and the state afterwards. Only a
+// complete read replaces the data set and clears the flags and the results of the earlier file.
 TEST(OpenData, SequenceEndings) {
   const std::string good = test::WriteTempFile("good.nts", "\"T\"\n1 4 2 0\n1 1\n1 2\n2 3\n2 5\n");
   const std::string refused = test::WriteTempFile("short.nts", "\"T\"\n1 4 2 0\n1 1\n1 2\n");
@@ -33,38 +58,44 @@ TEST(OpenData, SequenceEndings) {
   };
   for (const Case& c : cases) {
     test::FakeUserInterface ui;
-    TMainState state;
-    state.DataLoaded = state.ComparisonDone = state.AnalysisDone = true;
-    state.RandomizationCount = 9;
-    state.FileName = "/earlier.nts";
+    TMainState state = EarlierFileAnalysed();
     int clearedCalls = 0;
     const OpenResult r = OpenDataFile(state, c.path, ui, [&] {
       ++clearedCalls;
-      // The commands are updated with the flags already cleared, before the read.
+      // The commands are updated with the flags already cleared.
       EXPECT_FALSE(state.DataLoaded || state.ComparisonDone || state.AnalysisDone);
       EXPECT_EQ(state.RandomizationCount, 0);
     });
     EXPECT_EQ(r, c.result) << c.path;
-    EXPECT_EQ(clearedCalls, 1);
     Strings shown;
     for (const std::string& e : ui.events)
       if (e.rfind("error: ", 0) == 0 || e.rfind("fault: ", 0) == 0) shown.push_back(e);
     EXPECT_EQ(shown, c.shown) << c.path;
-    EXPECT_EQ(state.DataLoaded, r == OpenResult::Opened);
-    EXPECT_FALSE(state.ComparisonDone || state.AnalysisDone);
-    EXPECT_EQ(state.FileName, r == OpenResult::Opened ? c.path : "/earlier.nts");
+    if (r == OpenResult::Opened) {
+      EXPECT_EQ(clearedCalls, 1);
+      EXPECT_TRUE(state.DataLoaded);
+      EXPECT_FALSE(state.ComparisonDone || state.AnalysisDone || state.TSquaredSeries);
+      EXPECT_EQ(state.FileName, c.path);
+      EXPECT_EQ(state.Data.ObservationCount, 4);
+    } else {
+      EXPECT_EQ(clearedCalls, 0) << c.path;
+      ExpectEarlierFileKept(state);
+    }
   }
 }
 
-TEST(OpenData, CancelledReadShowsNothingAndLeavesTheDataUnloaded) {
-  const std::string good = test::WriteTempFile("good.nts", "\"T\"\n1 4 2 0\n1 1\n1 2\n2 3\n2 5\n");
-  test::FakeUserInterface ui;
-  ui.cancelAfterSteps = 0;
-  TMainState state;
-  state.DataLoaded = true;
-  EXPECT_EQ(OpenDataFile(state, good, ui), OpenResult::Cancelled);
-  EXPECT_TRUE(ui.Messages("error").empty() && ui.Messages("fault").empty());
-  EXPECT_FALSE(state.DataLoaded);
+// A cancelled read shows nothing and changes nothing, through the reader and through the import.
+TEST(OpenData, CancelledReadShowsNothingAndKeepsTheOpenData) {
+  const std::string nts = test::WriteTempFile("good.nts", "\"T\"\n1 4 2 0\n1 1\n1 2\n2 3\n2 5\n");
+  const std::string csv = test::WriteTempFile("good.csv", "g,x\n1,1\n1,2\n2,3\n2,5\n");
+  for (const std::string& file : {nts, csv}) {
+    test::FakeUserInterface ui;
+    ui.cancelAfterSteps = 0;
+    TMainState state = EarlierFileAnalysed();
+    EXPECT_EQ(OpenDataFile(state, file, ui), OpenResult::Cancelled) << file;
+    EXPECT_TRUE(ui.Messages("error").empty() && ui.Messages("fault").empty());
+    ExpectEarlierFileKept(state);
+  }
 }
 
 TEST(OpenData, RelativePathBecomesAbsolute) {

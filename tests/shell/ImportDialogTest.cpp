@@ -260,8 +260,7 @@ class ImportDialogTest : public QObject {
     QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
   }
 
-  // Cancel in the import dialog keeps the open data set; after "&Open Data..." the flags stay
-  // cleared as after a cancelled file dialog, and the Input box says that no data are loaded.
+  // Cancel in the import dialog keeps the open data set, however the file was opened.
   void cancelKeepsTheOpenDataSet() {
     for (const bool throughOpenDialog : {false, true}) {
       TMainForm form(Ini());
@@ -277,15 +276,12 @@ class ImportDialogTest : public QObject {
       }
       QVERIFY(driver.WaitIdle());
       QCOMPARE(driver.seen.last().section('|', 0, 1), QString("Import|plants.csv"));
-      QCOMPARE(form.State().DataLoaded, !throughOpenDialog);
-      QCOMPARE(CommandStates(form).contains("Tests+"), !throughOpenDialog);
+      QVERIFY(form.State().DataLoaded);
+      QVERIFY(CommandStates(form).contains("Tests+"));
       QCOMPARE(form.State().FileName, (kFixtures + "plants.nts").toStdString());
       QCOMPARE(form.State().Data.ObservationCount, 10);
-      // The Input box says when the data set is no longer loaded.
-      QCOMPARE(FileLabel(form), throughOpenDialog ? QString() : QString("plants.nts"));
-      QCOMPARE(LabelText(form, "LblInfo"), throughOpenDialog
-                                               ? QString("No data loaded")
-                                               : QString("10 objects, 3 descriptors"));
+      QCOMPARE(FileLabel(form), QString("plants.nts"));
+      QCOMPARE(LabelText(form, "LblInfo"), QString("10 objects, 3 descriptors"));
       QCOMPARE(form.RecentFiles().Entries(), list);
       QVERIFY(driver.unexpected.isEmpty());
     }
@@ -342,8 +338,8 @@ class ImportDialogTest : public QObject {
     QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
   }
 
-  // A file the import cannot read: its message and "File error", no dialog, the flags cleared as
-  // after the reader's refusal and the Input box saying so, the list unchanged.
+  // A file the import cannot read: its message and "File error", no dialog; the open data set
+  // and the list stay.
   void unreadableFileRefused() {
     TMainForm form(Ini());
     TModalDriver driver;
@@ -360,9 +356,9 @@ class ImportDialogTest : public QObject {
                  "or not an SPSS file!|Cancel",
                  "Critical|Error|File error|Cancel"}));
     QCOMPARE(sounds.sounds, (QStringList{"error", "error"}));
-    QVERIFY(!form.State().DataLoaded);
-    QCOMPARE(FileLabel(form), QString());
-    QCOMPARE(LabelText(form, "LblInfo"), QString("No data loaded"));
+    QVERIFY(form.State().DataLoaded);
+    QCOMPARE(FileLabel(form), QString("plants.nts"));
+    QCOMPARE(LabelText(form, "LblInfo"), QString("10 objects, 3 descriptors"));
     QCOMPARE(form.RecentFiles().Entries(), QStringList{kFixtures + "plants.nts"});
   }
 };
