@@ -140,7 +140,7 @@ TClassificationResult ClassifyObservations(const TFloatMatrix& X, std::uint16_t 
       if (!(denominator > kDowndateTolerance)) o.LooStatus = TLooStatus::Singular;
     }
     if (o.LooStatus != TLooStatus::Classified) {
-      o.LooPosterior1 = std::numeric_limits<double>::quiet_NaN();
+      o.LooPosterior1 = o.LooLogOdds = std::numeric_limits<double>::quiet_NaN();
       o.LooAssigned = 0;
       continue;
     }
@@ -161,6 +161,7 @@ TClassificationResult ClassifyObservations(const TFloatMatrix& X, std::uint16_t 
       const double coefficient = dfW * (Ad[j] + step * Av[j] + factor * Av[j]);
       difference += coefficient * (data[r + j * stride] - (m1j + m2j) / 2);
     }
+    o.LooLogOdds = difference;
     o.LooPosterior1 = Logistic(difference);
     o.LooAssigned = static_cast<std::uint8_t>(AssignByDifference(difference, g));
   }

@@ -31,6 +31,9 @@ struct TObservationClass {
   TLooStatus LooStatus = TLooStatus::Classified;
   std::uint8_t LooAssigned = 0;  // 0 when not classifiable
   double LooPosterior1 = 0.0;    // NaN when not classifiable
+  // The leave-one-out log odds of group 1, whose logistic is LooPosterior1 (NaN when not
+  // classifiable): a score that keeps its order where the posterior rounds to 0 or 1.
+  double LooLogOdds = 0.0;
   // Both assignments exist and differ.
   bool AssignmentsDiffer() const { return LooAssigned != 0 && LooAssigned != Assigned; }
 };

@@ -8,6 +8,7 @@
 #include "analysis/ComparisonJob.h"
 #include "data/GroupCodes.h"
 #include "import/DataImport.h"
+#include "stats/AccurateTails.h"
 #include "stats/Distributions.h"
 #include "stats/Random.h"
 #include "stats/TwoGroup.h"
@@ -79,16 +80,21 @@ void ComputeTests(const TDataSet& data, TComparisonResult& r) {
   r.df2 = static_cast<std::uint16_t>(N - p - 1);
   r.F = static_cast<double>(r.df2) * r.T2 / static_cast<double>(N - 2) / p;
   r.PF = UpperTailProbability(kFisherF, r.F, p, r.df2);  // a failed evaluation: NaN
+  r.PFAccurate = AccurateFUpperTail(r.F, p, r.df2);
   // Bartlett's chi-square approximation for Lambda: -(N - 1 - (p + 2)/2) ln Lambda with p df
   // (Bartlett 1947; Mardia, Kent & Bibby, Multivariate Analysis, sect. 3.7).
   const double k = static_cast<double>(N - 1) - static_cast<double>(p + 2) / 2.0;
-  r.X2 = -k * std::log(r.Lambda);
+  r.X2 = -k * r.LogLambda;
   r.PX2 = UpperTailProbability(kChiSquare, r.X2, p, p);
+  r.PX2Accurate = AccurateChiSquareUpperTail(r.X2, p);
 
   THomogeneityTest& h = r.Homogeneity;
   CovarianceHomogeneity(*data.DataMatrix, *data.GroupCodes, r.n1, r.n2, p, h.X2, h.df);
   h.Computed = h.X2 >= 0.0;
-  if (h.Computed) h.P = UpperTailProbability(kChiSquare, h.X2, h.df, h.df);
+  if (h.Computed) {
+    h.P = UpperTailProbability(kChiSquare, h.X2, h.df, h.df);
+    h.PAccurate = AccurateChiSquareUpperTail(h.X2, h.df);
+  }
 }
 
 // The share of each variable in D squared: b_v d_v / D2, the terms of D2 = d' S^-1 d. Equal group
@@ -116,8 +122,10 @@ void ComputeStatistics(const TDataSet& data, TComparisonResult& r) {
   r.StoppedAt = ComparisonStage::WilksLambda;
   // Lambda = 0 (or none) would make Bartlett's chi-square infinite: it fails like a zero
   // determinant.
-  r.Lambda = WilksLambda(r.N, r.p, *data.DataMatrix, *data.GroupCodes).Value;
-  if (!(r.Lambda > 0.0)) {
+  const TWilksLambda lambda = WilksLambda(r.N, r.p, *data.DataMatrix, *data.GroupCodes);
+  r.Lambda = lambda.Value;
+  r.LogLambda = lambda.LogValue;
+  if (lambda.Status != LambdaStatus::Computed || !std::isfinite(r.LogLambda)) {
     r.Status = ComparisonStatus::ZeroDeterminant;
     return;
   }
@@ -223,7 +231,12 @@ TComparisonResult BeginComparison(TMainState& state, UserInterface& ui,
     state.TSquaredSeries.reset();
     state.LambdaSeries.reset();
   }
-  SeedGenerator(state.Generator, request.Seed);
+  state.Request.Compared = true;
+  state.Request.R = request.R;
+  state.Request.Seed = SeedGenerator(state.Generator, request.Seed);
+  state.Request.SeedSource = request.SeedGiven ? TSeedSource::Given : TSeedSource::Clock;
+  state.Request.Further = state.Further;
+  state.Request.Date = UtcTimestampNow();
   ui.SetCursor(CursorShape::Hourglass);
 
   TComparisonResult result = ComputeObservedComparison(state.Data, state.FileName);

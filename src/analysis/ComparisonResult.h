@@ -15,8 +15,9 @@ constexpr std::uint16_t kMaxRandomizations = 65535;
 // What a front end asks of the comparison: the desktop program from its input box and the clock,
 // the batch tool from -r and --seed, the tests from literals.
 struct TComparisonRequest {
-  std::uint16_t R = 0;    // randomizations, the observed arrangement included; 0: no test
-  std::int32_t Seed = 0;  // seeds the generator before the first shuffle (0: the clock)
+  std::uint16_t R = 0;     // randomizations, the observed arrangement included; 0: no test
+  std::int32_t Seed = 0;   // seeds the generator before the first shuffle (0: the clock)
+  bool SeedGiven = false;  // by the user; else Seed was read from the clock (recorded as such)
 };
 
 // A typed number of randomizations: a whole number from 0 to kMaxRandomizations, blanks around it
@@ -61,10 +62,11 @@ struct TGroupSummary {
 
 // The test of equal covariance matrices in the two groups.
 struct THomogeneityTest {
-  bool Computed = false;  // false: a group's covariance matrix is singular (a warning was shown)
-  double X2 = 0.0;        // the likelihood-ratio chi-square
-  std::uint16_t df = 0;   // p (p + 1) / 2
-  double P = 0.0;         // its upper-tail probability
+  bool Computed = false;   // false: a group's covariance matrix is singular (a warning was shown)
+  double X2 = 0.0;         // the likelihood-ratio chi-square
+  std::uint16_t df = 0;    // p (p + 1) / 2
+  double P = 0.0;          // its upper-tail probability
+  double PAccurate = 0.0;  // the same, accurate far into the tail (stats/AccurateTails.h)
 };
 
 // The randomization test of T squared and Lambda.
@@ -102,12 +104,16 @@ struct TComparisonResult {
   double D2 = 0.0;                                    // Mahalanobis D squared
   double T2 = 0.0;                                    // Hotelling's T squared
   double Lambda = 0.0;                                // Wilks' Lambda
+  double LogLambda = 0.0;  // ln Lambda, finite where Lambda underflows to 0
 
   double F = 0.0;         // the F statistic of T squared, with p and df2 degrees of freedom
   std::uint16_t df2 = 0;  // N - p - 1
   double PF = 0.0;        // its upper-tail probability (NaN when it could not be evaluated)
   double X2 = 0.0;        // Bartlett's chi-square of Lambda, with p degrees of freedom
   double PX2 = 0.0;       // its upper-tail probability
+  // The same two probabilities accurate far into the tail (stats/AccurateTails.h), for every
+  // output but the classic text, which prints the two above.
+  double PFAccurate = 0.0, PX2Accurate = 0.0;
 
   THomogeneityTest Homogeneity;
   TRandomizationTest Randomization;  // R = 0: none was asked for

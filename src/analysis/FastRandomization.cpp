@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <numeric>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +17,7 @@
 
 #include "analysis/WhitenedSums.h"
 #include "stats/BatchRandom.h"
+#include "stats/CpuFeatures.h"
 #include "stats/Random.h"
 #include "stats/RandomGenerator.h"
 
@@ -47,14 +51,165 @@ long DrawAheadDepth(long N) {
   return std::clamp(kRingBytes / bytesPerShuffle, 8L, 1024L);
 }
 
-void ApplyShuffle(const std::uint16_t* targets, std::uint8_t* codes, long N) {
+namespace {
+
+template <typename T>
+void Exchange(const std::uint16_t* targets, T* items, long N) {
   // Two exchanges a step: a little quicker than one, the chain of loads and stores being the same.
   long i = 1;
   for (; i + 1 <= N - 1; i += 2) {
-    std::swap(codes[N - i], codes[targets[i - 1]]);
-    std::swap(codes[N - i - 1], codes[targets[i]]);
+    std::swap(items[N - i], items[targets[i - 1]]);
+    std::swap(items[N - i - 1], items[targets[i]]);
   }
-  for (; i <= N - 1; ++i) std::swap(codes[N - i], codes[targets[i - 1]]);
+  for (; i <= N - 1; ++i) std::swap(items[N - i], items[targets[i - 1]]);
+}
+
+}  // namespace
+
+void ApplyShuffle(const std::uint16_t* targets, std::uint8_t* codes, long N) {
+  Exchange(targets, codes, N);
+}
+
+void ApplyShuffle(const std::uint16_t* targets, std::uint32_t* items, long N) {
+  Exchange(targets, items, N);
+}
+
+long VisitArrangements(const TRandomizationJob& job, int threads, const std::atomic<bool>& cancel,
+                       const TProgressCallback& progress, const TArrangementVisitor& visit,
+                       std::uint64_t* shufflesDrawn) {
+  const long N = job.N, R = job.R;
+  if (shufflesDrawn) *shufflesDrawn = 0;
+  if (R < 2) return R;
+  const long count = R - 1;  // randomizations 2..R
+  threads = std::max(1, threads);
+  // A few blocks a thread, so that a thread that the scheduler holds back delays little; each
+  // block at least 16 randomizations, so that the composed exchanges stay a small part.
+  const long B = std::clamp<long>(4L * threads, 1, std::max(1L, count / 16));
+  auto low = [&](long b) { return 2 + count * b / B; };  // the block's first randomization
+  auto high = [&](long b) { return 1 + count * (b + 1) / B; };
+  const long draws = N - 1;
+  const TBatchGenerator initial(job.Generator);
+
+  // Block b starts from the arrangement that block b - 1 leaves: the first from the job's codes,
+  // the others from the exchanges of the blocks before it composed as permutations of positions
+  // (arrangement after the block = start of the block permuted: x -> start[perm[x]]), which the
+  // threads compute side by side; the starts follow one another in O(N) a block.
+  std::vector<std::vector<std::uint8_t>> starts(static_cast<std::size_t>(B));
+  starts[0].resize(static_cast<std::size_t>(N));
+  for (long r = 0; r < N; ++r) starts[0][r] = static_cast<std::uint8_t>(job.Codes.Get(r + 1));
+  std::vector<std::vector<std::uint32_t>> perms(static_cast<std::size_t>(B));
+  std::vector<char> composed(static_cast<std::size_t>(B), 0);
+  std::mutex prefixLock;
+  std::atomic<long> ready{0};                                        // starts[0..ready] are known
+  std::vector<std::atomic<long>> done(static_cast<std::size_t>(B));  // last i visited in block b
+  for (long b = 0; b < B; ++b) done[b].store(low(b) - 1);
+  std::atomic<long> next{0}, drawnTotal{0};
+  std::atomic<bool> stop{false};
+  long cutoff = -1, frontierBlock = 0;
+  std::exception_ptr fault;
+  std::mutex faultLock;
+
+  // The last randomization up to which every one is visited.
+  auto frontier = [&] {
+    while (frontierBlock < B &&
+           done[frontierBlock].load(std::memory_order_acquire) == high(frontierBlock))
+      ++frontierBlock;
+    return frontierBlock == B ? R : done[frontierBlock].load(std::memory_order_acquire);
+  };
+  detail::ProgressThrottle report(progress, job.ProgressInterval);
+  // The calling thread alone tells progress; a cancel seen there fixes the cut at the point it
+  // told, so that a cancel from the callback stops at the randomization it was told.
+  auto poll = [&] {
+    const long f = frontier();
+    report(static_cast<unsigned>(f), static_cast<unsigned>(R));
+    if (cancel.load(std::memory_order_relaxed)) {
+      if (cutoff < 0) cutoff = f;
+      stop.store(true, std::memory_order_relaxed);
+    }
+  };
+  auto stopped = [&](bool caller) {
+    if (caller) poll();
+    if (cancel.load(std::memory_order_relaxed)) stop.store(true, std::memory_order_relaxed);
+    return stop.load(std::memory_order_relaxed);
+  };
+
+  auto compose = [&](long b, bool caller) {
+    TBatchGenerator g = initial;
+    g.Skip(static_cast<std::uint64_t>(low(b) - 2) * static_cast<std::uint64_t>(draws));
+    std::vector<std::uint32_t> perm(static_cast<std::size_t>(N));
+    std::iota(perm.begin(), perm.end(), 0u);
+    std::vector<std::uint16_t> targets(static_cast<std::size_t>(draws));
+    for (long i = low(b); i <= high(b); ++i) {
+      if (stopped(caller)) return;
+      g.DrawShuffleTargets(targets.data(), N);
+      drawnTotal.fetch_add(1, std::memory_order_relaxed);
+      ApplyShuffle(targets.data(), perm.data(), N);
+    }
+    std::lock_guard<std::mutex> lock(prefixLock);
+    perms[b] = std::move(perm);
+    composed[b] = 1;
+    for (long r = ready.load(); r + 1 < B && composed[r]; r = ready.load()) {
+      std::vector<std::uint8_t> start(static_cast<std::size_t>(N));
+      for (long x = 0; x < N; ++x) start[x] = starts[r][perms[r][x]];
+      starts[r + 1] = std::move(start);
+      std::vector<std::uint32_t>().swap(perms[r]);
+      ready.store(r + 1, std::memory_order_release);
+    }
+  };
+
+  auto evaluate = [&](int worker, long b, bool caller) {
+    while (ready.load(std::memory_order_acquire) < b) {
+      if (stopped(caller)) return;
+      std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+    std::vector<std::uint8_t> codes = starts[b];
+    TBatchGenerator g = initial;
+    g.Skip(static_cast<std::uint64_t>(low(b) - 2) * static_cast<std::uint64_t>(draws));
+    std::vector<std::uint16_t> targets(static_cast<std::size_t>(draws));
+    for (long i = low(b); i <= high(b); ++i) {
+      if (stopped(caller)) return;
+      g.DrawShuffleTargets(targets.data(), N);
+      drawnTotal.fetch_add(1, std::memory_order_relaxed);
+      ApplyShuffle(targets.data(), codes.data(), N);
+      visit(worker, i, codes.data());
+      done[b].store(i, std::memory_order_release);
+    }
+  };
+
+  // Tasks in order: the first block's visits (its start is known), the compositions of the blocks
+  // but the last, then the other blocks' visits.
+  const long tasks = B + (B - 1);
+  auto work = [&](int worker) {
+    const bool caller = worker == 0;
+    try {
+      for (long t = next++; t < tasks && !stop.load(std::memory_order_relaxed); t = next++) {
+        if (t == 0)
+          evaluate(worker, 0, caller);
+        else if (t < B)
+          compose(t - 1, caller);
+        else
+          evaluate(worker, t - B + 1, caller);
+      }
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(faultLock);
+      if (!fault) fault = std::current_exception();
+      stop.store(true);
+    }
+  };
+  {
+    std::vector<std::jthread> helpers;
+    for (int w = 1; w < threads; ++w) helpers.emplace_back(work, w);
+    work(0);
+    // Until the others end, the calling thread keeps telling progress and watching the cancel.
+    while (!stop.load() && frontier() < R) {
+      poll();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  }
+  if (fault) std::rethrow_exception(fault);
+  if (shufflesDrawn) *shufflesDrawn = static_cast<std::uint64_t>(drawnTotal.load());
+  const long reached = frontier();
+  return cutoff >= 0 ? std::min(cutoff, reached) : reached;
 }
 
 TRandomizationResult RunFastRandomizations(const TRandomizationJob& job,
@@ -87,9 +242,48 @@ TRandomizationResult RunFastRandomizations(const TRandomizationJob& job,
     result.ReferenceLooks = fast.ReferenceLooks();
   };
 
-  int threads = job.Threads;
-  if (threads <= 0) threads = std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+  int threads = job.Threads > 0 ? job.Threads : WorkerThreads();
+  threads = static_cast<int>(std::min<long>(threads, std::max(1L, (R - 1) / 16)));
   const std::size_t draws = static_cast<std::size_t>(N - 1);
+
+  if (threads >= 3) {
+    // Blocks of randomizations on every thread, each thread with an evaluator of its own; the
+    // counts are taken afterwards over the randomizations up to the cut, in order.
+    std::vector<TWhitenedStatistics> evaluators(static_cast<std::size_t>(threads), fast);
+    std::vector<std::uint8_t> flags(static_cast<std::size_t>(R), 0);
+    std::uint64_t shuffles = 0;
+    const long reached = VisitArrangements(
+        job, threads, cancel, progress,
+        [&](int worker, long i, const std::uint8_t* codes) {
+          const TArrangementStatistics s = evaluators[worker].Evaluate(codes);
+          result.TSquared[i - 1] = s.T2;
+          result.Lambda[i - 1] = s.Lambda;
+          flags[i - 1] =
+              static_cast<std::uint8_t>(s.countsForT2 | s.countsForLambda << 1 | s.failed << 2);
+        },
+        &shuffles);
+    for (long i = 2; i <= reached; ++i) {
+      result.cT += flags[i - 1] & 1;
+      result.cL += flags[i - 1] >> 1 & 1;
+      result.Failures += flags[i - 1] >> 2 & 1;
+    }
+    // What was evaluated beyond a cut is no part of the result.
+    std::fill(result.TSquared.begin() + reached, result.TSquared.end(), 0.0);
+    std::fill(result.Lambda.begin() + reached, result.Lambda.end(), 0.0);
+    result.Completed = static_cast<std::uint16_t>(reached);
+    result.Cancelled = reached < R;
+    TBatchGenerator at(job.Generator);
+    at.Skip(static_cast<std::uint64_t>(reached - 1) * draws);
+    result.Generator = at.State();
+    result.ShufflesDrawn = static_cast<std::uint32_t>(shuffles);
+    for (const TWhitenedStatistics& e : evaluators) {
+      result.Band = std::max(result.Band, e.LargestRelativeBand());
+      result.CloserLooks += e.CloserLooks();
+      result.ReferenceLooks += e.ReferenceLooks();
+    }
+    return result;
+  }
+
   TBatchGenerator generator(job.Generator);
 
   if (threads == 1 || R < 64) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "analysis/ClassifyReport.h"
 #include "data/TextLayout.h"
 
 namespace tevra {
@@ -115,6 +116,9 @@ TFurtherDiscriminant ComputeFurtherDiscriminant(const TDataSet& data,
     f.VariableLabels.assign(data.VariableLabels.begin() + 1, data.VariableLabels.end());
   f.Classification = ClassifyObservations(*data.DataMatrix, n1, n2, p, priors);
   f.Canonical = ComputeCanonicalFunction(*data.DataMatrix, n1, n2, p);
+  f.Functions = ComputeClassificationFunctions(*data.DataMatrix, n1, n2, p, priors);
+  f.Casewise = ComputeCasewise(*data.DataMatrix, n1, n2, p, f.Classification);
+  f.Roc = ComputeScoreRoc(f.Classification);
   return f;
 }
 
@@ -242,6 +246,7 @@ void WriteFurtherDiscriminantReport(TReportText& report, const TFurtherDiscrimin
     report.AddLine(line);
   }
   report.AddLine("* the leave-one-out assignment differs");
+  WriteApplicationReport(report, f);
 }
 
 }  // namespace tevra

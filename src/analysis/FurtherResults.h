@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "analysis/Casewise.h"
 #include "analysis/Classification.h"
+#include "analysis/ClassificationFunctions.h"
 #include "analysis/ComparisonResult.h"
 #include "analysis/DiscriminantResult.h"
 #include "analysis/ExactRandomization.h"
 #include "analysis/Priors.h"
 #include "analysis/ReportText.h"
+#include "analysis/ScoreRoc.h"
 #include "data/DataSet.h"
 #include "stats/BoxM.h"
 #include "stats/CanonicalFunction.h"
@@ -60,6 +63,10 @@ struct TFurtherDiscriminant {
   std::vector<std::string> Labels;          // the observations' labels, in row order
   std::vector<std::string> VariableLabels;  // one per variable
   double ComparisonLambda = 0.0;            // the comparison's Wilks' Lambda, for the check
+  // Applying the function: each its own Error when it could not be computed.
+  TClassificationFunctions Functions;
+  TCasewise Casewise;
+  TScoreRoc Roc;
 };
 
 // Box's M and the precision of the randomization p-values of a comparison that got past its

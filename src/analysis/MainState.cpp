@@ -11,6 +11,7 @@ void TMainState::BeginFileOpen() {
   LambdaSeries.reset();
   FurtherComparison.reset();
   FurtherDiscriminant.reset();
+  Request = TAnalysisRequest();
 }
 
 bool TMainState::RandomizedSeriesUsable() const {

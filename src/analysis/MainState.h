@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/AnalysisRequest.h"
 #include "analysis/ComparisonResult.h"
 #include "analysis/DiscriminantResult.h"
 #include "analysis/FurtherResults.h"
@@ -59,6 +60,10 @@ struct TMainState {
   TFurtherOptions Further;
   std::optional<TFurtherComparison> FurtherComparison;
   std::optional<TFurtherDiscriminant> FurtherDiscriminant;
+
+  // The run as a whole (file, import, R, the seed used, options): what every new output states and
+  // what its reproducing command repeats. Set when a file is opened and when a comparison starts.
+  TAnalysisRequest Request;
 
   // The generator of the randomization test, seeded from each comparison's request; after the
   // randomizations it is where the last shuffle left it.

@@ -4,8 +4,24 @@
 #include <filesystem>
 
 #include "data/DataReader.h"
+#include "data/Sha256.h"
 
 namespace tevra {
+
+namespace {
+
+// The run's source as the outputs state it and the reproducing command repeats it.
+void RecordSource(TMainState& state, bool imported, const TImportOptions& import) {
+  TAnalysisRequest& r = state.Request;
+  r = TAnalysisRequest();
+  r.DataFile = state.FileName;
+  r.DataSha256 = FileSha256(state.FileName);
+  r.Imported = imported;
+  if (imported) r.Import = import;
+  r.DroppedRows = state.Data.IncompleteRowsLeftOut;
+}
+
+}  // namespace
 
 std::string AbsoluteDataPath(const std::string& path) {
   if (path.empty()) return path;
@@ -59,6 +75,7 @@ OpenResult OpenDataFile(TMainState& state, const std::string& path, UserInterfac
     return OpenResult::Refused;
   }
   Replace(state, std::move(data), absolute, flagsCleared);
+  RecordSource(state, DataFileKindOf(absolute) != DataFileKind::Nts, import);
   return OpenResult::Opened;
 }
 
@@ -71,6 +88,7 @@ OpenResult OpenImportedTable(TMainState& state, const std::string& path, const T
     return OpenResult::Refused;
   }
   Replace(state, std::move(data), AbsoluteDataPath(path), flagsCleared);
+  RecordSource(state, true, import);
   return OpenResult::Opened;
 }
 

@@ -55,7 +55,7 @@ struct TRandomizationJob {
   double T2, Lambda;  // the observed statistics as the report states them
 
   // How the work is done; the counts, the failures and the generator afterwards never depend on it.
-  int Threads = 0;         // 0: two when the machine has them
+  int Threads = 0;         // 0: WorkerThreads() (CpuFeatures.h)
   bool Reference = false;  // the straightforward loop (tests and benchmarks)
   // The least time between two progress calls; 0 calls it after every randomization (tests).
   std::chrono::milliseconds ProgressInterval{50};

@@ -423,17 +423,15 @@ bool TWhitenedStatistics::Whiten(const TFloatMatrix& X) {
     for (long i = 0; i < p; ++i)
       for (long j = 0; j <= i; ++j) T[i * p + j] += y[r * p + i] * y[r * p + j];
   // T = L L' (Cholesky-Banachiewicz); the squared diagonal of L are the elimination pivots of T.
-  double minPivot = HUGE_VAL, minRatio = HUGE_VAL, maxDiagonal = 0.0;
+  double minRatio = HUGE_VAL;
   for (long k = 0; k < p; ++k) {
     const double diagonal = static_cast<double>(T[k * p + k]);
     if (!(diagonal >= kSmallestDiagonal && diagonal <= kLargestDiagonal)) return false;
-    maxDiagonal = std::max(maxDiagonal, diagonal);
     for (long i = k; i < p; ++i) {
       Wide s = T[i * p + k];
       for (long j = 0; j < k; ++j) s -= L[i * p + j] * L[k * p + j];
       if (i == k) {
         if (!(s > 0)) return false;
-        minPivot = std::min(minPivot, static_cast<double>(s));
         minRatio = std::min(minRatio, static_cast<double>(s / T[k * p + k]));
         L[k * p + k] = std::sqrt(s);
       } else {
@@ -441,6 +439,31 @@ bool TWhitenedStatistics::Whiten(const TFloatMatrix& X) {
       }
     }
   }
+  // trace(C^-1) of the correlation matrix C = D^-1/2 T D^-1/2 (D the diagonal of T), the sum of
+  // the squares of L^-1 D^1/2, columns solved one by one: it bounds 1 / (least eigenvalue of C).
+  Wide traceInverse = 0;
+  {
+    std::vector<Wide> column(static_cast<std::size_t>(p));
+    for (long c = 0; c < p; ++c) {
+      const Wide scale = std::sqrt(T[c * p + c]);
+      for (long i = 0; i < p; ++i) {
+        Wide s = i == c ? scale : 0;
+        for (long j = c; j < i; ++j) s -= L[i * p + j] * column[j];
+        column[i] = i < c ? 0 : s / L[i * p + i];
+        traceInverse += column[i] * column[i];
+      }
+    }
+  }
+  // The reference's computed pivot k of W differs from the exact one by x' dW x, dW its rounding
+  // error referred back to W (the sums of products over N rows and the elimination of p steps,
+  // each element within gamma sqrt(T_ii T_jj): Higham, 2002, sects. 3.1 and 10.1) and x the
+  // combination of the first k columns that the pivot is the square length of. In the units of
+  // D^1/2, (sum |x_i|)^2 <= k |x|^2 <= k pivot / (Lambda least eigenvalue of C), since W >= Lambda
+  // T: the relative error of every pivot is at most amplification_ / Lambda. Scale-free, as the
+  // reference's own rule is, unlike a bound through the largest diagonal of T, which the data's
+  // units decide.
+  amplification_ = 4.0 * Gamma(static_cast<double>(N + 3 * p + 8), kUnit) * static_cast<double>(p) *
+                   static_cast<double>(traceInverse);
   zWide_.assign(static_cast<std::size_t>(N * p), 0);
   for (long r = 0; r < N; ++r) {
     Wide* zr = zWide_.data() + r * p;
@@ -499,9 +522,7 @@ bool TWhitenedStatistics::Whiten(const TFloatMatrix& X) {
       boundSquares_ += e * e;
     }
   }
-  minPivot_ = minPivot;
   minPivotRatio_ = minRatio;
-  maxDiagonal_ = maxDiagonal;
   return true;
 }
 
@@ -538,11 +559,11 @@ TWhitenedStatistics::Wide TWhitenedStatistics::WideA(long k) const {
 
 bool TWhitenedStatistics::PivotsSafe(double lambda) const {
   // Every pivot of W and of S = W / (N - 2), relative to its column's diagonal element, is at least
-  // Lambda times the matching ratio of T (W <= T on the diagonal); with room for the reference's
-  // own rounding of its pivots, absolutely and relatively.
-  const double rounding = 64.0 * static_cast<double>(p_) * kUnit;
-  return lambda > 0.0 && lambda * minPivot_ >= kPivotMargin * rounding * maxDiagonal_ &&
-         lambda * minPivotRatio_ >= kPivotMargin * (kPivotTolerance + rounding);
+  // Lambda times the matching ratio of T (W <= T on the diagonal); the reference's own rounding of
+  // its pivots takes at most the relative amplification_ / Lambda off them.
+  if (!(lambda > 2.0 * amplification_)) return false;
+  return lambda * minPivotRatio_ * (1.0 - amplification_ / lambda) >=
+         kPivotMargin * kPivotTolerance;
 }
 
 TArrangementStatistics TWhitenedStatistics::Evaluate(const std::uint8_t* codes) {

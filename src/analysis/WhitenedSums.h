@@ -26,7 +26,9 @@
 // Where the reference computation (HotellingT2, WilksLambda) could meet a pivot below its
 // tolerance, the arrangement is computed the reference way, so that the failures are the
 // reference's: W >= Lambda T in the Loewner order, so every elimination pivot of W is at least
-// Lambda times the matching pivot of T.
+// Lambda times the matching pivot of T; the reference's rounding of a pivot is bounded relative to
+// the pivot itself through the conditioning of T's correlation matrix, whatever the variables'
+// units.
 #include <cstdint>
 #include <vector>
 
@@ -75,15 +77,15 @@ class TWhitenedStatistics {
   std::uint8_t smallCode_;
   bool masked_;  // one or two variables: sums over whole columns, no listing
   bool usable_ = false;
-  std::vector<double> z_;          // when masked_: p columns of N doubles
-  std::vector<TFixedLine> fixed_;  // otherwise: N rows of lines_ lines, in fixed point
-  std::vector<double> fixedUnit_;  // per component: the value of one unit of the fixed point
-  std::vector<Wide> zWide_;        // N rows of p_ long doubles
-  std::vector<double> bound_;      // per component: 2 * the bound of the error of its sum
-  double boundSquares_ = 0.0;      // sum of the squared bounds
-  double scale_ = 0.0;             // N / (n1 n2)
-  double minPivot_ = 0.0, minPivotRatio_ = 0.0;  // of T: min pivot, min pivot / its diagonal
-  double maxDiagonal_ = 0.0;
+  std::vector<double> z_;            // when masked_: p columns of N doubles
+  std::vector<TFixedLine> fixed_;    // otherwise: N rows of lines_ lines, in fixed point
+  std::vector<double> fixedUnit_;    // per component: the value of one unit of the fixed point
+  std::vector<Wide> zWide_;          // N rows of p_ long doubles
+  std::vector<double> bound_;        // per component: 2 * the bound of the error of its sum
+  double boundSquares_ = 0.0;        // sum of the squared bounds
+  double scale_ = 0.0;               // N / (n1 n2)
+  double minPivotRatio_ = 0.0;       // of T: the least pivot relative to its diagonal element
+  double amplification_ = 0.0;       // the reference's pivots are within this / Lambda, relatively
   Wide aObs_ = 0, aT_ = 0, aL_ = 0;  // observed a and the two thresholds
   double aTd_ = 0.0, aLd_ = 0.0;
   std::vector<std::int32_t> idx_;

@@ -42,7 +42,7 @@ bool OpenForCommand(TMainState& state, const std::string& path, TerminalUserInte
 }
 
 TComparisonRequest ComparisonRequestOf(const RandomizationOptions& options) {
-  return {options.count.value_or(0), options.seed.value_or(ClockSeed())};
+  return {options.count.value_or(0), options.seed.value_or(ClockSeed()), options.seed.has_value()};
 }
 
 void SayCancelled(const std::string& what) {

@@ -14,6 +14,7 @@ int RunSave(const Args& args);
 // The only command that starts Qt (QtGui, to draw the chart into a picture).
 int RunPlot(const Args& args);
 int RunConvert(const Args& args);
+int RunClassify(const Args& args);
 
 // Prints a usage error to stderr and returns 2.
 int UsageError(const std::string& message);

@@ -14,20 +14,23 @@ struct THelpRow {
   std::string_view right;  // what an option does
 };
 
-// The one table of the help. Rows are wrapped to the width by HelpText.
+// The one table of the help. Rows are wrapped to the width by HelpText, never at a "~" (printed
+// as a blank).
 constexpr THelpRow kHelp[] = {
     {Row::Command, "info FILE", {}},
     {Row::Command,
-     "report FILE [-r N] [--seed S] [--further] [--priors P] [--exact-limit N] [--json]",
+     "report FILE [-r~N] [--seed~S] [--further] [--priors~P] [--exact-limit~N] [--json] "
+     "[-o~OUT.{txt|json|html|xlsx|pdf|odt}] [--format~F]",
      {}},
     {Row::Command,
-     "save {scores|tsquared|lambda|posteriors} FILE OUT.{sdf|csv|xls} [-r N] [--seed S] "
-     "[--priors P]",
+     "save {scores|tsquared|lambda|posteriors} FILE OUT.{sdf|csv|xls} [-r~N] [--seed~S] "
+     "[--priors~P]",
      {}},
     {Row::Command,
-     "plot {scores|tsquared|lambda} FILE OUT.{bmp|png} [-r N] [--seed S] [--size WxH]",
+     "plot {scores|tsquared|lambda} FILE OUT.{bmp|png} [-r~N] [--seed~S] [--size~WxH]",
      {}},
     {Row::Command, "convert FILE OUT.nts", {}},
+    {Row::Command, "classify FILE NEW [--priors~P] [--json] [-o~OUT.{txt|csv|json|xlsx|html}]", {}},
     {Row::Command, "--help", {}},
     {Row::Heading, "Commands:", {}},
     {Row::Option, "info", "the title, the counts and the labels of the data file"},
@@ -38,6 +41,7 @@ constexpr THelpRow kHelp[] = {
      "probabilities of the further results"},
     {Row::Option, "plot", "the chart of the scores or of the randomized values as a picture"},
     {Row::Option, "convert", "the data set written in the program's own format"},
+    {Row::Option, "classify", "the cases of NEW classified by the discriminant function of FILE"},
     {Row::Heading, "Options:", {}},
     {Row::Option, "-r N, --randomizations N",
      "randomizations of the comparison, 0 to 65535 (default 0)"},
@@ -54,6 +58,12 @@ constexpr THelpRow kHelp[] = {
      "the most arrangements the exact test runs, 0 to 10^12 (default 10^7); needs --further or "
      "--json"},
     {Row::Option, "--json", "one JSON object instead of the text, with the further results"},
+    {Row::Option, "-o OUT, --output OUT",
+     "the report or the classification written to OUT, in the format of its extension"},
+    {Row::Option, "--format F",
+     "the report's format whatever OUT's extension: txt, json, html, xlsx, pdf or odt"},
+    {Row::Option, "--threads N",
+     "threads to compute with, 1 to 1024 (default: every core); the results never depend on it"},
     {Row::Option, "--size WxH", "the picture's width and height in pixels (default 427x254)"},
     {Row::Option, "--", "ends the options"},
     {Row::Option, "-h, --help", "this help"},
@@ -89,7 +99,9 @@ std::string Wrapped(std::string_view text, std::string first, std::size_t firstW
   bool lineEmpty = true;
   while (!text.empty()) {
     const std::size_t blank = text.find(' ');
-    const std::string_view word = text.substr(0, blank);
+    std::string word(text.substr(0, blank));
+    for (char& c : word)
+      if (c == '~') c = ' ';
     if (!lineEmpty && column + 1 + word.size() > kWidth) {
       out += "\n";
       out += indent;

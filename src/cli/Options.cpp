@@ -7,7 +7,20 @@
 #include <limits>
 #include <utility>
 
+#include "stats/CpuFeatures.h"
+
 namespace tevra::cli {
+
+Options::Options(std::string command) : command_(std::move(command)) {
+  Value({"--threads"}, [](const std::string& text) {
+    const auto n = ParseWholeNumber(text, 1, 1024);
+    if (!n)
+      return std::optional<std::string>(
+          "the number of threads must be a whole number from 1 to 1024, not '" + text + "'");
+    SetWorkerThreads(static_cast<int>(*n));
+    return std::optional<std::string>();
+  });
+}
 
 Options& Options::Value(std::initializer_list<std::string> names, ValueHandler handler) {
   options_.push_back(Option{names, std::move(handler), nullptr});

@@ -26,7 +26,9 @@ class Options {
   // the value is taken.
   using ValueHandler = std::function<std::optional<std::string>(const std::string& value)>;
 
-  explicit Options(std::string command) : command_(std::move(command)) {}
+  // Every command takes "--threads N" (N from 1 to 1024; default every core), the threads of its
+  // computations, which never change a result.
+  explicit Options(std::string command);
 
   // An option followed by a value ("-r 10"; "--randomizations=10" also works for long names).
   Options& Value(std::initializer_list<std::string> names, ValueHandler handler);

@@ -25,25 +25,38 @@ std::vector<std::filesystem::path> ModuleCandidates() {
   return candidates;
 }
 
-}  // namespace
-
-std::unique_ptr<TPictureSurface> OpenPictureSurface(int Width, int Height, std::string& Error) {
+// The module, loaded once and never unloaded (Qt keeps threads and handlers of its own until the
+// process ends); null with the reason in Error.
+void* LoadModule(std::string& Error) {
+  static void* module = nullptr;
+  if (module) return module;
   const std::vector<std::filesystem::path> candidates = ModuleCandidates();
-  void* module = nullptr;
   std::string reason = "not found";
   for (const std::filesystem::path& path : candidates) {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) continue;
-    // Never unloaded: Qt keeps threads and handlers of its own until the process ends.
     module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module) break;
     const char* why = dlerror();
     reason = why ? why : "cannot be loaded";
   }
-  if (!module) {
-    Error = "Cannot load the picture module tevra-plot.so (" + reason + ")";
-    return nullptr;
-  }
+  if (!module) Error = "Cannot load the picture module tevra-plot.so (" + reason + ")";
+  return module;
+}
+
+}  // namespace
+
+TRenderDocument* LoadDocumentRenderer(std::string& Error) {
+  void* module = LoadModule(Error);
+  if (!module) return nullptr;
+  auto* render = reinterpret_cast<TRenderDocument*>(dlsym(module, kRenderDocumentSymbol));
+  if (!render) Error = "The picture module tevra-plot.so renders no PDF or ODT documents";
+  return render;
+}
+
+std::unique_ptr<TPictureSurface> OpenPictureSurface(int Width, int Height, std::string& Error) {
+  void* module = LoadModule(Error);
+  if (!module) return nullptr;
   auto* open = reinterpret_cast<TOpenPictureSurface*>(dlsym(module, kOpenPictureSurfaceSymbol));
   if (!open) {
     Error = "The picture module tevra-plot.so has no entry point";

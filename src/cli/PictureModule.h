@@ -6,6 +6,7 @@
 #include <string>
 
 #include "chart/ChartHost.h"
+#include "report/ReportDocument.h"
 
 namespace tevra::cli {
 
@@ -25,6 +26,17 @@ class TPictureSurface {
 extern "C" using TOpenPictureSurface =
     TPictureSurface * (int Width, int Height, std::string& Error);
 inline constexpr const char* kOpenPictureSurfaceSymbol = "TevraOpenPictureSurface";
+
+// The report document in a format that needs Qt ("pdf", "odt"), written to Path: the module's
+// second entry point, optional (a module without it renders no documents). Starts Qt as the
+// picture surface does. "" on success, else the message.
+extern "C" using TRenderDocument = std::string(
+    const char* Format, const tevra::TReportDocument& Document, const std::string& Path);
+inline constexpr const char* kRenderDocumentSymbol = "TevraRenderDocument";
+
+// The module's document renderer; null with the reason in Error when the module cannot be loaded
+// or has none.
+TRenderDocument* LoadDocumentRenderer(std::string& Error);
 
 // Loads the module (beside the program, else where it is installed) and opens a surface; null with
 // the reason in Error.

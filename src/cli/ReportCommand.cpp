@@ -1,6 +1,10 @@
 // tevra-cli report: the comparison and the discriminant analysis of one data file, printing the
-// report text as the report window would hold it, or with --json every number as one JSON object.
+// report text as the report window would hold it, or with --json every number as one JSON object;
+// with -o OUT the report goes to a file in the format of its extension (or --format): the classic
+// text, JSON, or the report document as HTML, XLSX, PDF or ODT.
+#include <algorithm>
 #include <iostream>
+#include <iterator>
 #include <string>
 
 #include "analysis/Comparison.h"
@@ -10,22 +14,63 @@
 #include "cli/Commands.h"
 #include "cli/ImportArguments.h"
 #include "cli/Options.h"
+#include "cli/PictureModule.h"
 #include "cli/TerminalUserInterface.h"
+#include "data/OutputFile.h"
 #include "report/JsonReport.h"
+#include "report/ReportRenderers.h"
 
 namespace tevra::cli {
 
 namespace {
 
-void PrintReport(const TMainState& state) {
-  std::cout << state.Report.Text("\n") << std::flush;
+// Where the report goes and in what form: stdout when `path` is empty.
+struct ReportOutput {
+  std::string path;
+  std::string format;  // "txt", "json", "html", "xlsx", "pdf", "odt"
+};
+
+// The text formats go to stdout or a file; the others need a file. "" on success, else the
+// message (said on stderr by the caller).
+std::string WriteText(const ReportOutput& out, const std::string& text) {
+  if (out.path.empty()) {
+    std::cout << text << std::flush;
+    return "";
+  }
+  return WriteWholeFile(out.path, text);
+}
+
+std::string WriteDocument(const ReportOutput& out, const TMainState& state) {
+  const TReportDocument doc = BuildReportDocument(state);
+  if (out.format == "html" && out.path.empty()) return WriteText(out, RenderHtml(doc));
+  TDocumentRenderer render = DocumentRenderer(out.format);
+  if (!render) {
+    // PDF and ODT are drawn by Qt, in the module the plot command uses.
+    std::string error;
+    TRenderDocument* module = LoadDocumentRenderer(error);
+    if (!module) return error;
+    render = [module, format = out.format](const TReportDocument& d, const std::string& path) {
+      return module(format.c_str(), d, path);
+    };
+    RegisterDocumentRenderer(out.format, render);
+  }
+  return render(doc, out.path);
+}
+
+// The report of what the run got to, in the output's format; false after saying why on stderr
+// when it could not be written.
+bool WriteReport(const ReportOutput& out, const TMainState& state) {
+  const std::string error =
+      out.format == "txt" ? WriteText(out, state.Report.Text("\n")) : WriteDocument(out, state);
+  if (!error.empty()) std::cerr << error << "\n";
+  return error.empty();
 }
 
 // The steps of the text report, the JSON object printed instead of its text; the exit status as
 // for the text report.
 int RunJsonReport(TMainState& state, TerminalUserInterface& ui, const std::string& file,
                   const ImportArguments& import, const TComparisonRequest& request,
-                  const std::optional<std::int32_t>& seed) {
+                  const ReportOutput& out) {
   std::vector<std::string> errors;
   bool loaded = false, compared = false, analysed = false;
   int status = 1;
@@ -57,10 +102,14 @@ int RunJsonReport(TMainState& state, TerminalUserInterface& ui, const std::strin
       }
     }
   }
-  std::cout << ReportJson(state, loaded, compared, analysed, seed, std::move(errors))
-                   .dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-            << '\n'
-            << std::flush;
+  const std::string error = WriteText(
+      out, ReportJson(state, loaded, compared, analysed, std::move(errors))
+                   .dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
+               "\n");
+  if (!error.empty()) {
+    std::cerr << error << "\n";
+    return 1;
+  }
   return status;
 }
 
@@ -77,12 +126,38 @@ int RunReport(const Args& args) {
   AddFurtherOptions(options, further, given, true, true);
   bool json = false;
   options.Flag({"--json"}, [&json] { json = true; });
+  ReportOutput out;
+  std::string format;
+  options.Value({"-o", "--output"}, [&out](const std::string& text) {
+    if (text.empty()) return std::optional<std::string>("needs a file name");
+    out.path = text;
+    return std::optional<std::string>();
+  });
+  options.Value({"--format"}, [&format](const std::string& text) {
+    format = text == "htm" ? "html" : text == "text" ? "txt" : text;
+    return std::optional<std::string>();
+  });
   if (const auto error = options.Parse(args)) return UsageError(*error);
-  // The JSON object always holds the further results; the text report only with --further, and
-  // their settings without it would change nothing.
-  if (json) further.Enabled = true;
+  // The format: --format, else --json, else OUT's extension, else the classic text.
+  out.format = !format.empty()     ? format
+               : json              ? "json"
+               : !out.path.empty() ? ReportFormatOfPath(out.path)
+                                   : "txt";
+  static const char* const kFormats[] = {"txt", "json", "html", "xlsx", "pdf", "odt"};
+  if (std::find(std::begin(kFormats), std::end(kFormats), out.format) == std::end(kFormats))
+    return UsageError((out.format.empty() ? std::string("no format: ")
+                                          : "unknown format '" + out.format + "': ") +
+                      "give -o OUT with .txt, .json, .html, .xlsx, .pdf or .odt, or --format");
+  if (json && out.format != "json")
+    return UsageError("--json and --format " + out.format + " differ");
+  if (out.path.empty() && out.format != "txt" && out.format != "json" && out.format != "html")
+    return UsageError("the " + out.format + " format needs -o OUT");
+  json = out.format == "json";
+  // The JSON object and the report document always hold the further results; the text report
+  // only with --further, and their settings without it would change nothing.
+  if (out.format != "txt") further.Enabled = true;
   if (!further.Enabled && (given.priors || given.exactLimit))
-    return UsageError("--priors and --exact-limit need --further (or --json)");
+    return UsageError("--priors and --exact-limit need --further (or another format than text)");
   const auto& positional = options.Positional();
   if (positional.empty()) return UsageError("no data file given");
   if (positional.size() > 1) return UsageError("more than one data file given");
@@ -95,13 +170,13 @@ int RunReport(const Args& args) {
   WriteReportHeader(state.Report, ui);  // what the report window holds from start-up
   const TComparisonRequest request = ComparisonRequestOf(randomization);
 
-  // What the report holds so far is printed also when a step fails or the user stops it.
+  // What the report holds so far is written also when a step fails or the user stops it.
   const auto stop = [&](const char* cancelledStep) {
     if (cancelledStep) SayCancelled(cancelledStep);
-    PrintReport(state);
+    WriteReport(out, state);
     return 1;
   };
-  if (json) return RunJsonReport(state, ui, file, import, request, randomization.seed);
+  if (json) return RunJsonReport(state, ui, file, import, request, out);
   if (!OpenForCommand(state, file, ui, import.options)) return stop(nullptr);
   const CommandResult comparison = RunComparison(state, ui, request);
   if (comparison == CommandResult::Cancelled || ui.CancelRequested()) {
@@ -111,7 +186,7 @@ int RunReport(const Args& args) {
   if (comparison != CommandResult::Completed) return stop(nullptr);
   const CommandResult analysis = RunDiscriminantAnalysis(state, ui);
   if (ui.CancelRequested()) return stop("Discriminant analysis");
-  PrintReport(state);
+  if (!WriteReport(out, state)) return 1;
   return analysis == CommandResult::Completed ? 0 : 1;
 }
 

@@ -32,6 +32,8 @@ int main(int argc, char** argv) {
       code = RunPlot(args);
     } else if (command == "convert") {
       code = RunConvert(args);
+    } else if (command == "classify") {
+      code = RunClassify(args);
     } else if (command == "--help" || command == "-h" || command == "help") {
       std::cout << HelpText();
     } else {

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "report/ApplicationJson.h"
+
 namespace tevra {
 
 namespace {
@@ -26,6 +28,13 @@ json Table(const TClassificationTable& t) {
       {json::array({t.Count[0][0], t.Count[1][0]}), json::array({t.Count[0][1], t.Count[1][1]})});
 }
 
+// A count kept in a double: an integer while it is one exactly (below 2^53), else the number.
+json Count(double x) {
+  if (std::isfinite(x) && x >= 0 && x <= 9007199254740992.0 && x == std::floor(x))
+    return json(static_cast<std::uint64_t>(x));
+  return Number(x);
+}
+
 json Interval(const TProportionInterval& i) {
   return json::array({Number(i.Lower), Number(i.Upper)});
 }
@@ -40,6 +49,18 @@ const char* PriorKindName(TPriorKind kind) {
       return "given";
   }
   return "";
+}
+
+json ImportPart(const TAnalysisRequest& r) {
+  if (!r.Imported) return nullptr;
+  const TImportOptions& o = r.Import;
+  const auto orNull = [](const std::string& s) { return s.empty() ? json(nullptr) : json(s); };
+  return {{"group_column", orNull(o.GroupColumn)},
+          {"group_values", o.GroupValues},
+          {"label_column", orNull(o.LabelColumn)},
+          {"row_numbers", o.LabelColumn.empty() && !o.ProposeLabels},
+          {"variables", o.Variables},
+          {"drop_incomplete", o.DropIncomplete}};
 }
 
 json DataPart(const TMainState& state) {
@@ -61,11 +82,11 @@ json DataPart(const TMainState& state) {
   for (std::size_t v = 1; v < d.VariableLabels.size(); ++v) labels.push_back(d.VariableLabels[v]);
   data["variable_labels"] = labels;
   data["object_labels"] = d.ObjectLabels;
+  data["dropped_rows"] = d.IncompleteRowsLeftOut;
   return data;
 }
 
-json ComparisonPart(const TMainState& state, const std::optional<std::int32_t>& seed,
-                    std::vector<std::string>& errors) {
+json ComparisonPart(const TMainState& state, std::vector<std::string>& errors) {
   const TComparisonResult& c = state.Comparison;
   const TFurtherComparison* f = state.FurtherComparison ? &*state.FurtherComparison : nullptr;
   json j;
@@ -74,11 +95,11 @@ json ComparisonPart(const TMainState& state, const std::optional<std::int32_t>& 
   j["f"] = Number(c.F);
   j["df1"] = c.p;
   j["df2"] = c.df2;
-  j["p_f"] = Number(c.PF);
+  j["p_f"] = Number(c.PFAccurate);
   j["lambda"] = Number(c.Lambda);
   j["chi_square"] = Number(c.X2);
   j["df_chi"] = c.p;
-  j["p_chi"] = Number(c.PX2);
+  j["p_chi"] = Number(c.PX2Accurate);
   j["means"] = json::array({Numbers(c.Means1), Numbers(c.Means2)});
   j["mean_difference"] = Numbers(c.MeanDifference);
   j["coefficients"] = Numbers(c.Coefficients);
@@ -103,7 +124,7 @@ json ComparisonPart(const TMainState& state, const std::optional<std::int32_t>& 
   if (c.Homogeneity.Computed) {
     h["chi_square"] = Number(c.Homogeneity.X2);
     h["df"] = c.Homogeneity.df;
-    h["p"] = Number(c.Homogeneity.P);
+    h["p"] = Number(c.Homogeneity.PAccurate);
   } else {
     h["chi_square"] = h["df"] = h["p"] = nullptr;
     errors.push_back("Zero determinant! No test of homogeneity of covariance matrices possible.");
@@ -116,9 +137,14 @@ json ComparisonPart(const TMainState& state, const std::optional<std::int32_t>& 
     h["df1"] = Number(f->BoxM.Df1);
     h["df2"] = Number(f->BoxM.Df2);
     h["p_f"] = Number(f->BoxM.PF);
+    // Box's two F approximations: c2 > c1^2 the first, c2 < c1^2 the second, c2 = c1^2 the limit
+    // of both (chi-square / df1).
+    h["box_f_branch"] = f->BoxM.SecondBranch         ? "c2 < c1^2"
+                        : std::isfinite(f->BoxM.Df2) ? "c2 > c1^2"
+                                                     : "c2 = c1^2";
   } else {
     h["box_m"] = h["box_chi_square"] = h["box_p_chi_square"] = h["f"] = h["df1"] = h["df2"] =
-        h["p_f"] = nullptr;
+        h["p_f"] = h["box_f_branch"] = nullptr;
     if (f) errors.push_back("Box's M: " + f->BoxM.Error);
   }
   j["homogeneity"] = h;
@@ -129,9 +155,9 @@ json ComparisonPart(const TMainState& state, const std::optional<std::int32_t>& 
   } else {
     json q;
     q["count"] = r.R;
-    q["seed"] = seed ? json(*seed) : json(nullptr);
-    q["count_t_squared"] = Number(r.cT);
-    q["count_lambda"] = Number(r.cL);
+    q["seed"] = state.Request.Seed;  // the seed used, also when it came from the clock
+    q["count_t_squared"] = Count(r.cT);
+    q["count_lambda"] = Count(r.cL);
     q["p_t_squared"] = Number(r.pT);
     q["p_lambda"] = Number(r.pL);
     q["failures"] = r.Failures;
@@ -152,7 +178,7 @@ json ComparisonPart(const TMainState& state, const std::optional<std::int32_t>& 
     const TExactResult& e = f->Exact;
     j["exact_limit"] = f->ExactLimit;
     if (e.Status == TExactStatus::Done) {
-      j["exact"] = {{"arrangements", Number(e.Arrangements)},
+      j["exact"] = {{"arrangements", Count(e.Arrangements)},
                     {"enumerated", e.Enumerated},
                     {"halved", e.Halved},
                     {"count_t_squared", e.CountT2},
@@ -160,6 +186,14 @@ json ComparisonPart(const TMainState& state, const std::optional<std::int32_t>& 
                     {"p_t_squared", Number(e.PT2)},
                     {"p_lambda", Number(e.PLambda)}};
     } else {
+      // Not run: how many arrangements it would have taken, the rest unknown.
+      j["exact"] = {{"arrangements", Count(e.Arrangements)},
+                    {"enumerated", nullptr},
+                    {"halved", e.Halved},
+                    {"count_t_squared", nullptr},
+                    {"count_lambda", nullptr},
+                    {"p_t_squared", nullptr},
+                    {"p_lambda", nullptr}};
       j["exact_not_run"] = e.Status == TExactStatus::Cancelled ? "cancelled" : e.Message;
       if (e.Status == TExactStatus::Failed) errors.push_back("Exact test: " + e.Message);
     }
@@ -195,6 +229,7 @@ json DiscriminantPart(const TMainState& state, std::vector<std::string>& errors)
   for (const char* key : further) j[key] = nullptr;
   if (!state.FurtherDiscriminant) return j;
   const TFurtherDiscriminant& f = *state.FurtherDiscriminant;
+  AddApplicationJson(j, f, errors);
   if (!f.Error.empty()) {
     errors.push_back("Priors: " + f.Error);
     return j;
@@ -250,12 +285,36 @@ json DiscriminantPart(const TMainState& state, std::vector<std::string>& errors)
 
 }  // namespace
 
+nlohmann::ordered_json RunJson(const TAnalysisRequest& r) {
+  json run;
+  run["program"] = ProgramName();
+  run["version"] = ProgramVersion();
+  run["date"] = r.Date.empty() ? UtcTimestampNow() : r.Date;
+  run["data_file"] = r.DataFile.empty() ? json(nullptr) : json(r.DataFile);
+  run["data_sha256"] = r.DataSha256.empty() ? json(nullptr) : json(r.DataSha256);
+  run["import"] = ImportPart(r);
+  run["randomizations"] = r.Compared ? json(r.R) : json(nullptr);
+  run["seed"] = r.Compared ? json(r.Seed) : json(nullptr);
+  run["seed_source"] = !r.Compared                          ? json(nullptr)
+                       : r.SeedSource == TSeedSource::Given ? json("given")
+                                                            : json("clock");
+  run["generator"] = r.Generator;
+  run["further"] = r.Further.Enabled;
+  run["priors"] = PriorKindName(r.Further.PriorKind);
+  run["given_priors"] = r.Further.PriorKind == TPriorKind::Given
+                            ? json::array({r.Further.GivenA, r.Further.GivenB})
+                            : json(nullptr);
+  run["exact_limit"] = r.Further.ExactLimit;
+  run["command"] = r.DataFile.empty() ? json(nullptr) : json(r.ToCommand());
+  return run;
+}
+
 nlohmann::ordered_json ReportJson(const TMainState& state, bool dataLoaded, bool comparisonDone,
-                                  bool discriminantDone, const std::optional<std::int32_t>& seed,
-                                  std::vector<std::string> errors) {
+                                  bool discriminantDone, std::vector<std::string> errors) {
   json out;
+  out["run"] = RunJson(state.Request);
   out["data"] = dataLoaded ? DataPart(state) : json(nullptr);
-  out["comparison"] = comparisonDone ? ComparisonPart(state, seed, errors) : json(nullptr);
+  out["comparison"] = comparisonDone ? ComparisonPart(state, errors) : json(nullptr);
   out["discriminant"] = discriminantDone ? DiscriminantPart(state, errors) : json(nullptr);
   out["errors"] = errors;
   return out;

@@ -10,12 +10,15 @@
 
 namespace tevra {
 
+// The run: program, version, date, data file and its SHA-256, import choices, randomizations, the
+// seed used and where it came from, the generator, the further options and the reproducing command.
+nlohmann::ordered_json RunJson(const TAnalysisRequest& request);
+
 // What the run got to: the data part is filled when `dataLoaded`, the comparison's when it was
 // completed, the discriminant analysis's when it was; a part that failed or was not reached is
-// null. `errors` holds one message per failed step; `seed` is the seed given (null when the clock
-// seeded the generator).
+// null. `errors` holds one message per failed step. The run object (RunJson of state.Request)
+// comes first; the randomization's seed is the seed used, also one read from the clock.
 nlohmann::ordered_json ReportJson(const TMainState& state, bool dataLoaded, bool comparisonDone,
-                                  bool discriminantDone, const std::optional<std::int32_t>& seed,
-                                  std::vector<std::string> errors);
+                                  bool discriminantDone, std::vector<std::string> errors);
 
 }  // namespace tevra

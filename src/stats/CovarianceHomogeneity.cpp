@@ -56,7 +56,8 @@ void CovarianceHomogeneity(const TFloatMatrix& X, const TFloatVector& codes, std
   }
   TFloatMatrix S(p, p);
   PooledBlockCovariance(X, codes, m1.data(), m2.data(), n1, n2, p, S);
-  const double detS = Determinant(S, p);
+  double lnS = 0.0;
+  const bool regular = LogDeterminant(S, p, lnS);
 
   // Each group's rows are gathered at the top of one scratch matrix for CovarianceMatrix.
   TFloatMatrix Y(static_cast<std::uint16_t>(rows), p);
@@ -66,19 +67,17 @@ void CovarianceHomogeneity(const TFloatMatrix& X, const TFloatVector& codes, std
     if (x.Code(r) == 1.0)
       for (long v = 1; v <= vars; ++v) Y.Put(r, v, x(r, v));
   CovarianceMatrix(Y, n1, p, 1, S1);
-  const double detS1 = Determinant(S1, p);
+  double lnS1 = 0.0, lnS2 = 0.0;
+  const bool regular1 = LogDeterminant(S1, p, lnS1);
   for (long j = 1; j <= n2; ++j)
     if (x.Code(n1 + j) == 2.0)
       for (long v = 1; v <= vars; ++v) Y.Put(j, v, x(n1 + j, v));
   CovarianceMatrix(Y, n2, p, 1, S2);
-  const double detS2 = Determinant(S2, p);
+  const bool regular2 = LogDeterminant(S2, p, lnS2);
 
-  if (detS1 == 0.0 || detS2 == 0.0) return;
-  const double ratio1 = detS / detS1;
-  const double ratio2 = detS / detS2;
-  // A logarithm needs a positive ratio; rounding can make a determinant zero or negative.
-  if (!(ratio1 > 0.0) || !(ratio2 > 0.0)) return;
-  const double chi2 = n1 * std::log(ratio1) + n2 * std::log(ratio2);
+  // The ratios |S| / |S_g| from log-determinants, free of the products' over- and underflow.
+  if (!regular || !regular1 || !regular2) return;
+  const double chi2 = n1 * (lnS - lnS1) + n2 * (lnS - lnS2);
   if (!std::isfinite(chi2)) return;
   X2 = chi2;
   df = static_cast<std::uint16_t>(std::uint32_t{p} * (std::uint32_t{p} + 1) /

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace tevra {
 
@@ -46,6 +47,23 @@ TKernelLevel KernelLevel() {
 
 void LimitKernels(TKernelLevel most) {
   Cap().store(most);
+}
+
+namespace {
+std::atomic<int>& ChosenThreads() {
+  static std::atomic<int> chosen{0};
+  return chosen;
+}
+}  // namespace
+
+int WorkerThreads() {
+  const int chosen = ChosenThreads().load(std::memory_order_relaxed);
+  if (chosen >= 1) return chosen;
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+void SetWorkerThreads(int n) {
+  ChosenThreads().store(std::max(0, n));
 }
 
 }  // namespace tevra

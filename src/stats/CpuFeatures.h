@@ -22,4 +22,11 @@ inline bool UseAvx512Kernels() {
 // Caps the level at `most` (Avx512: no cap beyond the environment's).
 void LimitKernels(TKernelLevel most);
 
+// The number of threads that the randomization tests use when a job names none: every core the
+// machine reports, unless SetWorkerThreads (the batch tool's --threads) set another. Results never
+// depend on it.
+int WorkerThreads();
+// n >= 1 sets the number; 0 returns to every core.
+void SetWorkerThreads(int n);
+
 }  // namespace tevra

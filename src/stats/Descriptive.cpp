@@ -44,6 +44,11 @@ void DescriptiveStatistics(TFloatVector& v, std::uint16_t n, double& mean, doubl
   maximum = a[n - 1];
   median = (n % 2 == 1) ? a[(n + 1) / 2 - 1] : (a[n / 2 - 1] + a[n / 2]) / 2.0;
   mean = sum / n;
+  // A sum beyond the largest double (values near 1e308): the mean of the values divided by n.
+  if (!std::isfinite(mean) && std::isfinite(minimum) && std::isfinite(maximum)) {
+    mean = 0.0;
+    for (long i = 0; i < n; ++i) mean += a[i] / n;
+  }
   if (n == 1) {
     stdDev = 0.0;
   } else {
@@ -53,6 +58,19 @@ void DescriptiveStatistics(TFloatVector& v, std::uint16_t n, double& mean, doubl
     double squares = 0.0;
     for (long i = 0; i < n; ++i) squares += (a[i] - mean) * (a[i] - mean);
     stdDev = std::sqrt(squares / (n - 1.0));
+    // Deviations of 1e200 square beyond the largest double and deviations of 1e-200 to 0, while
+    // their standard deviation is representable: the squares of the deviations divided by the
+    // largest, as the scaled sums of the LAPACK norm (Blue, ACM TOMS 4, 1978, 15-23).
+    if ((!std::isfinite(stdDev) || stdDev < 1e-150) && std::isfinite(mean)) {
+      double largest = 0.0;
+      for (long i = 0; i < n; ++i) largest = std::fmax(largest, std::fabs(a[i] - mean));
+      if (largest > 0.0 && std::isfinite(largest)) {
+        double scaled = 0.0;
+        for (long i = 0; i < n; ++i)
+          scaled += ((a[i] - mean) / largest) * ((a[i] - mean) / largest);
+        stdDev = largest * std::sqrt(scaled / (n - 1.0));
+      }
+    }
   }
 }
 

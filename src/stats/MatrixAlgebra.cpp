@@ -8,55 +8,87 @@
 namespace tevra {
 
 namespace {
-// Relative pivot tolerance: a candidate pivot counts as zero when its magnitude is below 1e-10
-// times the diagonal element of its column before the elimination (or when it is 0). Relative to
-// the variable's own scale, it measures collinearity (how little of the variable is left once the
-// earlier ones are accounted for) rather than units: data in kilometres instead of millimetres
-// behave alike. For covariance matrices of unit-scale data it is the absolute 1e-10 of old.
-constexpr double PivotTolerance = 1e-10;
+// The Gauss-Jordan elimination's preferred pivot: the first candidate at or below the diagonal
+// whose magnitude is at least this share of its column's diagonal element before the elimination.
+// Whether the matrix is singular is decided before, by the rule of the header; this only keeps the
+// elimination away from small pivots where a larger one is at hand.
+constexpr double kPreferredPivot = 1e-10;
 
-bool UsablePivot(double candidate, double columnScale) {
-  return candidate != 0.0 && std::fabs(candidate) >= PivotTolerance * std::fabs(columnScale);
+bool PreferredPivot(double candidate, double columnScale) {
+  return candidate != 0.0 && std::fabs(candidate) >= kPreferredPivot * std::fabs(columnScale);
 }
 }  // namespace
 
-// Gaussian elimination to upper triangular form without row exchanges; the determinant is the
-// product of the pivots. The callers pass symmetric positive semi-definite matrices, whose pivots
-// in this elimination are non-negative, so no exchange is needed to keep them away from zero.
-double Determinant(TFloatMatrix& A, std::uint16_t n) {
-  const long order = n;
-  std::vector<double> scale(static_cast<std::size_t>(order));
-  for (long j = 1; j <= order; ++j) scale[static_cast<std::size_t>(j - 1)] = A.Get(j, j);
-  for (long j = 1; j <= order - 1; ++j) {
-    const double pivot = A.Get(j, j);
-    if (!UsablePivot(pivot, scale[static_cast<std::size_t>(j - 1)])) return 0.0;
-    for (long a = j + 1; a <= order; ++a) {
-      const double f = A.Get(a, j) / pivot;
-      for (long b = j; b <= order; ++b) A.Put(a, b, A.Get(a, b) - A.Get(j, b) * f);
+bool ScaledCholesky(const std::vector<double>& A, long n, TScaledCholesky& out) {
+  out.Scale.assign(static_cast<std::size_t>(n), 0.0);
+  out.L.assign(static_cast<std::size_t>(n * n), 0.0);
+  out.LogDeterminant = 0.0;
+  for (long i = 0; i < n; ++i) {
+    const double d = A[i * n + i];
+    // A variable without spread, or a value that overflowed.
+    if (!(d > 0.0) || !std::isfinite(d)) return false;
+    out.Scale[i] = std::sqrt(d);
+    out.LogDeterminant += std::log(d);
+  }
+  std::vector<double>& L = out.L;
+  // The correlation-like entries A_ij / (s_i s_j), divided one factor at a time: s_i s_j can
+  // overflow or underflow where the quotient does not.
+  const auto unit = [&](long i, long j) { return A[i * n + j] / out.Scale[i] / out.Scale[j]; };
+  for (long j = 0; j < n; ++j) {
+    double d = 1.0;
+    for (long k = 0; k < j; ++k) d -= L[j * n + k] * L[j * n + k];
+    if (!std::isfinite(d) || !(d > kSingularTolerance)) return false;
+    const double ljj = std::sqrt(d);
+    L[j * n + j] = ljj;
+    out.LogDeterminant += std::log(d);
+    for (long i = j + 1; i < n; ++i) {
+      double s = unit(i, j);
+      for (long k = 0; k < j; ++k) s -= L[i * n + k] * L[j * n + k];
+      L[i * n + j] = s / ljj;
     }
   }
-  double det = 1.0;  // an empty matrix has determinant 1
-  for (long i = 1; i <= order; ++i) det *= A.Get(i, i);
-  return det;
+  return std::isfinite(out.LogDeterminant);
 }
 
-// Gauss-Jordan elimination on [A | I], taking the first row at or below the diagonal whose entry is
-// usable as the pivot.
+bool LogDeterminant(const TFloatMatrix& A, std::uint16_t n, double& logDet) {
+  const long order = n;
+  std::vector<double> a(static_cast<std::size_t>(order * order));
+  for (long i = 0; i < order; ++i)
+    for (long j = i; j < order; ++j) a[i * order + j] = a[j * order + i] = A.Get(i + 1, j + 1);
+  TScaledCholesky f;
+  if (!ScaledCholesky(a, order, f)) return false;
+  logDet = f.LogDeterminant;
+  return true;
+}
+
+// Gauss-Jordan elimination on [A | I], taking the first preferred pivot at or below the diagonal,
+// or the diagonal element when no candidate is preferred. Before it, the rule of the header decides
+// whether A is singular, and A is brought to a diagonal of about 1 by powers of 2: they scale
+// exactly, so the elimination's every rounding is as it would be on A, while units that would make
+// the products of the elimination overflow or underflow are taken out.
 void InvertMatrix(TFloatMatrix& A, TFloatMatrix& B, std::uint16_t n, bool& ok) {
   const long order = n;
+  ok = false;
+  std::vector<double> a(static_cast<std::size_t>(order * order));
+  for (long i = 0; i < order; ++i)
+    for (long j = 0; j < order; ++j) a[i * order + j] = A.Get(i + 1, j + 1);
+  TScaledCholesky check;
+  if (!ScaledCholesky(a, order, check)) return;
+  // c_i = 2^-e_i with s_i = m 2^e_i, 0.5 <= m < 1: D A D has a diagonal in [0.25, 1).
+  std::vector<int> e(static_cast<std::size_t>(order));
+  for (long i = 0; i < order; ++i) std::frexp(check.Scale[i], &e[i]);
+  for (long i = 1; i <= order; ++i)
+    for (long c = 1; c <= order; ++c) A.Put(i, c, std::ldexp(A.Get(i, c), -e[i - 1] - e[c - 1]));
+
   std::vector<double> scale(static_cast<std::size_t>(order));
   for (long j = 1; j <= order; ++j) scale[static_cast<std::size_t>(j - 1)] = A.Get(j, j);
   for (long i = 1; i <= order; ++i)
     for (long c = 1; c <= order; ++c) B.Put(i, c, i == c ? 1.0 : 0.0);
   for (long j = 1; j <= order; ++j) {
     long k = j;
-    while (!UsablePivot(A.Get(k, j), scale[static_cast<std::size_t>(j - 1)])) {
-      if (k == order) {
-        ok = false;
-        return;
-      }
-      ++k;
-    }
+    while (k <= order && !PreferredPivot(A.Get(k, j), scale[static_cast<std::size_t>(j - 1)])) ++k;
+    if (k > order) k = j;
+    if (A.Get(k, j) == 0.0 || !std::isfinite(A.Get(k, j))) return;
     for (long c = 1; c <= order; ++c) {
       const double ta = A.Get(k, c);
       A.Put(k, c, A.Get(j, c));
@@ -79,6 +111,13 @@ void InvertMatrix(TFloatMatrix& A, TFloatMatrix& B, std::uint16_t n, bool& ok) {
       }
     }
   }
+  // (D A D)^-1 = D^-1 A^-1 D^-1.
+  for (long i = 1; i <= order; ++i)
+    for (long c = 1; c <= order; ++c) {
+      const double v = std::ldexp(B.Get(i, c), -e[i - 1] - e[c - 1]);
+      if (!std::isfinite(v)) return;
+      B.Put(i, c, v);
+    }
   ok = true;
 }
 

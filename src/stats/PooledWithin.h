@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "data/DynArray.h"
+#include "stats/MatrixAlgebra.h"
 
 namespace tevra {
 
-// A Cholesky pivot counts as zero when it is below this times the diagonal element of its column,
-// the relative tolerance of the program's other eliminations (MatrixAlgebra.h).
-constexpr double kCholeskyTolerance = 1e-10;
+// A Cholesky pivot counts as zero when it is at or below this times the diagonal element of its
+// column: the singularity rule of the program's other factorisations (MatrixAlgebra.h).
+constexpr double kCholeskyTolerance = kSingularTolerance;
 
 struct TPooledWithin {
   long n1 = 0, n2 = 0, p = 0;

@@ -27,11 +27,12 @@ void HotellingT2(const TFloatMatrix& X, const TFloatVector& codes, std::uint16_t
 enum class LambdaStatus {
   Computed,
   EmptyGroup,      // a code between 1 and the largest code has no row
-  ZeroDeterminant  // |T| = 0, or rounding gave no Lambda in [0, inf)
+  ZeroDeterminant  // T is singular (MatrixAlgebra.h)
 };
 
 struct TWilksLambda {
   double Value = FailureValue;  // |W| / |T|; FailureValue unless Computed
+  double LogValue = 0.0;        // ln |W| - ln |T| when Computed (-inf when W is singular)
   LambdaStatus Status = LambdaStatus::ZeroDeterminant;
 };
 

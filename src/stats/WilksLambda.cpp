@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "data/Numeric.h"
@@ -10,9 +11,9 @@
 
 namespace tevra {
 
-// Wilks' Lambda |W| / |T| of the one-way multivariate analysis of variance (Wilks, 1932; Mardia,
-// Kent and Bibby, 1979, sect. 12.3), W the within-group and T the total sums of squares and
-// products.
+// Wilks' Lambda |W| / |T|, as exp(ln |W| - ln |T|), of the one-way multivariate analysis of
+// variance (Wilks, 1932; Mardia, Kent and Bibby, 1979, sect. 12.3), W the within-group and T the
+// total sums of squares and products.
 TWilksLambda WilksLambda(std::uint16_t N, std::uint16_t p, const TFloatMatrix& X,
                          const TFloatVector& codes) {
   const long rows = N;
@@ -26,7 +27,8 @@ TWilksLambda WilksLambda(std::uint16_t N, std::uint16_t p, const TFloatMatrix& X
   T.Fill(p, p, 0.0);
   detail::AddCrossProducts(
       x, rows, vars, rows, [](long) { return true; }, shift, s, dev, cross, T);
-  const double detT = Determinant(T, p);
+  double logT = 0.0;
+  const bool regularT = LogDeterminant(T, p, logT);
 
   // Group sizes by the integer part of each code; codes outside 1..N fault like any index beyond a
   // container.
@@ -52,14 +54,21 @@ TWilksLambda WilksLambda(std::uint16_t N, std::uint16_t p, const TFloatMatrix& X
         x, rows, vars, count.Get(h), [&x, code](long r) { return x.Code(r) == code; }, shift, s,
         dev, cross, W);
   }
-  const double detW = Determinant(W, p);
+  double logW = 0.0;
+  const bool regularW = LogDeterminant(W, p, logW);
 
-  if (detT == 0.0) return result;
-  const double lambda = detW / detT;
-  // Rounding can make a determinant of a semi-definite matrix slightly negative; that is no Lambda.
-  if (!std::isfinite(lambda) || lambda < 0.0) return result;
-  result.Value = lambda;
+  // From the log-determinants: the products of p pivots overflow or underflow (100 variables of
+  // spread 2 in 600 rows, or 30 variables in units of 1e5), their ratio does not. A singular W
+  // (with a regular T) is a Lambda of 0.
+  if (!regularT) return result;
   result.Status = LambdaStatus::Computed;
+  if (!regularW) {
+    result.Value = 0.0;
+    result.LogValue = -std::numeric_limits<double>::infinity();
+    return result;
+  }
+  result.LogValue = logW - logT;
+  result.Value = std::exp(result.LogValue);
   return result;
 }
 

@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "analysis/FastRandomization.h"
 #include "analysis/RandomizationJob.h"
+#include "analysis/WhitenedSums.h"
 #include "stats/CpuFeatures.h"
 #include "stats/Random.h"
 #include "stats/RandomGenerator.h"
@@ -159,7 +160,8 @@ void ExpectSameSeries(const std::vector<double>& fast, const std::vector<double>
   }
 }
 
-// Runs a case with the reference loop and the fast engine on one and two threads. The fast counts
+// Runs a case with the reference loop and the fast engine on one, two and five threads (the
+// drawing thread; blocks of randomizations). The fast counts
 // equal the exact ones; so do the reference's where it is accurate (`referenceExact`); failures,
 // completion and the generator afterwards are the reference's.
 void RunDifferential(const Case& c, unsigned dataSeed, bool referenceExact = true) {
@@ -171,7 +173,7 @@ void RunDifferential(const Case& c, unsigned dataSeed, bool referenceExact = tru
     EXPECT_EQ(r.cT, x.cT) << "reference";
     EXPECT_EQ(r.cL, x.cL) << "reference";
   }
-  for (int threads : {1, 2}) {
+  for (int threads : {1, 2, 5}) {
     SCOPED_TRACE("threads " + std::to_string(threads));
     job.Threads = threads;
     const TRandomizationResult f = RunRandomizationJob(job, kNoCancel, {});
@@ -248,6 +250,22 @@ TEST(FastRandomization, SameResultsAtTheSizeLimit) {
   RunDifferential(big, 99);
 }
 
+TEST(FastRandomization, CorrelatedVariablesOfManyScalesStayOnTheFastRoute) {
+  // Thirty variables in three near copies of ten (5 % noise), in units up to nine orders of
+  // magnitude apart, as in measurements of radius, area and smoothness of the same cells: every
+  // pivot is a fair share of its own column, so the reference computes every arrangement, and so
+  // must the fast route instead of handing the whole job to the reference loop.
+  const Case c{"correlated, many scales", 60, 80, 30, 60, [](std::mt19937& rng, int, int v, int g) {
+                 static thread_local double base[10];
+                 if (v == 0)
+                   for (double& b : base) b = Normal(rng) + (g == 1 ? 0.2 : 0.0);
+                 return std::pow(10.0, 4 - v / 3) * (base[v % 10] + 0.05 * (v / 10) * Normal(rng));
+               }};
+  const TRandomizationJob job = MakeJob(c, 21, 5);
+  EXPECT_TRUE(TWhitenedStatistics(job).Usable());
+  RunDifferential(c, 21);
+}
+
 TEST(FastRandomization, EveryKernelLevelGivesTheSameBits) {
   // Whole columns (one and two variables, group sizes not multiples of the blocks) and listed rows
   // of one to four lines (ten variables a line); unequal groups on one thread and equal ones
@@ -275,35 +293,66 @@ TEST(FastRandomization, EveryKernelLevelGivesTheSameBits) {
 }
 
 TEST(FastRandomization, CancelLeavesTheReferenceState) {
-  // A cancel at randomization 123 of 65535: the generator stands where 122 shuffles leave it, the
-  // counts are those of the first 123 arrangements, and nothing was drawn after the cancel beyond
-  // what the drawing thread had drawn ahead.
+  // A cancel from the progress call that tells randomization 123 (or the first beyond it that is
+  // told, with blocks on many threads) of 65535: the generator stands where the shuffles up to it
+  // leave it, the counts are those of the arrangements up to it, and little was drawn beyond it.
   const Case c{"cancel", 50, 50, 2, 65535, kGaussian};
   TRandomizationJob job = MakeJob(c, 5, 4711);
   job.ProgressInterval = std::chrono::milliseconds(0);
-  TRan1Generator expected = job.Generator;
-  TFloatVector codes = job.Codes;
-  for (int i = 0; i < 122; ++i) ShuffleVector(expected, codes, job.N);
-  double cT = 0, cL = 0;
-  for (const char* engine : {"reference", "1 thread", "2 threads"}) {
-    SCOPED_TRACE(engine);
-    job.Reference = engine[0] == 'r';
-    job.Threads = engine[0] == '2' ? 2 : 1;
+  for (int threads : {0, 1, 2, 6}) {  // 0: the reference
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    job.Reference = threads == 0;
+    job.Threads = threads;
     std::atomic<bool> cancel{false};
+    unsigned at = 0;
     const TRandomizationResult r = RunRandomizationJob(job, cancel, [&](unsigned i, unsigned R) {
       EXPECT_EQ(R, 65535u);
-      if (i == 123) cancel = true;
+      if (i >= 123 && at == 0) {
+        at = i;
+        cancel = true;
+      }
     });
+    ASSERT_GE(at, 123u);
+    EXPECT_LT(at, 2000u);
     EXPECT_TRUE(r.Cancelled);
-    EXPECT_EQ(r.Completed, 123);
-    EXPECT_TRUE(SameGenerator(r.Generator, expected));
-    // Beyond the cancel, at most what the drawing thread had drawn ahead before it (and one more).
-    EXPECT_LE(r.ShufflesDrawn, 122u + static_cast<unsigned>(DrawAheadDepth(job.N)) + 1u);
-    if (job.Reference) {
-      cT = r.cT;
-      cL = r.cL;
-    }
-    EXPECT_EQ(r.cT, cT);
-    EXPECT_EQ(r.cL, cL);
+    EXPECT_EQ(r.Completed, at);
+    TRandomizationJob upTo = job;
+    upTo.R = static_cast<std::uint16_t>(at);
+    upTo.Reference = true;
+    const TRandomizationResult expected = RunRandomizationJob(upTo, kNoCancel, {});
+    EXPECT_TRUE(SameGenerator(r.Generator, expected.Generator));
+    EXPECT_EQ(r.cT, expected.cT);
+    EXPECT_EQ(r.cL, expected.cL);
+    if (threads <= 2)  // beyond the cancel, at most what the drawing thread had drawn ahead
+      EXPECT_LE(r.ShufflesDrawn, at - 1 + static_cast<unsigned>(DrawAheadDepth(job.N)) + 1u);
+    else  // the blocks in hand: four a thread, twice drawn (composed, then visited)
+      EXPECT_LE(r.ShufflesDrawn, 2u * (at - 1 + 65534u * 4u / (4u * 6u)));
+  }
+}
+
+TEST(FastRandomization, VisitsTheArrangementsOfTheSerialChain) {
+  // Every randomization's arrangement, visited on several threads, is the one that the shuffles
+  // one after another make, whatever the number of threads.
+  const Case c{"visit", 7, 6, 1, 300, kGaussian};
+  const TRandomizationJob job = MakeJob(c, 2, 99);
+  std::vector<std::string> serial(static_cast<std::size_t>(job.R) + 1);
+  TRan1Generator g = job.Generator;
+  TFloatVector codes = job.Codes;
+  for (int i = 2; i <= job.R; ++i) {
+    ShuffleVector(g, codes, job.N);
+    for (int r = 1; r <= job.N; ++r) serial[i] += static_cast<char>('0' + codes.Get(r));
+  }
+  for (int threads : {1, 3, 8}) {
+    std::vector<std::string> seen(static_cast<std::size_t>(job.R) + 1);
+    std::atomic<int> calls{0};
+    const long reached = VisitArrangements(
+        job, threads, kNoCancel, {}, [&](int worker, long i, const std::uint8_t* arrangement) {
+          EXPECT_LT(worker, threads);
+          ++calls;
+          for (int r = 0; r < job.N; ++r) seen[i] += static_cast<char>('0' + arrangement[r]);
+        });
+    EXPECT_EQ(reached, job.R);
+    EXPECT_EQ(calls.load(), job.R - 1);
+    EXPECT_EQ(seen, serial) << threads << " threads";
   }
 }

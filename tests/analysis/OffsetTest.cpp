@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <random>
 #include <sstream>
 
 #include "AnalysisFixtures.h"
@@ -98,6 +100,82 @@ TEST(Offset, SmallUnitsGiveTheSameStatistics) {
   EXPECT_EQ(km.messages, mm.messages);
   EXPECT_GT(statistics(mm).size(), 20u);
   EXPECT_EQ(statistics(km), statistics(mm));
+}
+
+// Normal data, rows of group 1 then group 2, the second group's means shifted by `shift` SDs
+// (Box-Muller on the 64-bit Mersenne Twister, whose sequence the standard fixes).
+std::vector<std::vector<double>> NormalRows(int n1, int n2, int p, double mean, double sd,
+                                            double shift) {
+  std::mt19937_64 g(12345);
+  const auto uniform = [&g] { return static_cast<double>(g() >> 11) * 0x1p-53; };
+  const auto normal = [&] {
+    const double u = 1.0 - uniform(), v = uniform();
+    return std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * 3.141592653589793 * v);
+  };
+  std::vector<std::vector<double>> rows;
+  for (int r = 0; r < n1 + n2; ++r) {
+    std::vector<double> row{r < n1 ? 1.0 : 2.0};
+    for (int v = 0; v < p; ++v) row.push_back(mean + sd * normal() + (r < n1 ? 0.0 : shift * sd));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TComparisonResult Compare(const std::vector<std::vector<double>>& rows) {
+  TMainState s;
+  std::vector<std::string> labels{"G"};
+  for (std::size_t v = 1; v < rows[0].size(); ++v) labels.push_back("x" + std::to_string(v));
+  test::LoadRows(s, rows, labels);
+  test::FakeUserInterface ui;
+  EXPECT_EQ(RunComparison(s, ui, {0, 1}), CommandResult::Completed);
+  return s.Comparison;
+}
+
+// Every statistic is the same in any units of any variable: all variables, or every other one,
+// multiplied by 10^k (the coefficients divided by it). For two groups Lambda = 1 / (1 + T2 / (N -
+// 2)) (Mardia, Kent and Bibby, 1979, sect. 3.7), an independent check of the log-determinants.
+// The products of the pivots used to overflow or underflow from k = +-5 on ("Zero determinant!").
+TEST(Units, StatisticsDoNotDependOnTheUnitsOfAnyVariable) {
+  const auto base = NormalRows(40, 45, 30, 10.0, 2.0, 0.4);
+  const TComparisonResult b = Compare(base);
+  ASSERT_EQ(b.Status, ComparisonStatus::Completed);
+  for (int k = -10; k <= 10; ++k)
+    for (bool everyOther : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "10^" << k << (everyOther ? " every other" : ""));
+      auto rows = base;
+      std::vector<double> factor(31, 1.0);
+      for (int v = 1; v <= 30; ++v) factor[v] = std::pow(10.0, everyOther && v % 2 ? -k : k);
+      for (auto& row : rows)
+        for (int v = 1; v <= 30; ++v) row[v] *= factor[v];
+      const TComparisonResult c = Compare(rows);
+      ASSERT_EQ(c.Status, ComparisonStatus::Completed);
+      EXPECT_CLOSE(c.T2, b.T2, 1e-8);
+      EXPECT_CLOSE(c.Lambda, b.Lambda, 1e-8);
+      EXPECT_CLOSE(c.Lambda * (1.0 + c.T2 / (c.N - 2.0)), 1.0, 1e-10);
+      EXPECT_CLOSE(c.F, b.F, 1e-8);
+      EXPECT_CLOSE(c.PFAccurate, b.PFAccurate, 1e-7);
+      EXPECT_CLOSE(c.X2, b.X2, 1e-8);
+      EXPECT_CLOSE(c.Homogeneity.X2, b.Homogeneity.X2, 1e-7);
+      for (int v = 1; v <= 30; ++v)
+        EXPECT_CLOSE(c.Coefficients[v - 1] * factor[v], b.Coefficients[v - 1], 1e-7) << v;
+    }
+}
+
+// 600 rows of 100 variables (mean 10, SD 2): |T| has about 10^340, beyond a double; and
+// near-collinear variables (1 - R^2 of 4e-11) that the inversion takes, the determinant now too.
+TEST(Units, LargeAndNearlyCollinearDataAreComputed) {
+  const TComparisonResult large = Compare(NormalRows(300, 300, 100, 10.0, 2.0, 0.2));
+  ASSERT_EQ(large.Status, ComparisonStatus::Completed);
+  EXPECT_CLOSE(large.Lambda * (1.0 + large.T2 / 598.0), 1.0, 1e-10);
+
+  auto rows = NormalRows(30, 30, 4, 10.0, 2.0, 0.5);
+  for (std::size_t r = 0; r < rows.size(); ++r)  // x1 = x2 up to a deviation of 1e-5 SD
+    rows[r][1] = rows[r][2] + 2e-5 * ((r * 7919) % 13 - 6.0) / 6.0;
+  const TComparisonResult collinear = Compare(rows);
+  ASSERT_EQ(collinear.Status, ComparisonStatus::Completed);
+  // To the digits that a condition number of about 1e11 leaves (its product with the unit
+  // roundoff is 1e-5).
+  EXPECT_CLOSE(collinear.Lambda * (1.0 + collinear.T2 / 58.0), 1.0, 1e-3);
 }
 
 }  // namespace

@@ -76,8 +76,10 @@ TEST(FurtherCommand, JsonNumbersAreTheTextReportsNumbers) {
   EXPECT_GE(r.at("ci99_t_squared")[1].get<double>(), r.at("p_t_squared").get<double>());
   for (const char* key : {"box_m", "f", "df1", "df2", "p_f"})
     EXPECT_TRUE(c.at("homogeneity").at(key).is_number()) << key;
-  // C(100, 50) arrangements are far beyond the limit: no exact part.
-  EXPECT_TRUE(c.at("exact").is_null());
+  // C(100, 50) arrangements are far beyond the limit: their number, no counts.
+  EXPECT_NEAR(c.at("exact").at("arrangements").get<double>(), 1.008913445455642e29, 1e17);
+  EXPECT_TRUE(c.at("exact").at("count_t_squared").is_null());
+  EXPECT_TRUE(c.at("exact_not_run").is_string());
   for (const char* key : {"canonical_coefficients", "standardized_coefficients", "structure"})
     EXPECT_EQ(d.at(key).size(), 4u) << key;
   EXPECT_EQ(d.at("priors"), json::array({0.5, 0.5}));
@@ -93,6 +95,39 @@ TEST(FurtherCommand, JsonNumbersAreTheTextReportsNumbers) {
   EXPECT_TRUE(HasLine(
       text.out,
       "ve1      =  " + tevra::PadLeftStr(Fix(obs[0].at("score").get<double>(), 3), ' ', 7)));
+}
+
+// The JSON's p-values are accurate deep in the tail, where the classic approximations give 0: the
+// iris groups' F (4 df), Bartlett chi-square (4 df) and homogeneity chi-square (10 df) have tails
+// in closed form (Abramowitz and Stegun 26.4.5 and 26.6.4 for even degrees of freedom).
+TEST(FurtherCommand, JsonPValuesAreAccurateFarIntoTheTail) {
+  const CliRun js = RunCli("report " + kIris + " --json");
+  ASSERT_EQ(js.exitCode, 0) << js.err;
+  const json c = json::parse(js.out).at("comparison");
+  const auto chiSquareEvenTail = [](double x, int df) {  // e^(-x/2) sum_k<df/2 (x/2)^k / k!
+    double term = 1.0, sum = 0.0;
+    for (int k = 0; k < df / 2; ++k) {
+      sum += term;
+      term *= x / 2.0 / (k + 1);
+    }
+    return std::exp(-x / 2.0) * sum;
+  };
+  // P(F > f) with 4 and d2 df = I_x(d2/2, 2) = x^a (1 + a (1 - x)), x = d2 / (d2 + 4 f), a = d2/2.
+  const double f = c.at("f").get<double>(), d2 = c.at("df2").get<double>();
+  const double x = d2 / (d2 + 4.0 * f), a = d2 / 2.0;
+  const struct {
+    const char* key;
+    double actual, expected;
+  } rows[] = {
+      {"p_f", c.at("p_f").get<double>(), std::pow(x, a) * (1.0 + a * (1.0 - x))},
+      {"p_chi", c.at("p_chi").get<double>(), chiSquareEvenTail(c.at("chi_square"), 4)},
+      {"homogeneity p", c.at("homogeneity").at("p").get<double>(),
+       chiSquareEvenTail(c.at("homogeneity").at("chi_square"), 10)},
+  };
+  for (const auto& row : rows) {
+    EXPECT_GT(row.actual, 0.0) << row.key;
+    EXPECT_NEAR(row.actual / row.expected, 1.0, 1e-10) << row.key;
+  }
 }
 
 TEST(FurtherCommand, JsonOfASmallFileHasTheExactTest) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <vector>
 
 #include "TestSupport.h"
@@ -35,53 +37,74 @@ void ExpectMatrix(const TFloatMatrix& a, std::initializer_list<std::initializer_
   }
 }
 
-TEST(MatrixAlgebra, DeterminantCases) {
+// The log-determinant and the inverse decide singularity by one rule: the pivots of the
+// unit-diagonal form, 1 - R^2 of each variable on the ones before it, against kSingularTolerance.
+TEST(MatrixAlgebra, LogDeterminantAndInverseShareOneSingularityRule) {
+  const double NaN = std::numeric_limits<double>::quiet_NaN();
   struct Case {
+    const char* what;
     TFloatMatrix a;
-    double det;
+    double logDet;  // NaN: singular
   };
+  const double ln = std::log(10.0);
   Case cases[] = {
-      {Make({{1e-12}}), 1e-12},  // the last pivot is never compared with the tolerance
-      {Make({{0}}), 0.0},
-      {Make({{0, 1}, {1, 0}}), 0.0},  // regular, but no row exchange
-      // The tolerance is relative to the pivot's column: small units are not singular (an
-      // absolute 1e-10 used to make these 0), collinearity is, at every scale.
-      {Make({{1e-10, 0}, {0, 3}}), 3e-10},
-      {Make({{0.99e-10, 0}, {0, 3}}), 2.97e-10},
-      {Make({{1e-12, 0.5e-12}, {0.5e-12, 1e-12}}), 0.75e-24},
-      {Make({{1, 1, 0}, {1, 1 + 1e-11, 0}, {0, 0, 1}}), 0.0},  // pivot 1e-11 of its diagonal 1
-      {Make({{1e-12, 1e-12, 0}, {1e-12, 1e-12 + 1e-23, 0}, {0, 0, 1e-12}}), 0.0},
-      {Make({{1e12, 1e12, 0}, {1e12, 1e12 + 1e1, 0}, {0, 0, 1e12}}), 0.0},
-      {Make({{2, 1, 0}, {1, 3, 1}, {0, 1, 4}}), 18.0},
-      {Make({{1, 2}, {2, 4}}), 0.0},  // singular: the last pivot becomes 0
+      {"one small element", Make({{1e-12}}), -12 * ln},
+      {"zero", Make({{0}}), NaN},
+      {"a constant variable", Make({{2, 0}, {0, 0}}), NaN},
+      {"not finite", Make({{1e308 * 10, 0}, {0, 1}}), NaN},
+      {"small units", Make({{1e-10, 0}, {0, 3}}), std::log(3e-10)},
+      {"tiny units", Make({{1e-12, 0.5e-12}, {0.5e-12, 1e-12}}), std::log(0.75) - 24 * ln},
+      // 1 - R^2 of 1e-11 (a condition number of about 4e11) is usable; its logarithm carries the
+      // rounding of 1 + 1e-11, 1e-5 of 1e-11.
+      {"near-collinear", Make({{1, 1, 0}, {1, 1 + 1e-11, 0}, {0, 0, 1}}), std::log(1e-11)},
+      {"collinear, last", Make({{1, 2}, {2, 4}}), NaN},
+      {"collinear, first", Make({{1, 1, 0}, {1, 1 + 1e-13, 0}, {0, 0, 1}}), NaN},
+      {"collinear at 1e-12", Make({{1e-12, 1e-12, 0}, {1e-12, 1e-12 + 1e-25, 0}, {0, 0, 1e-12}}),
+       NaN},
+      {"collinear at 1e12", Make({{1e12, 1e12, 0}, {1e12, 1e12 + 1e-1, 0}, {0, 0, 1e12}}), NaN},
+      {"regular", Make({{2, 1, 0}, {1, 3, 1}, {0, 1, 4}}), std::log(18.0)},
+      {"empty", TFloatMatrix(0, 0), 0.0},
   };
-  for (Case& c : cases) EXPECT_CLOSE(Determinant(c.a, c.a.Rows()), c.det, 1e-12, 0);
-  // A pivot of ten times the tolerance is usable at every scale (its value carries the rounding of
-  // 1 + 1e-9).
-  for (double scale : {1e-12, 1.0, 1e12}) {
-    TFloatMatrix a = Make({{scale, scale, 0}, {scale, scale * (1 + 1e-9), 0}, {0, 0, scale}});
-    EXPECT_CLOSE(Determinant(a, 3), 1e-9 * scale * scale * scale, 1e-6, 0) << scale;
+  for (Case& c : cases) {
+    double logDet = 0.0;
+    const bool regular = LogDeterminant(c.a, c.a.Rows(), logDet);
+    EXPECT_EQ(regular, !std::isnan(c.logDet)) << c.what;
+    if (regular) {
+      EXPECT_CLOSE(logDet, c.logDet, 1e-6, 1e-12) << c.what;
+    }
+    // The inverse refuses exactly what the determinant refuses.
+    TFloatMatrix inv(c.a.Rows(), c.a.Rows());
+    bool ok = !regular;
+    InvertMatrix(c.a, inv, c.a.Rows(), ok);
+    EXPECT_EQ(ok, regular) << c.what;
   }
 
-  TFloatMatrix a = Make({{4, 2}, {2, 3}});
-  EXPECT_EQ(Determinant(a, 2), 8.0);
-  ExpectMatrix(a, {{4, 2}, {0, 2}});  // overwritten by the elimination
-
-  TFloatMatrix empty(0, 0);
-  EXPECT_EQ(Determinant(empty, 0), 1.0);
+  // Products of pivots beyond the range of a double: 100 variables of variance 2400, and of 1e-14.
+  for (double variance : {2400.0, 1e-14, 1e10}) {
+    TFloatMatrix a(100, 100);
+    a.Fill(100, 100, 0.0);
+    for (long i = 1; i <= 100; ++i) {
+      a.Put(i, i, variance);
+      if (i > 1) {
+        a.Put(i, i - 1, 0.3 * variance);
+        a.Put(i - 1, i, 0.3 * variance);
+      }
+    }
+    double logDet = 0.0;
+    ASSERT_TRUE(LogDeterminant(a, 100, logDet)) << variance;
+    // The tridiagonal Toeplitz determinant: prod_k (1 + 0.6 cos(k pi / 101)) (Gradshteyn and
+    // Ryzhik), times variance^100.
+    double expected = 100 * std::log(variance);
+    for (int k = 1; k <= 100; ++k) expected += std::log(1.0 + 0.6 * std::cos(k * M_PI / 101.0));
+    EXPECT_CLOSE(logDet, expected, 1e-10) << variance;
+  }
 }
 
 TEST(MatrixAlgebra, InverseCases) {
-  bool ok = false;
-  TFloatMatrix a = Make({{0, 1}, {1, 0}});
-  TFloatMatrix b(2, 2);
-  InvertMatrix(a, b, 2, ok);
-  EXPECT_TRUE(ok);
-  ExpectMatrix(b, {{0, 1}, {1, 0}});
-
   // A symmetric positive definite matrix; its inverse by numpy:
   // /usr/bin/python3 -c "import numpy as np;
   // print(np.linalg.inv([[4,2,0.6],[2,3,0.4],[0.6,0.4,1]]))"
+  bool ok = false;
   TFloatMatrix s = Make({{4, 2, 0.6}, {2, 3, 0.4}, {0.6, 0.4, 1}});
   TFloatMatrix si(3, 3);
   InvertMatrix(s, si, 3, ok);
@@ -89,29 +112,6 @@ TEST(MatrixAlgebra, InverseCases) {
   ExpectMatrix(si, {{0.39226519337016574, -0.24309392265193372, -0.13812154696132595},
                     {-0.2430939226519337, 0.5027624309392266, -0.05524861878453041},
                     {-0.13812154696132595, -0.05524861878453041, 1.1049723756906078}});
-  ExpectMatrix(s, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
-
-  struct Failing {
-    TFloatMatrix a;
-  };
-  Failing failing[] = {
-      {Make({{1, 0, 2}, {3, 0, 1}, {2, 0, 5}})},  // an all-zero column
-      {Make({{0}})},
-      {Make({{1, 2}, {2, 4}})},
-      {Make({{1e-12, 2e-12}, {2e-12, 4e-12 + 1e-24}})},  // collinear whatever the units
-  };
-  for (Failing& f : failing) {
-    TFloatMatrix out(f.a.Rows(), f.a.Rows());
-    ok = true;
-    InvertMatrix(f.a, out, f.a.Rows(), ok);
-    EXPECT_FALSE(ok);
-  }
-  // Small units are no singularity: a covariance matrix in km^2 instead of mm^2.
-  TFloatMatrix tiny = Make({{4e-12, 2e-12}, {2e-12, 3e-12}});
-  TFloatMatrix tinyInv(2, 2);
-  InvertMatrix(tiny, tinyInv, 2, ok);
-  EXPECT_TRUE(ok);
-  ExpectMatrix(tinyInv, {{0.375e12, -0.25e12}, {-0.25e12, 0.5e12}}, 1e-12);
 
   TFloatMatrix e(0, 0), ei(0, 0);
   ok = false;

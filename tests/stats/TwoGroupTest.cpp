@@ -83,6 +83,10 @@ TEST(DescriptiveStatistics, Cases) {
       {{0.1, 0.1, 0.1}, 0.1, 0.1, 0, 0.1, 0.1},
       {std::vector<double>(7, 0.3), 0.3, 0.3, 0, 0.3, 0.3},
       {std::vector<double>(11, 1.1e6 + 0.7), 1.1e6 + 0.7, 1.1e6 + 0.7, 0, 1.1e6 + 0.7, 1.1e6 + 0.7},
+      // Spreads whose squares leave the range of a double, and a sum that does.
+      {{1e200, -1e200, 3e200}, 1e200, 1e200, 2e200, -1e200, 3e200},
+      {{1e-200, 2e-200, 3e-200}, 2e-200, 2e-200, 1e-200, 1e-200, 3e-200},
+      {{1.0e308, 1.6e308, 1.3e308}, 1.3e308, 1.3e308, 0.3e308, 1.0e308, 1.6e308},
   };
   for (const Case& c : cases) {
     TFloatVector v(static_cast<std::uint16_t>(c.v.size()));
@@ -92,7 +96,8 @@ TEST(DescriptiveStatistics, Cases) {
     EXPECT_CLOSE(mean, c.mean, 1e-12);
     EXPECT_CLOSE(median, c.median);
     EXPECT_FALSE(std::isnan(sd));
-    EXPECT_CLOSE(sd, c.sd, 1e-9, 1e-8);  // equal values: at most the rounding of their mean
+    // Equal values: at most the rounding of their mean.
+    EXPECT_CLOSE(sd, c.sd, 1e-9, c.sd == 0 ? 1e-8 : 0.0);
     EXPECT_EQ(mn, c.min);
     EXPECT_EQ(mx, c.max);
     for (long i = 2; i <= v.Size(); ++i) EXPECT_LE(v.Get(i - 1), v.Get(i));  // sorted in place
