@@ -279,7 +279,8 @@ TRandomizationJob MakeRandomizationJob(const TMainState& state, const TCompariso
 
 CommandResult FinishComparison(TMainState& state, UserInterface& ui, TComparisonResult& result,
                                const TRandomizationResult& outcome,
-                               const std::optional<TExactResult>& exact, std::int32_t seed) {
+                               const std::optional<TExactResult>& exact, std::int32_t seed,
+                               const TRobustRuns& robust) {
   const std::uint16_t R = result.Randomization.R;
   if (R != 0) {
     ui.Progress("");
@@ -318,7 +319,9 @@ CommandResult FinishComparison(TMainState& state, UserInterface& ui, TComparison
       further.ExactAttempted = true;
       further.ExactLimit = state.Further.ExactLimit;
     }
+    further.Robust = ComputeRobustComparison(state.Data, result, further.BoxM, robust);
     WriteFurtherComparisonReport(state.Report, further);
+    WriteRobustComparisonReport(state.Report, further.Robust);
     state.FurtherComparison = std::move(further);
   }
   state.ComparisonDone = true;

@@ -72,7 +72,7 @@ TRandomizationJob MakeRandomizationJob(const TMainState& state, const TCompariso
 CommandResult FinishComparison(TMainState& state, UserInterface& ui, TComparisonResult& result,
                                const TRandomizationResult& outcome,
                                const std::optional<TExactResult>& exact = std::nullopt,
-                               std::int32_t seed = 0);
+                               std::int32_t seed = 0, const TRobustRuns& robust = {});
 
 // The whole command, the randomizations run on a thread of their own while this one forwards the
 // user interface's cancel and shows the progress (see TComparisonJob).

@@ -50,6 +50,7 @@ std::optional<CommandResult> TComparisonJob::Prepare(const TComparisonRequest& r
   if (job_->R < 2 && !exactData_) {
     outcome_ = RunRandomizationJob(*job_, cancel_, {});
     RunExact({});
+    RunRobust({});
     return Finish();
   }
   return std::nullopt;
@@ -62,6 +63,7 @@ void TComparisonJob::Launch(TProgressSink progress, TEndSink ended) {
         std::stop_callback onStop(stop, [this] { cancel_.store(true); });
         outcome_ = RunRandomizationJob(*job_, cancel_, progress);
         RunExact(progress);
+        RunRobust(progress);
         if (ended) ended();
       });
 }
@@ -82,6 +84,20 @@ void TComparisonJob::RunExact(const TProgressSink& progress) {
   }
 }
 
+void TComparisonJob::RunRobust(const TProgressSink& progress) {
+  if (!exactData_ || cancel_.load() || outcome_.Cancelled || !outcome_.Fault.empty()) return;
+  exactPhase_.store(false, std::memory_order_relaxed);
+  if (job_->R >= 1)
+    robust_.Randomized = RunStudentizedRandomizations(*job_, cancel_, progress, job_->Threads);
+  if (!exact_ || cancel_.load()) return;
+  exactPhase_.store(true, std::memory_order_relaxed);
+  const auto sink = [&progress](std::uint64_t done, std::uint64_t total) {
+    if (progress) progress(static_cast<unsigned>(done), static_cast<unsigned>(total));
+  };
+  robust_.Exact = RunStudentizedExact(*exactData_, exactN1_, exactN2_, exactP_, further_.ExactLimit,
+                                      cancel_, sink);
+}
+
 void TComparisonJob::Cancel() {
   if (thread_.joinable())
     thread_.request_stop();
@@ -91,8 +107,9 @@ void TComparisonJob::Cancel() {
 
 CommandResult TComparisonJob::Finish() {
   if (thread_.joinable()) thread_.join();
-  return RunWithDefaultErrorHandler(
-      ui_, [&] { return FinishComparison(state_, ui_, result_, outcome_, exact_, seed_); });
+  return RunWithDefaultErrorHandler(ui_, [&] {
+    return FinishComparison(state_, ui_, result_, outcome_, exact_, seed_, robust_);
+  });
 }
 
 CommandResult TComparisonJob::RunToEnd(const TComparisonRequest& request) {

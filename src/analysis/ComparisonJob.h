@@ -77,6 +77,9 @@ class TComparisonJob {
   std::optional<TExactResult> exact_;
   std::atomic<bool> exactPhase_{false};
   void RunExact(const TProgressSink& progress);
+  // The studentized randomization test over the same arrangements and its exact version.
+  TRobustRuns robust_;
+  void RunRobust(const TProgressSink& progress);
   std::jthread thread_;  // last: joined before the members it uses go
 };
 

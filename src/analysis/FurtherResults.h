@@ -18,6 +18,7 @@
 #include "analysis/ExactRandomization.h"
 #include "analysis/Priors.h"
 #include "analysis/ReportText.h"
+#include "analysis/RobustResults.h"
 #include "analysis/ScoreRoc.h"
 #include "data/DataSet.h"
 #include "stats/BoxM.h"
@@ -54,6 +55,8 @@ struct TFurtherComparison {
   TExactResult Exact;
   bool ExactAttempted = false;   // false: the comparison stopped before it
   std::uint64_t ExactLimit = 0;  // the limit it ran with
+  // The tests without equal covariance matrices, Box's M by randomization, the effect sizes.
+  TRobustComparison Robust;
 };
 
 struct TFurtherDiscriminant {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "report/ApplicationJson.h"
+#include "report/RobustJson.h"
 
 namespace tevra {
 
@@ -197,6 +198,10 @@ json ComparisonPart(const TMainState& state, std::vector<std::string>& errors) {
       j["exact_not_run"] = e.Status == TExactStatus::Cancelled ? "cancelled" : e.Message;
       if (e.Status == TExactStatus::Failed) errors.push_back("Exact test: " + e.Message);
     }
+  }
+  if (f) {
+    const json robust = RobustComparisonJson(f->Robust, errors);
+    for (const auto& [key, value] : robust.items()) j[key] = value;
   }
   return j;
 }

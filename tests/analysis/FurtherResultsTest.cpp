@@ -159,8 +159,11 @@ TEST(FurtherResults, ExactTestProgressAndCancelInTheJob) {
   const TExactResult& e = state.FurtherComparison->Exact;
   EXPECT_EQ(e.Status, TExactStatus::Cancelled);
   EXPECT_LT(e.Evaluated, e.Enumerated);
-  EXPECT_EQ(state.Report.Lines().back(),
-            "Cancelled after " + std::to_string(e.Evaluated) + " of 5200300 arrangements");
+  const auto& lines = state.Report.Lines();
+  EXPECT_NE(
+      std::find(lines.begin(), lines.end(),
+                "Cancelled after " + std::to_string(e.Evaluated) + " of 5200300 arrangements"),
+      lines.end());
 }
 
 // Data on which parts of the further results cannot be computed: the rest goes on and the report

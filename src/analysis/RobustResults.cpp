@@ -1,0 +1,114 @@
+#include "analysis/RobustResults.h"
+
+#include <cmath>
+
+#include "data/TextLayout.h"
+
+namespace tevra {
+
+namespace {
+
+std::string Num(double x, std::uint8_t decimals) {
+  return std::isfinite(x) ? Fix(x, decimals) : std::string("-");
+}
+
+TRandomizedP Randomized(double count, std::uint32_t R) {
+  TRandomizedP q;
+  q.Count = count;
+  q.R = R;
+  q.P = count / R;
+  q.Ci99 = ClopperPearson(count, R, 0.99);
+  return q;
+}
+
+std::string FLine(const std::string& name, const TApproximateF& f) {
+  return name + "F =  " + Num(f.F, 4) + " with " + Num(f.Df1, 0) + " and " + Num(f.Df2, 2) +
+         " df   P(F) =  " + Num(f.P, 5);
+}
+
+std::string PLine(const TRandomizedP& q) {
+  return "p =  " + Num(q.P, 5) + " (" + Num(q.Count, 0) + " of " + std::to_string(q.R) +
+         ")  99 % interval [" + Num(q.Ci99.Lower, 5) + ", " + Num(q.Ci99.Upper, 5) + "]";
+}
+
+}  // namespace
+
+TRobustComparison ComputeRobustComparison(const TDataSet& data, const TComparisonResult& result,
+                                          const TBoxM& boxM, const TRobustRuns& runs) {
+  TRobustComparison r;
+  r.Effects =
+      ComputeEffectSizes(result.D2, result.T2, result.Lambda, result.n1, result.n2, result.p);
+  if (data.DataMatrix)
+    r.Unequal = ComputeUnequalCovariances(*data.DataMatrix, result.n1, result.n2, result.p);
+  else
+    r.Unequal.Error = "no data";
+  if (runs.Randomized) {
+    const TStudentizedResult& s = *runs.Randomized;
+    if (!s.Fault.empty()) {
+      r.RandomizedError = s.Fault;
+    } else if (s.Cancelled) {
+      r.RandomizedError = "cancelled";
+    } else if (s.Completed >= 1) {
+      r.StudentizedP = Randomized(s.CountT2u, s.Completed);
+      if (s.BoxMComputed) r.BoxMP = Randomized(s.CountBoxM, s.Completed);
+    }
+  }
+  r.Exact = runs.Exact;
+  r.Advice = boxM.Error.empty() && boxM.PF < kBoxMAdviceLevel && result.n1 != result.n2;
+  return r;
+}
+
+void WriteRobustComparisonReport(TReportText& report, const TRobustComparison& r) {
+  report.AddLine("");
+  report.AddLine("Effect sizes");
+  const TEffectSizes& e = r.Effects;
+  if (!e.Error.empty()) {
+    report.AddLine("Not computed: " + e.Error);
+  } else {
+    report.AddLine("D-Squared =  " + Num(e.D2, 4) + "   95 % interval [" + Num(e.D2Lower, 4) +
+                   ", " + Num(e.D2Upper, 4) + "] (noncentral F, Reiser 2001)");
+    report.AddLine("Partial eta squared (1 - Lambda) =  " + Num(e.PartialEtaSquared, 5));
+    report.AddLine("Squared canonical correlation    =  " + Num(e.CanonicalRSquared, 5));
+  }
+
+  report.AddLine("");
+  report.AddLine("Tests of equal means without equal covariance matrices");
+  const TUnequalCovariances& u = r.Unequal;
+  if (!u.Error.empty()) {
+    report.AddLine("Not computed: " + u.Error);
+  } else {
+    report.AddLine("Unpooled T-Squared, d'(S1/n1 + S2/n2)^-1 d =  " + Num(u.T2u, 4));
+    report.AddLine(FLine("Yao (1965)                 ", u.Yao));
+    report.AddLine(FLine("Krishnamoorthy-Yu (2004)   ", u.KrishnamoorthyYu));
+    if (u.James.Defined)
+      report.AddLine("James (1954)               critical value at 0.05 =  " +
+                     Num(u.James.Critical05, 4) + "   P =  " + Num(u.James.P, 5));
+    else
+      report.AddLine("James (1954)               not defined for these data");
+  }
+  if (r.StudentizedP)
+    report.AddLine("Studentized randomization test: " + PLine(*r.StudentizedP));
+  else if (!r.RandomizedError.empty())
+    report.AddLine("Studentized randomization test not completed: " + r.RandomizedError);
+  if (r.Exact) {
+    const TStudentizedExact& x = *r.Exact;
+    if (x.Status == TExactStatus::Done)
+      report.AddLine("Exact studentized randomization test: p =  " + Num(x.P, 6) + " (" +
+                     std::to_string(x.Count) + " of " + std::to_string(x.Evaluated) + ")");
+    else if (x.Status == TExactStatus::Cancelled)
+      report.AddLine("Exact studentized randomization test cancelled");
+    else
+      report.AddLine("Exact studentized randomization test not run: " + x.Message);
+  }
+  if (r.Advice) {
+    report.AddLine("Box's M rejects equal covariance matrices (P(F) < 0.05) and the group sizes");
+    report.AddLine("differ: T-Squared's F test and the classic randomization test may then be far");
+    report.AddLine("off; read the studentized randomization test and Krishnamoorthy-Yu's F.");
+  }
+  if (r.BoxMP) {
+    report.AddLine("");
+    report.AddLine("Box's M by randomization: " + PLine(*r.BoxMP));
+  }
+}
+
+}  // namespace tevra

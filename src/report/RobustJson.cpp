@@ -1,0 +1,73 @@
+#include "report/RobustJson.h"
+
+#include <cmath>
+
+namespace tevra {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+json Number(double x) {
+  return std::isfinite(x) ? json(x) : json(nullptr);
+}
+
+json FTest(const TApproximateF& f) {
+  return {{"f", Number(f.F)}, {"df1", Number(f.Df1)}, {"df2", Number(f.Df2)}, {"p", Number(f.P)}};
+}
+
+json Randomized(const TRandomizedP& q) {
+  return {{"count", q.R},
+          {"exceedances", Number(q.Count)},
+          {"p", Number(q.P)},
+          {"ci99", json::array({Number(q.Ci99.Lower), Number(q.Ci99.Upper)})}};
+}
+
+}  // namespace
+
+nlohmann::ordered_json RobustComparisonJson(const TRobustComparison& r,
+                                            std::vector<std::string>& errors) {
+  json j;
+  const TUnequalCovariances& u = r.Unequal;
+  if (u.Error.empty()) {
+    json k;
+    k["t2u"] = Number(u.T2u);
+    k["yao"] = FTest(u.Yao);
+    k["krishnamoorthy_yu"] = FTest(u.KrishnamoorthyYu);
+    k["james"] = u.James.Defined ? json{{"statistic", Number(u.James.Statistic)},
+                                        {"critical_05", Number(u.James.Critical05)},
+                                        {"p", Number(u.James.P)}}
+                                 : json(nullptr);
+    k["randomization"] = r.StudentizedP ? Randomized(*r.StudentizedP) : json(nullptr);
+    if (!r.RandomizedError.empty())
+      errors.push_back("Studentized randomization test: " + r.RandomizedError);
+    k["exact"] = nullptr;
+    if (r.Exact) {
+      if (r.Exact->Status == TExactStatus::Done)
+        k["exact"] = {{"arrangements", r.Exact->Evaluated}, {"p", Number(r.Exact->P)}};
+      else if (r.Exact->Status == TExactStatus::Failed)
+        errors.push_back("Exact studentized randomization test: " + r.Exact->Message);
+    }
+    j["unequal_covariances"] = k;
+  } else {
+    j["unequal_covariances"] = nullptr;
+    errors.push_back("Tests without equal covariance matrices: " + u.Error);
+  }
+  j["normality"] = nullptr;
+  j["outliers"] = nullptr;
+  j["box_m_randomization"] = r.BoxMP ? Randomized(*r.BoxMP) : json(nullptr);
+  const TEffectSizes& e = r.Effects;
+  if (e.Error.empty()) {
+    j["effect_sizes"] = {{"d_squared", Number(e.D2)},
+                         {"d_squared_ci95", json::array({Number(e.D2Lower), Number(e.D2Upper)})},
+                         {"partial_eta_squared", Number(e.PartialEtaSquared)},
+                         {"canonical_r_squared", Number(e.CanonicalRSquared)}};
+  } else {
+    j["effect_sizes"] = nullptr;
+    errors.push_back("Effect sizes: " + e.Error);
+  }
+  j["subjects"] = nullptr;
+  return j;
+}
+
+}  // namespace tevra
