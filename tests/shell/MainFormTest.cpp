@@ -207,8 +207,8 @@ class MainFormTest : public QObject {
     QCOMPARE(driver.seen.mid(1),
              (QStringList{"Input|Randomization Iterations|Number of Randomizations:|0",
                           "Information|Information|Hotelling's T-Squared = 13.500\n which is "
-                          "significant at p = 0.02131\n\nWilks' Lambda = 0.229\n which is "
-                          "significant at p = 0.02304|OK"}));
+                          "significant at p = 0.02131 (F test)\n\nWilks' Lambda = 0.229\n which "
+                          "is significant at p = 0.02304 (chi-square test)|OK"}));
     QCOMPARE(CommandStates(form), QString("Open+ View+ Tests+ LDA+ Scores- Series- ClearMRU+"));
     QCOMPARE(FocusName(form), QString("FunctionBtn"));
     QVERIFY(Report(form).contains("Input file name  - " + small));
