@@ -10,16 +10,21 @@
 #include <ctime>
 #include <iostream>
 
+#include "data/OutputFile.h"
+#include "data/TextEncoding.h"
+
 namespace tevra::cli {
 
 namespace {
 std::atomic<bool> interrupted{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
 
-// The first Ctrl+C asks the command to stop at its next step; a second one ends the program at once
-// (the default action), wherever it is waiting.
+// The first Ctrl+C asks the command to stop at its next step (a file being written is then not
+// put in place); a second one ends the program at once (the default action), wherever it is
+// waiting, once the temporary files are removed.
 extern "C" void OnInterrupt(int) {
   if (interrupted.exchange(true)) {
+    RemoveTemporaryFiles();
     std::signal(SIGINT, SIG_DFL);
     std::raise(SIGINT);
   }
@@ -49,23 +54,25 @@ TerminalUserInterface::TerminalUserInterface() : terminal_(isatty(STDERR_FILENO)
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;
   sigaction(SIGINT, &action, nullptr);
+  InstallTemporaryFileCleanup();
+  SetOutputCancelCheck([] { return interrupted.load(); });
   lastProgressMs_ = NowMs();
 }
 
 void TerminalUserInterface::ShowError(const std::string& text) {
-  std::cerr << text << "\n";
+  std::cerr << EscapeControlBytes(text) << "\n";
 }
 void TerminalUserInterface::ShowWarning(const std::string& text) {
-  std::cerr << text << "\n";
+  std::cerr << EscapeControlBytes(text) << "\n";
 }
 void TerminalUserInterface::ShowInformation(const std::string& text) {
-  std::cerr << text << "\n";
+  std::cerr << EscapeControlBytes(text) << "\n";
 }
 void TerminalUserInterface::ShowFault(const std::string& text) {
-  std::cerr << text << "\n";
+  std::cerr << EscapeControlBytes(text) << "\n";
 }
 void TerminalUserInterface::LogDetail(const std::string& text) {
-  std::cerr << "tevra-cli: " << text << "\n";
+  std::cerr << "tevra-cli: " << EscapeControlBytes(text) << "\n";
 }
 
 void TerminalUserInterface::Progress(const std::string& text) {

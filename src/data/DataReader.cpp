@@ -53,8 +53,8 @@ struct Refusal {
   std::string detail = {};
 };
 
-// A text of the file as a message shows it: at most 40 bytes (then "..."), and the bytes read as
-// Windows-1252 when they are not UTF-8, as labels are.
+// A text of the file as a message shows it: at most 40 bytes (then "..."), the bytes read as
+// Windows-1252 when they are not UTF-8, as labels are, and control bytes escaped.
 std::string Shown(std::string_view text) {
   constexpr std::size_t kMax = 40;
   std::string shown(text.substr(0, kMax));
@@ -62,8 +62,10 @@ std::string Shown(std::string_view text) {
   while (!shown.empty() && shown.size() < text.size() &&
          (static_cast<unsigned char>(text[shown.size()]) & 0xC0) == 0x80)
     shown.pop_back();
+  const bool cut = shown.size() < text.size();
   if (!IsValidUtf8(shown)) shown = Windows1252ToUtf8(shown);
-  return shown.size() < text.size() ? shown + "..." : shown;
+  shown = EscapeControlBytes(shown);
+  return cut ? shown + "..." : shown;
 }
 
 bool IsDigit(char c) {

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "data/TextEncoding.h"
+
 namespace tevra {
 
 class Exception : public std::runtime_error {
@@ -27,8 +29,9 @@ class EAllocateFailed : public Exception {
 class EConvertError : public Exception {
  public:
   explicit EConvertError(const std::string& message) : Exception(message) {}
+  // The text quoted with its control bytes escaped: what() ends at a NUL.
   static EConvertError InvalidInteger(const std::string& text) {
-    return EConvertError("'" + text + "' is not a valid integer value");
+    return EConvertError("'" + EscapeControlBytes(text) + "' is not a valid integer value");
   }
 };
 

@@ -1,12 +1,13 @@
 #include "data/IniFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "data/OutputFile.h"
 
@@ -16,6 +17,13 @@ namespace {
 
 char LowerAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// The key of a name in the indexes: names are compared without regard to ASCII letter case.
+std::string LowerName(const std::string& name) {
+  std::string lower = name;
+  for (char& c : lower) c = LowerAscii(c);
+  return lower;
 }
 
 bool IsBlank(char c) {
@@ -65,15 +73,38 @@ bool SameIniName(const std::string& a, const std::string& b) {
 }
 
 TIniFile::TIniFile(std::string fileName) : fileName_(std::move(fileName)) {
-  std::ifstream in(fileName_, std::ios::binary);
-  if (!in) return;
-  std::ostringstream text;
-  text << in.rdbuf();
-  Parse(text.str());
+  Parse("");
+  // Only a regular file: a link to /dev/zero would be read until memory ran out, a named pipe
+  // would wait for a writer.
+  const int fd = ::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<std::uintmax_t>(st.st_size) > kMaxIniFileBytes) {
+    tooLarge_ = S_ISREG(st.st_mode);
+    ::close(fd);
+    return;
+  }
+  // Bounded even when the file grows while it is read.
+  std::string text;
+  char block[64 * 1024];
+  for (;;) {
+    const ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(block, static_cast<std::size_t>(n));
+    if (text.size() > kMaxIniFileBytes) {
+      tooLarge_ = true;
+      break;
+    }
+  }
+  ::close(fd);
+  if (!tooLarge_) Parse(text);
 }
 
 void TIniFile::Parse(const std::string& text) {
   sections_.clear();
+  sectionsIndexed_ = false;
   sections_.push_back(TSection{"", false, {}});
   std::size_t pos = 0;
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;  // a UTF-8 byte order mark
@@ -106,9 +137,14 @@ void TIniFile::Parse(const std::string& text) {
 }
 
 const TIniFile::TSection* TIniFile::Find(const std::string& Section) const {
-  for (const TSection& s : sections_)
-    if (s.hasHeader && SameIniName(s.name, Section)) return &s;
-  return nullptr;
+  if (!sectionsIndexed_) {
+    sectionIndex_.clear();
+    for (std::size_t i = 0; i < sections_.size(); ++i)
+      if (sections_[i].hasHeader) sectionIndex_.emplace(LowerName(sections_[i].name), i);
+    sectionsIndexed_ = true;
+  }
+  const auto it = sectionIndex_.find(LowerName(Section));
+  return it == sectionIndex_.end() ? nullptr : &sections_[it->second];
 }
 
 TIniFile::TSection* TIniFile::Find(const std::string& Section) {
@@ -116,9 +152,14 @@ TIniFile::TSection* TIniFile::Find(const std::string& Section) {
 }
 
 const TIniFile::TLine* TIniFile::FindKey(const TSection& section, const std::string& Key) {
-  for (const TLine& l : section.lines)
-    if (!l.key.empty() && SameIniName(l.key, Key)) return &l;
-  return nullptr;
+  if (!section.keysIndexed) {
+    section.keys.clear();
+    for (std::size_t i = 0; i < section.lines.size(); ++i)
+      if (!section.lines[i].key.empty()) section.keys.emplace(LowerName(section.lines[i].key), i);
+    section.keysIndexed = true;
+  }
+  const auto it = section.keys.find(LowerName(Key));
+  return it == section.keys.end() ? nullptr : &section.lines[it->second];
 }
 
 std::string TIniFile::ReadString(const std::string& Section, const std::string& Key,
@@ -139,12 +180,8 @@ bool TIniFile::ValueExists(const std::string& Section, const std::string& Key) c
 
 std::vector<std::string> TIniFile::ReadSections() const {
   std::vector<std::string> names;
-  for (const TSection& s : sections_) {
-    if (!s.hasHeader) continue;
-    bool seen = false;
-    for (const std::string& n : names) seen = seen || SameIniName(n, s.name);
-    if (!seen) names.push_back(s.name);
-  }
+  for (const TSection& s : sections_)
+    if (s.hasHeader && Find(s.name) == &s) names.push_back(s.name);
   return names;
 }
 
@@ -172,8 +209,10 @@ void TIniFile::WriteString(const std::string& Section, const std::string& Key,
   TSection* s = Find(Section);
   if (!s) {
     sections_.push_back(TSection{Section, true, {TLine{"[" + Section + "]", "", ""}}});
+    sectionsIndexed_ = false;
     s = &sections_.back();
   }
+  s->keysIndexed = false;
   for (TLine& l : s->lines)
     if (!l.key.empty() && SameIniName(l.key, Key)) {
       l = MakeLine(l.key, Value);
@@ -188,6 +227,12 @@ void TIniFile::WriteString(const std::string& Section, const std::string& Key,
 void TIniFile::EraseSection(const std::string& Section) {
   std::erase_if(sections_,
                 [&](const TSection& s) { return s.hasHeader && SameIniName(s.name, Section); });
+  sectionsIndexed_ = false;
+}
+
+void TIniFile::EraseSections() {
+  std::erase_if(sections_, [](const TSection& s) { return s.hasHeader; });
+  sectionsIndexed_ = false;
 }
 
 void TIniFile::WriteSection(const std::string& Section, const std::vector<TKeyValue>& Values) {
@@ -195,6 +240,7 @@ void TIniFile::WriteSection(const std::string& Section, const std::vector<TKeyVa
   TSection s{Section, true, {TLine{"[" + Section + "]", "", ""}}};
   for (const auto& [key, value] : Values) s.lines.push_back(MakeLine(key, value));
   sections_.push_back(std::move(s));
+  sectionsIndexed_ = false;
 }
 
 std::string TIniFile::Text() const {
@@ -205,6 +251,7 @@ std::string TIniFile::Text() const {
 }
 
 void TIniFile::UpdateFile() const {
+  if (tooLarge_) FailSave(fileName_, EFBIG);  // what it holds was never read
   if (const int e = MakeParentFolders(fileName_)) FailSave(fileName_, e);
   int error = 0;
   if (!WriteWholeFile(fileName_, Text(), &error).empty()) FailSave(fileName_, error);

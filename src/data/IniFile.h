@@ -9,11 +9,18 @@
 // Writing a section erases it and appends it anew with its keys in the order given; all other
 // sections stay as they were, comments and blank lines included.
 //
+// Sections and keys are found through indexes built once (and again after a change), so that a file
+// of 10^5 sections reads in linear time. Only a regular file of at most kMaxIniFileBytes is read:
+// another kind of file (a device such as /dev/zero, a named pipe) reads as empty, and a larger file
+// too, which UpdateFile then refuses to replace ("File too large").
+//
 // Use: TIniFile ini(path); ini.ReadString("Scheme1", "3", "clRed"); ini.WriteSection("FileHistory",
 // {{"F0", "/home/a.nts"}}); ini.UpdateFile();  A missing or unreadable file reads as empty.
 // Changes stay in memory until UpdateFile, which writes a temporary file beside the target and
 // renames it over the target, so that a failed save never leaves a half-written file behind.
+#include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,6 +33,9 @@ class EIniFileError : public Exception {
  public:
   explicit EIniFileError(const std::string& message) : Exception(message) {}
 };
+
+// The largest settings file that is read.
+inline constexpr std::size_t kMaxIniFileBytes = std::size_t{64} << 20;
 
 class TIniFile {
  public:
@@ -53,6 +63,8 @@ class TIniFile {
   void WriteString(const std::string& Section, const std::string& Key, const std::string& Value);
   // Removes every section of that name with all its lines.
   void EraseSection(const std::string& Section);
+  // Removes every section, keeping the lines before the first one.
+  void EraseSections();
   // Erases the section, then appends it with these keys in this order.
   void WriteSection(const std::string& Section, const std::vector<TKeyValue>& Values);
 
@@ -72,6 +84,9 @@ class TIniFile {
     std::string name;  // empty with !hasHeader: the lines before the first section
     bool hasHeader = true;
     std::vector<TLine> lines;
+    // The first line of each key (letters in lower case); built when first needed.
+    mutable std::unordered_map<std::string, std::size_t> keys = {};
+    mutable bool keysIndexed = false;
   };
 
   void Parse(const std::string& text);
@@ -82,6 +97,10 @@ class TIniFile {
 
   std::string fileName_;
   std::vector<TSection> sections_;
+  bool tooLarge_ = false;  // the file was not read: UpdateFile must not replace it
+  // The first section of each name (letters in lower case); rebuilt after sections change.
+  mutable std::unordered_map<std::string, std::size_t> sectionIndex_;
+  mutable bool sectionsIndexed_ = false;
 };
 
 // ASCII case-insensitive equality of two names.

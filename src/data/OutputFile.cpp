@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace tevra {
@@ -79,7 +81,76 @@ void SyncFolder(const std::string& folder) {
   ::close(fd);
 }
 
+// The temporary files being written, for a signal handler to remove: fixed slots of plain bytes and
+// lock-free states, since a handler may only touch such memory (and call unlink). A slot is free
+// (0), being filled (1) or names a live temporary file (2).
+struct TemporarySlot {
+  std::atomic<int> state{0};
+  char path[PATH_MAX];
+};
+TemporarySlot temporarySlots[16];
+static_assert(std::atomic<int>::is_always_lock_free, "signal handlers need lock-free states");
+
+int Remember(const std::string& path) {
+  if (path.size() >= PATH_MAX) return -1;
+  for (int i = 0; i < static_cast<int>(std::size(temporarySlots)); ++i) {
+    int expected = 0;
+    if (temporarySlots[i].state.compare_exchange_strong(expected, 1)) {
+      std::memcpy(temporarySlots[i].path, path.c_str(), path.size() + 1);
+      temporarySlots[i].state.store(2);
+      return i;
+    }
+  }
+  return -1;  // more files at once than slots: that one is not removed on a signal
+}
+
+void Forget(int& slot) {
+  if (slot >= 0) temporarySlots[slot].state.store(0);
+  slot = -1;
+}
+
+std::atomic<bool (*)()> cancelCheck{nullptr};
+
+bool WriteCancelled() {
+  bool (*check)() = cancelCheck.load();
+  return check && check();
+}
+
+extern "C" void RemoveTemporaryFilesAndEnd(int signalNumber) {
+  RemoveTemporaryFiles();
+  ::signal(signalNumber, SIG_DFL);
+  ::raise(signalNumber);
+}
+
+// Signals that end the process and that the temporary files are removed on.
+void BlockEndingSignals(sigset_t& previous) {
+  sigset_t ending;
+  sigemptyset(&ending);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&ending, s);
+  pthread_sigmask(SIG_BLOCK, &ending, &previous);
+}
+
 }  // namespace
+
+void RemoveTemporaryFiles() {
+  for (TemporarySlot& slot : temporarySlots)
+    if (slot.state.load() == 2) ::unlink(slot.path);
+}
+
+void InstallTemporaryFileCleanup() {
+  for (int s : {SIGTERM, SIGHUP}) {
+    struct sigaction old {};
+    if (::sigaction(s, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;  // kept
+    struct sigaction action {};
+    action.sa_handler = RemoveTemporaryFilesAndEnd;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(s, &action, nullptr);
+  }
+}
+
+void SetOutputCancelCheck(bool (*Check)()) {
+  cancelCheck.store(Check);
+}
 
 bool SameExistingFile(const std::string& a, const std::string& b) {
   struct stat sa {};
@@ -104,6 +175,7 @@ void TOutputFile::Fail(const char* action, int errorNumber) {
 void TOutputFile::Discard() {
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
   if (!temp_.empty()) ::unlink(std::exchange(temp_, std::string()).c_str());
+  Forget(slot_);
 }
 
 bool TOutputFile::Create() {
@@ -129,18 +201,32 @@ bool TOutputFile::Create() {
     direct_ = true;
     return true;
   }
+  // A write-protected file is not replaced behind its protection, although the folder would allow
+  // the rename: refused with the system's reason, as cp(1) refuses it (root may still write).
+  if (exists && ::access(target_.c_str(), W_OK) != 0) {
+    Fail("create", errno);
+    return false;
+  }
   // Created with 0666, so that the umask (and a default ACL of the folder) applies as to any new
   // file.
+  // The file is known to the signal handlers from the moment it exists.
+  sigset_t previous;
+  BlockEndingSignals(previous);
+  int openError = 0;
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
     std::string name = TemporaryName(target_);
     fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ >= 0)
+    openError = errno;
+    if (fd_ >= 0) {
       temp_ = std::move(name);
-    else if (errno != EEXIST)
+      slot_ = Remember(temp_);
+    } else if (openError != EEXIST) {
       break;
+    }
   }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   if (fd_ < 0) {
-    Fail("create", errno);
+    Fail("create", openError);
     return false;
   }
   if (exists) {
@@ -165,6 +251,11 @@ bool TOutputFile::Write(std::string_view bytes) {
 }
 
 bool TOutputFile::Flush() {
+  if (!direct_ && WriteCancelled()) {
+    buffer_.clear();
+    Fail("write", ECANCELED);
+    return false;
+  }
   std::size_t done = 0;
   while (done < buffer_.size()) {
     const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
@@ -195,6 +286,11 @@ bool TOutputFile::Close() {
     Fail("close", errno);
     ok = false;
   }
+  // The last moment at which a cancelled write leaves the target as it was.
+  if (ok && !direct_ && WriteCancelled()) {
+    Fail("write", ECANCELED);
+    ok = false;
+  }
   if (ok && !direct_ && ::rename(temp_.c_str(), target_.c_str()) != 0) {
     Fail("write", errno);
     ok = false;
@@ -205,6 +301,7 @@ bool TOutputFile::Close() {
   }
   if (!direct_) {
     temp_.clear();
+    Forget(slot_);
     SyncFolder(FolderOf(target_));
   }
   return true;

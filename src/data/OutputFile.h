@@ -10,8 +10,15 @@
 // What the replacement keeps of an existing file: its permission bits (and, where the system
 // allows, its owner and group). A new file gets the permissions that the user's umask leaves of
 // rw-rw-rw-. A symbolic link is followed and its target replaced, so that the link stays a link.
-// A target that exists but is not a regular file (a device such as /dev/null, a named pipe) cannot
+// A file that the user may not write (mode 0444, a read-only file system) is refused with the
+// system's reason, even where the folder would let a new file take its place. A target that exists
+// but is not a regular file (a device such as /dev/null, a named pipe) cannot
 // be replaced; it is written directly.
+//
+// A process that ends on SIGTERM or SIGHUP removes its temporary files first once
+// InstallTemporaryFileCleanup has run; its own handlers of other signals call
+// RemoveTemporaryFiles. A write that SetOutputCancelCheck's function cancels fails with
+// "Operation canceled" before the file takes the target's place.
 //
 // Use:
 //   TOutputFile file(path);
@@ -25,6 +32,16 @@ namespace tevra {
 // True when both paths name one existing file (the same device and inode): another spelling of the
 // path, a symbolic link or a hard link. A save must not replace the data it was computed from.
 bool SameExistingFile(const std::string& a, const std::string& b);
+
+// Removes every temporary file being written. Safe in a signal handler.
+void RemoveTemporaryFiles();
+// Makes SIGTERM and SIGHUP remove the temporary files before they end the process (where the
+// process has not set a handler of its own for them).
+void InstallTemporaryFileCleanup();
+// Check (null: none) is asked before each block is written and before a finished file replaces
+// its target; when it answers true the write fails (ECANCELED) and the target stays as it was.
+// Files written in place (a device, a pipe) are not cancelled.
+void SetOutputCancelCheck(bool (*Check)());
 
 class TOutputFile {
  public:
@@ -62,6 +79,7 @@ class TOutputFile {
   std::string error_;
   int errorNumber_ = 0;
   int fd_ = -1;
+  int slot_ = -1;        // where the signal handlers find temp_
   bool direct_ = false;  // the target is a device or a pipe, written in place
 };
 

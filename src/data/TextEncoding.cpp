@@ -27,6 +27,25 @@ constexpr std::uint16_t kHighControls[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
 };
 
+// What a first byte starts: the length of its sequence (0 for none) and the range of the second
+// byte, which excludes overlong forms (after E0 and F0), surrogates (after ED) and code points
+// above U+10FFFF (after F4). The Unicode Standard, Table 3-7.
+struct SequenceRule {
+  int length;
+  unsigned char low, high;
+};
+SequenceRule RuleOf(unsigned char b) {
+  if (b < 0x80) return {1, 0, 0};
+  if (b >= 0xC2 && b <= 0xDF) return {2, 0x80, 0xBF};
+  if (b == 0xE0) return {3, 0xA0, 0xBF};
+  if (b == 0xED) return {3, 0x80, 0x9F};
+  if (b >= 0xE1 && b <= 0xEF) return {3, 0x80, 0xBF};
+  if (b == 0xF0) return {4, 0x90, 0xBF};
+  if (b >= 0xF1 && b <= 0xF3) return {4, 0x80, 0xBF};
+  if (b == 0xF4) return {4, 0x80, 0x8F};
+  return {0, 0, 0};  // a continuation byte, C0, C1 (overlong) or F5..FF (beyond U+10FFFF)
+}
+
 }  // namespace
 
 bool IsValidUtf8(std::string_view Bytes) {
@@ -40,44 +59,33 @@ void Utf8Validator::Feed(std::string_view Bytes) {
     if (bad_) return;
     const auto b = static_cast<unsigned char>(ch);
     if (need_ > 0) {
-      if ((b & 0xC0) != 0x80) {
+      if (b < low_ || b > high_) {
         bad_ = true;
         return;
       }
-      point_ = (point_ << 6) | (b & 0x3F);
-      if (--need_ == 0 && ((length_ == 3 && point_ < 0x800) ||
-                           (length_ == 4 && (point_ < 0x10000 || point_ > 0x10FFFF)) ||
-                           (point_ >= 0xD800 && point_ <= 0xDFFF)))
-        bad_ = true;  // overlong, beyond U+10FFFF, or a surrogate
+      --need_;
+      low_ = 0x80;
+      high_ = 0xBF;
       continue;
     }
-    if (b < 0x80) continue;
-    if (b >= 0xC2 && b <= 0xDF) {
-      length_ = 2;
-      point_ = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      length_ = 3;
-      point_ = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      length_ = 4;
-      point_ = b & 0x07;
-    } else {
-      bad_ = true;  // continuation byte, overlong lead (C0, C1) or beyond U+10FFFF (F5..FF)
+    const SequenceRule rule = RuleOf(b);
+    if (rule.length == 0) {
+      bad_ = true;
       return;
     }
-    need_ = length_ - 1;
+    need_ = rule.length - 1;
+    low_ = rule.low;
+    high_ = rule.high;
   }
 }
 
 std::size_t Utf8CharLength(std::string_view Text, std::size_t i) {
-  const auto b = static_cast<unsigned char>(Text[i]);
-  const std::size_t n = b < 0x80           ? 1
-                        : (b >> 5) == 0x6  ? 2
-                        : (b >> 4) == 0xE  ? 3
-                        : (b >> 3) == 0x1E ? 4
-                                           : 1;
-  if (n == 1 || i + n > Text.size()) return 1;
-  for (std::size_t k = 1; k < n; ++k)
+  const SequenceRule rule = RuleOf(static_cast<unsigned char>(Text[i]));
+  const auto n = static_cast<std::size_t>(rule.length);
+  if (n <= 1 || i + n > Text.size()) return 1;
+  const auto second = static_cast<unsigned char>(Text[i + 1]);
+  if (second < rule.low || second > rule.high) return 1;
+  for (std::size_t k = 2; k < n; ++k)
     if ((static_cast<unsigned char>(Text[i + k]) & 0xC0) != 0x80) return 1;
   return n;
 }
@@ -86,6 +94,23 @@ std::size_t Utf8CharCount(std::string_view Text) {
   std::size_t n = 0;
   for (std::size_t i = 0; i < Text.size(); i += Utf8CharLength(Text, i)) ++n;
   return n;
+}
+
+std::string EscapeControlBytes(std::string_view Text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(Text.size());
+  for (const char ch : Text) {
+    const auto b = static_cast<unsigned char>(ch);
+    if ((b < 0x20 && b != '\n') || b == 0x7F) {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 0xF];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
 }
 
 std::string Windows1252ToUtf8(std::string_view Bytes) {

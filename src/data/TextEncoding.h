@@ -8,7 +8,9 @@
 
 namespace tevra {
 
-// True when Bytes is well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF).
+// True when Bytes is well-formed UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF):
+// the well-formed byte sequences of the Unicode Standard, Table 3-7. Every reader of the program
+// decides with this one rule, here and in Utf8CharLength.
 bool IsValidUtf8(std::string_view Bytes);
 
 // The same test on bytes that arrive in pieces: a sequence may be split between two pieces.
@@ -20,17 +22,22 @@ class Utf8Validator {
 
  private:
   bool bad_ = false;
-  int need_ = 0;             // continuation bytes still expected
-  int length_ = 0;           // length of the sequence being read
-  std::uint32_t point_ = 0;  // its code point so far
+  int need_ = 0;  // continuation bytes still expected
+  // The range of the next continuation byte (narrower after E0, ED, F0 and F4).
+  unsigned char low_ = 0x80, high_ = 0xBF;
 };
 
 // The length in bytes of the UTF-8 character that starts at Text[i]; 1 for a byte that starts no
-// well-formed sequence, so that any bytes can be walked.
+// well-formed sequence (as IsValidUtf8 decides), so that any bytes can be walked.
 std::size_t Utf8CharLength(std::string_view Text, std::size_t i);
 // The number of characters of Text, counted as Utf8CharLength walks it: what a monospaced column
 // shows of a label.
 std::size_t Utf8CharCount(std::string_view Text);
+
+// A text of a file as a message quotes it: NUL, the other C0 control bytes except the line feed,
+// and DEL become "\xHH", so that no byte cuts the message short or moves its cursor. The rest is
+// kept as it is.
+std::string EscapeControlBytes(std::string_view Text);
 
 // Bytes read as Windows-1252 and written as UTF-8. The five bytes that the code page leaves
 // undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) become the control characters of the same number, as

@@ -103,6 +103,10 @@ struct TImportTable {
 // Every table holds at most this many rows and columns: a data set holds at most 65535 values.
 inline constexpr std::size_t kMaxImportRows = 65535;
 inline constexpr std::size_t kMaxImportColumns = 65535;
+// A statistics file's table holds at most this many cells (about 600 MB as numbers) and this many
+// bytes of texts, however well the file is compressed.
+inline constexpr std::size_t kMaxImportCells = std::size_t{1} << 26;
+inline constexpr std::size_t kMaxImportTextBytes = std::size_t{1} << 30;
 // The longest field of a text table and the longest line before its header, as the ".nts" reader
 // bounds its lines and labels.
 inline constexpr std::size_t kMaxImportFieldBytes = 65536;

@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <readstat.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -19,12 +22,17 @@ namespace tevra {
 
 namespace {
 
+// The longest text taken from the library where nothing narrower is known: more than any label or
+// name that these formats hold.
+constexpr std::size_t kMaxLibraryText = 65536;
+
 // Texts from the library are UTF-8 when it could convert them; a file that lies about its code page
 // can still hand over other bytes, which are then taken as Windows-1252 like the program's own
-// files.
-std::string Utf8Text(const char* text) {
+// files. A text ends at its terminator or after MaxBytes bytes, whichever comes first: the library
+// passes some names and labels straight from the file's bytes, where nothing promises a terminator.
+std::string Utf8Text(const char* text, std::size_t MaxBytes = kMaxLibraryText) {
   if (!text) return std::string();
-  std::string s(text);
+  std::string s(text, ::strnlen(text, MaxBytes));
   return IsValidUtf8(s) ? s : Windows1252ToUtf8(s);
 }
 
@@ -48,6 +56,51 @@ struct LabelSet {
   std::map<std::string, std::string> texts;
 };
 
+// The library reads through these handlers: from bytes in memory, or from a file descriptor.
+struct Source {
+  std::string_view bytes;
+  int fd = -1;
+  std::size_t position = 0;   // in bytes
+  std::size_t fileBytes = 0;  // the size of the whole file
+  const std::function<bool()>* cancelled = nullptr;
+  std::size_t readSinceCheck = 0;
+  bool wasCancelled = false;
+  int readErrno = 0;  // a failure of the system, not of the file's contents
+  // The last buffers that reads filled, newest last: a name or label that the library hands over
+  // from inside one of them ends, at the latest, where the bytes read into it end.
+  struct Filled {
+    std::uintptr_t begin = 0, end = 0;
+  };
+  std::array<Filled, 4> filled{};
+  std::size_t fillCount = 0;
+  std::size_t valuesSinceCheck = 0;
+
+  // Asked after every kCancelValues values as well as after every 64 KiB read: a compressed file
+  // yields many values from few bytes.
+  static constexpr std::size_t kCancelValues = 4096;
+  bool CancelAfterValue() {
+    if (!cancelled || !*cancelled || ++valuesSinceCheck < kCancelValues) return false;
+    valuesSinceCheck = 0;
+    if ((*cancelled)()) wasCancelled = true;
+    return wasCancelled;
+  }
+
+  void Remember(const void* buffer, std::size_t n) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(buffer);
+    filled[fillCount++ % filled.size()] = {begin, begin + n};
+  }
+  // At most MaxBytes, and no further than the end of the newest read that holds Text.
+  std::size_t Bound(const char* Text, std::size_t MaxBytes) const {
+    const auto at = reinterpret_cast<std::uintptr_t>(Text);
+    const std::size_t kept = std::min(fillCount, filled.size());
+    for (std::size_t k = 1; k <= kept; ++k) {
+      const Filled& f = filled[(fillCount - k) % filled.size()];
+      if (at >= f.begin && at < f.end) return std::min<std::size_t>(MaxBytes, f.end - at);
+    }
+    return MaxBytes;
+  }
+};
+
 struct Context {
   TImportTable* table = nullptr;
   std::vector<std::string> labelSetOfColumn;  // the name of each column's value-label set
@@ -56,6 +109,43 @@ struct Context {
   std::string libraryMessage;  // the last message of the library's error handler
   std::string refusal;         // why a handler stopped the reading
   StatFileFormat format = StatFileFormat::Spss;
+  int formatVersion = 0;  // the release of the file's format (a Stata file's 105 .. 119)
+  Source* source = nullptr;
+  std::size_t textBytes = 0;  // of every text cell so far
+
+  // The cells and text bytes that the table would hold, against the bounds of an import table:
+  // counted from the cells themselves, so that a compressed file's few bytes do not hide them.
+  bool Fits(std::size_t rows, std::size_t columns, bool declared) {
+    if (columns != 0 && rows > kMaxImportCells / columns) {
+      refusal = "The file holds " + std::string(declared ? "" : "at least ") +
+                std::to_string(rows) + " cases of " + std::to_string(columns) +
+                " variables: more than the " + std::to_string(kMaxImportCells) +
+                " values that a table can hold!";
+      return false;
+    }
+    if (textBytes > kMaxImportTextBytes) {
+      refusal = "The texts of the file pass " + std::to_string(kMaxImportTextBytes >> 20) +
+                " MiB: more than a table can hold!";
+      return false;
+    }
+    return true;
+  }
+
+  // A name or label of the library's: bounded by the field it comes from in the file's format
+  // (MaxBytes) and by the bytes read, whatever terminator the library did or did not add.
+  std::string Text(const char* text, std::size_t MaxBytes = kMaxLibraryText) const {
+    if (text && source) MaxBytes = source->Bound(text, MaxBytes);
+    return Utf8Text(text, MaxBytes);
+  }
+  // The widths of a Stata file's value-label names: in the variables' list, and before each table.
+  std::size_t LabelListNameBytes() const {
+    if (format != StatFileFormat::Stata) return kMaxLibraryText;
+    return formatVersion < 110 ? 9 : formatVersion < 118 ? 33 : 129;
+  }
+  std::size_t LabelTableNameBytes() const {
+    if (format != StatFileFormat::Stata) return kMaxLibraryText;
+    return formatVersion < 105 ? 12 : formatVersion < 118 ? 33 : 129;
+  }
 
   void GrowTo(std::size_t rows) {
     for (TImportColumn& c : table->Columns) {
@@ -129,7 +219,27 @@ DateKind DateFormat(StatFileFormat file, const char* format, double& scale, doub
 
 int OnMetadata(readstat_metadata_t* metadata, void* ctx) {
   auto& c = *static_cast<Context*>(ctx);
-  c.table->Title = Utf8Text(readstat_get_file_label(metadata));
+  c.formatVersion = readstat_get_file_format_version(metadata);
+  // The declared size, checked before any cell is kept (a count of -1 is unknown). Counts that the
+  // file's bytes could not hold even at zlib's best ratio (1032 : 1) are a damaged header or
+  // another kind of file, which the library then reports: not taken as the file's size.
+  const int rows = readstat_get_row_count(metadata), columns = readstat_get_var_count(metadata);
+  const double cells = static_cast<double>(std::max(rows, 1)) * std::max(columns, 1);
+  if (cells > 1032.0 * static_cast<double>(c.source->fileBytes)) return READSTAT_HANDLER_OK;
+  if (rows > 0 && static_cast<std::size_t>(rows) > kMaxImportRows) {
+    c.refusal = "The file holds " + std::to_string(rows) + " cases, more than " +
+                std::to_string(kMaxImportRows) + ": a data set holds at most 65535 values!";
+    return READSTAT_HANDLER_ABORT;
+  }
+  if (columns > 0 && static_cast<std::size_t>(columns) > kMaxImportColumns) {
+    c.refusal = "The file holds " + std::to_string(columns) + " variables, more than " +
+                std::to_string(kMaxImportColumns) + "!";
+    return READSTAT_HANDLER_ABORT;
+  }
+  if (rows > 0 && columns > 0 &&
+      !c.Fits(static_cast<std::size_t>(rows), static_cast<std::size_t>(columns), true))
+    return READSTAT_HANDLER_ABORT;
+  c.table->Title = c.Text(readstat_get_file_label(metadata));
   return READSTAT_HANDLER_OK;
 }
 
@@ -143,17 +253,19 @@ int OnVariable(int index, readstat_variable_t* variable, const char* valLabels, 
     return READSTAT_HANDLER_ABORT;
   }
   TImportColumn column;
-  column.Name = Utf8Text(readstat_variable_get_name(variable));
-  column.Label = Utf8Text(readstat_variable_get_label(variable));
+  column.Name = c.Text(readstat_variable_get_name(variable), sizeof variable->name);
+  column.Label = c.Text(readstat_variable_get_label(variable), sizeof variable->label);
   column.Numeric = readstat_variable_get_type_class(variable) == READSTAT_TYPE_CLASS_NUMERIC;
   column.StringVariable = !column.Numeric;
   double scale = 1.0, shift = 0.0;
   if (column.Numeric)
-    column.Dates = DateFormat(c.format, readstat_variable_get_format(variable), scale, shift);
+    column.Dates = DateFormat(
+        c.format, c.Text(readstat_variable_get_format(variable), sizeof variable->format).c_str(),
+        scale, shift);
   c.dateScale.push_back(scale);
   c.dateShift.push_back(shift);
   columns.push_back(std::move(column));
-  c.labelSetOfColumn.push_back(valLabels ? valLabels : "");
+  c.labelSetOfColumn.push_back(c.Text(valLabels, c.LabelListNameBytes()));
   return READSTAT_HANDLER_OK;
 }
 
@@ -169,7 +281,11 @@ int OnValue(int obsIndex, readstat_variable_t* variable, readstat_value_t value,
     return READSTAT_HANDLER_ABORT;
   }
   if (row + 1 < c.table->RowCount) return READSTAT_HANDLER_ABORT;  // the cases come in order
-  if (row >= c.table->RowCount) c.GrowTo(row + 1);
+  if (c.source->CancelAfterValue()) return READSTAT_HANDLER_ABORT;
+  if (row >= c.table->RowCount) {
+    if (!c.Fits(row + 1, c.table->Columns.size(), false)) return READSTAT_HANDLER_ABORT;
+    c.GrowTo(row + 1);
+  }
   const auto col = static_cast<std::size_t>(index);
   TImportColumn& column = c.table->Columns[col];
   if (readstat_value_is_missing(value, variable)) return READSTAT_HANDLER_OK;  // already Missing
@@ -177,7 +293,9 @@ int OnValue(int obsIndex, readstat_variable_t* variable, readstat_value_t value,
     if (column.Numeric) return READSTAT_HANDLER_ABORT;
     const char* text = readstat_string_value(value);
     if (!text || !*text) return READSTAT_HANDLER_OK;
-    const std::string utf8 = Utf8Text(text);
+    const std::string utf8 = c.Text(text);
+    c.textBytes += utf8.size();
+    if (!c.Fits(row + 1, c.table->Columns.size(), false)) return READSTAT_HANDLER_ABORT;
     column.Texts.SetLast(utf8);
     // A string variable holding numbers can still serve as a measurement when named.
     double number = 0.0;
@@ -200,13 +318,12 @@ int OnValueLabel(const char* setName, readstat_value_t value, const char* label,
   if (!setName || readstat_value_is_system_missing(value) ||
       readstat_value_is_tagged_missing(value))
     return READSTAT_HANDLER_OK;
-  LabelSet& set = c.labelSets[setName];
+  LabelSet& set = c.labelSets[c.Text(setName, c.LabelTableNameBytes())];
   if (readstat_value_type_class(value) == READSTAT_TYPE_CLASS_STRING) {
-    if (const char* text = readstat_string_value(value))
-      set.texts[Utf8Text(text)] = Utf8Text(label);
+    if (const char* text = readstat_string_value(value)) set.texts[c.Text(text)] = c.Text(label);
   } else {
     const double number = NumberOf(value);
-    if (std::isfinite(number)) set.numbers[number] = Utf8Text(label);
+    if (std::isfinite(number)) set.numbers[number] = c.Text(label);
   }
   return READSTAT_HANDLER_OK;
 }
@@ -218,17 +335,6 @@ void OnError(const char* message, void* ctx) {
          (c.libraryMessage.back() == '\n' || c.libraryMessage.back() == ' '))
     c.libraryMessage.pop_back();
 }
-
-// The library reads through these handlers: from bytes in memory, or from a file descriptor.
-struct Source {
-  std::string_view bytes;
-  int fd = -1;
-  std::size_t position = 0;  // in bytes
-  const std::function<bool()>* cancelled = nullptr;
-  std::size_t readSinceCheck = 0;
-  bool wasCancelled = false;
-  int readErrno = 0;  // a failure of the system, not of the file's contents
-};
 
 int OpenSource(const char*, void*) {
   return 0;
@@ -277,10 +383,12 @@ ssize_t ReadSource(void* buffer, std::size_t count, void* io) {
       if (n == 0) break;
       done += static_cast<std::size_t>(n);
     }
+    f.Remember(buffer, done);
     return static_cast<ssize_t>(done);
   }
   const std::size_t n = std::min(count, f.bytes.size() - f.position);
   if (n > 0) std::memcpy(buffer, f.bytes.data() + f.position, n);
+  f.Remember(buffer, n);
   f.position += n;
   return static_cast<ssize_t>(n);
 }
@@ -321,6 +429,7 @@ bool Read(Source& file, StatFileFormat Format, TImportTable& Table, std::string&
   Context context;
   context.table = &Table;
   context.format = Format;
+  context.source = &file;
   readstat_error_t status = READSTAT_OK;
   switch (Format) {
     case StatFileFormat::Spss:
@@ -387,6 +496,7 @@ bool IsEmpty(Source& file) {
 bool ReadStatFileTable(std::string_view Bytes, StatFileFormat Format, TImportTable& Table,
                        std::string& Error) {
   Source file{Bytes};
+  file.fileBytes = Bytes.size();
   if (Bytes.empty()) {
     Table = TImportTable();
     Error = std::string("The file is empty: it holds no ") + FormatName(Format) + " data!";
@@ -406,6 +516,9 @@ bool ReadStatFile(const std::string& FileName, StatFileFormat Format, TImportTab
     return false;
   }
   file.cancelled = &Cancelled;
+  struct stat status {};
+  if (::fstat(file.fd, &status) == 0 && status.st_size > 0)
+    file.fileBytes = static_cast<std::size_t>(status.st_size);
   bool ok = false;
   if (IsEmpty(file))
     Error = std::string("The file is empty: it holds no ") + FormatName(Format) + " data!";

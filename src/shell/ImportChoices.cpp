@@ -89,7 +89,7 @@ void TImportChoices::Store(const QStringList& listed) const {
   }
   if (kept.empty() && !QFileInfo::exists(iniFile_)) return;
   TIniFile ini(iniFile_.toStdString());
-  for (const std::string& section : ini.ReadSections()) ini.EraseSection(section);
+  ini.EraseSections();
   for (std::size_t i = 0; i < kept.size(); ++i)
     ini.WriteSection("File" + std::to_string(i + 1), SectionOf(kept[i].first, *kept[i].second));
   ini.UpdateFile();

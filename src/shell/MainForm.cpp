@@ -26,6 +26,7 @@
 #include "shell/Icons.h"
 #include "shell/ImportChoices.h"
 #include "shell/MessageBoxes.h"
+#include "shell/NativePath.h"
 #include "shell/QtUserInterface.h"
 #include "shell/RecentFiles.h"
 #include "shell/ReportForm.h"
@@ -47,7 +48,7 @@ QStringList LocalFiles(const QMimeData* mime) {
   if (!mime || !mime->hasUrls()) return paths;
   for (const QUrl& url : mime->urls()) {
     if (!url.isLocalFile()) return {};
-    paths.append(url.toLocalFile());
+    paths.append(PathOfLocalUrl(url));  // the name's bytes, also when they are not UTF-8
   }
   return paths;
 }

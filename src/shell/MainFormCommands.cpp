@@ -22,6 +22,7 @@
 #include "shell/ImportDialog.h"
 #include "shell/MainForm.h"
 #include "shell/MessageBoxes.h"
+#include "shell/NativePath.h"
 #include "shell/PriorsDialog.h"
 #include "shell/QtUserInterface.h"
 #include "shell/RandomizationCountBox.h"
@@ -43,7 +44,7 @@ bool TMainForm::ChooseImport(const QString& path, TImportTable& table, TImportOp
   bool loaded = false;
   {
     TBusyCursor busy;
-    loaded = LoadImportTable(path.toStdString(), table, error);
+    loaded = LoadImportTable(NativePath(path), table, error);
   }
   if (!loaded) {
     // Refused as the reader refuses a file: its message, then "File error"; what is open stays.
@@ -58,22 +59,22 @@ bool TMainForm::ChooseImport(const QString& path, TImportTable& table, TImportOp
 }
 
 bool TMainForm::OpenData(const QString& path, bool addToList) {
-  const QString absolutePath = QString::fromStdString(AbsoluteDataPath(path.toStdString()));
-  const bool imported = DataFileKindOf(absolutePath.toStdString()) != DataFileKind::Nts;
+  const QString absolutePath = PathFromNative(AbsoluteDataPath(NativePath(path)));
+  const bool imported = DataFileKindOf(NativePath(absolutePath)) != DataFileKind::Nts;
   TImportOptions import;
   TImportTable table;  // read once, for the dialog and the data set
   if (imported && !ChooseImport(absolutePath, table, import)) return false;
-  const OpenResult result = imported
-                                ? OpenImportedTable(state_, absolutePath.toStdString(), table,
-                                                    import, *ui_, [this] { UpdateCommandState(); })
-                                : OpenDataFile(state_, absolutePath.toStdString(), *ui_,
-                                               [this] { UpdateCommandState(); });
+  const OpenResult result =
+      imported
+          ? OpenImportedTable(state_, NativePath(absolutePath), table, import, *ui_,
+                              [this] { UpdateCommandState(); })
+          : OpenDataFile(state_, NativePath(absolutePath), *ui_, [this] { UpdateCommandState(); });
   RestoreCursor();
   if (result != OpenResult::Opened) {
     UpdateCommandState();
     return false;
   }
-  const QString absolute = QString::fromStdString(state_.FileName);
+  const QString absolute = PathFromNative(state_.FileName);
   if (addToList) RecentFiles_->Add(absolute);
   if (imported) ImportChoices_->Set(absolute, import, RecentFiles_->Entries());
   ShowFileName(absolute);
@@ -133,7 +134,7 @@ void TMainForm::DroppedFiles(const QStringList& paths) {
                    QStringLiteral("Hey! Only one file at a time..."), QMessageBox::Ok);
     return;
   }
-  const QString path = QString::fromStdString(AbsoluteDataPath(paths.first().toStdString()));
+  const QString path = PathFromNative(AbsoluteDataPath(NativePath(paths.first())));
   // The dropped file becomes the current data file's name, as if chosen in the dialog.
   OpenDialog_->selectFile(path);
   OpenData(path, true);
@@ -145,7 +146,7 @@ void TMainForm::OpenFileAtStart(const QString& path) {
 
 void TMainForm::RecentFilesMRUItemClick(const QString& fileName) {
   if (Busy()) return;
-  if (!QFileInfo(fileName).isFile()) {
+  if (!IsNativeFile(fileName)) {
     PlaySystemSound(SystemSound::Error);
     ShowMessageBox(this, QMessageBox::Critical,
                    QStringLiteral("File \"%1\" not found!").arg(fileName), QMessageBox::Ok);

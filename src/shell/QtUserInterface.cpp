@@ -7,13 +7,15 @@
 #include <QTime>
 #include <algorithm>
 
+#include "data/TextEncoding.h"
 #include "shell/MessageBoxes.h"
 
 namespace tevra::shell {
 
 namespace {
+// Control bytes of a quoted file are shown escaped: a NUL would end the box's text.
 QString Q(const std::string& text) {
-  return QString::fromStdString(text);
+  return QString::fromStdString(EscapeControlBytes(text));
 }
 }  // namespace
 

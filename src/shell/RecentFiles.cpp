@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/IniFile.h"
+#include "shell/NativePath.h"
 
 namespace tevra::shell {
 
@@ -53,7 +54,7 @@ void TRecentFiles::Load() {
   if (!iniFile_.isEmpty()) {
     const TIniFile ini(iniFile_.toStdString());
     for (const auto& [key, value] : ini.ReadSectionValues(kSection)) {
-      const QString path = QString::fromStdString(value);
+      const QString path = PathFromNative(value);
       if (path.isEmpty() || entries_.contains(path)) continue;
       entries_.append(path);
       if (entries_.size() == kMaximum) break;
@@ -69,7 +70,7 @@ void TRecentFiles::Store() const {
   if (entries_.isEmpty() && !QFileInfo::exists(iniFile_)) return;
   std::vector<TIniFile::TKeyValue> values;
   for (int i = 0; i < entries_.size(); ++i)
-    values.emplace_back("F" + std::to_string(i), entries_[i].toStdString());
+    values.emplace_back("F" + std::to_string(i), NativePath(entries_[i]));
   if (values.empty())
     ini.EraseSection(kSection);
   else

@@ -165,6 +165,8 @@ TEST(DataReader, RefusalsSayWhere) {
            "...\""},
       {"1 2 2 0\r\n1 5\r\n2 abc\r\n",
        "File error!\nRow 2 (OBJ2), column 2 (VAR2): \"abc\" is not a number."},
+      {std::string("1 0 2 0 \0\x7F", 10) + rows,
+       "Invalid row specification in file!\nLine 1, the header: \"1 0 2 0 \\x00\\x7F\""},
       {"1 2L 2L 0\r\nA B\r\nG X\r\nx 5\r\n2 7\r\n",
        "File error!\nRow 1 (A), column 1 (G): \"x\" is not a number."},
       // A label in Windows-1252 is shown as such; a long token is cut.
@@ -208,6 +210,9 @@ TEST(DataReader, BadCountFieldThrowsTheConversionError) {
       {"1", "'' is not a valid integer value"},
       {"1 L 2 0", "'' is not a valid integer value"},
       {"1 2 + 0", "'+' is not a valid integer value"},
+      // Control bytes are shown escaped: a NUL cut the message to "'3".
+      {std::string("1 3\0 2 0", 8), "'3\\x00' is not a valid integer value"},
+      {"1 3\x1B[2J 2 0", "'3\\x1B[2J' is not a valid integer value"},
   };
   for (const auto& c : cases) {
     TDataSet d;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "ScopedTmpfs.h"
@@ -142,4 +144,82 @@ TEST(IniFile, SaveOnAFullDiskKeepsTheOldFile) {
 }
 
 }  // namespace
+}  // namespace tevra
+
+namespace tevra {
+namespace {
+
+// Sections as the import choices keep them: a path, a variable count and the variables.
+std::string ManySections(int count) {
+  std::string text = "; kept before the sections\n";
+  for (int i = 1; i <= count; ++i) {
+    const std::string n = std::to_string(i);
+    text += "[File" + n + "]\nPath=/data/f" + n + ".csv\nVariables=2\nVariable1=a" + n +
+            "\nvariable1=not the first\nVariable2=b\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+// 10^5 sections read and looked up as the program's start does it, in linear time: with a search
+// of every section for every name this took minutes, beyond the test's time limit.
+TEST(IniFile, HundredThousandSectionsAreIndexed) {
+  constexpr int kCount = 100000;
+  TIniFile ini(WriteTempFile("many.ini", ManySections(kCount)));
+  const std::vector<std::string> sections = ini.ReadSections();
+  ASSERT_EQ(sections.size(), static_cast<std::size_t>(kCount));
+  for (int i = 0; i < kCount; ++i) {
+    const std::string& s = sections[static_cast<std::size_t>(i)];
+    ASSERT_EQ(ini.ReadString(s, "PATH", ""), "/data/f" + std::to_string(i + 1) + ".csv");
+    ASSERT_EQ(ini.ReadString(s, "variable1", ""), "a" + std::to_string(i + 1));
+    ASSERT_TRUE(ini.ValueExists(s, "Variable2"));
+  }
+  EXPECT_EQ(ini.ReadSection("file77"),
+            (std::vector<std::string>{"Path", "Variables", "Variable1", "Variable2"}));
+  // Changes are seen through the indexes, and erasing every section keeps the leading comment.
+  ini.WriteString("FILE5", "Variables", "3");
+  ini.WriteString("FILE5", "Variable3", "c");
+  ini.WriteString("New", "K", "v");
+  EXPECT_EQ(ini.ReadString("file5", "variable3", ""), "c");
+  EXPECT_EQ(ini.ReadString("new", "k", ""), "v");
+  ini.EraseSection("File1");
+  EXPECT_FALSE(ini.SectionExists("file1"));
+  EXPECT_EQ(ini.ReadSections().size(), static_cast<std::size_t>(kCount));
+  ini.EraseSections();
+  EXPECT_TRUE(ini.ReadSections().empty());
+  EXPECT_EQ(ini.Text(), "; kept before the sections\n");
+}
+
+// Only a regular file of a bounded size is read: a link to /dev/zero or to a named pipe reads as
+// empty at once (it was read until memory ran out, or waited for a writer), and a file above the
+// bound too, which a save then leaves as it is.
+TEST(IniFile, OnlyRegularFilesOfBoundedSizeAreRead) {
+  const std::string dir = std::filesystem::path(WriteTempFile("probe", "")).parent_path();
+  const std::string zero = dir + "/zero.ini", pipe = dir + "/pipe", big = dir + "/big.ini";
+  std::filesystem::create_symlink("/dev/zero", zero);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::filesystem::create_symlink(pipe, dir + "/pipe.ini");
+  const std::string header = "[S]\nK=v\n";
+  WriteTempFile("big.ini", header);
+  std::filesystem::resize_file(big, kMaxIniFileBytes + 1);  // sparse: no disk space taken
+  for (const std::string& path : {zero, dir + "/pipe.ini", big}) {
+    TIniFile ini(path);
+    EXPECT_TRUE(ini.ReadSections().empty()) << path;
+  }
+  TIniFile ini(big);
+  ini.WriteString("S", "K", "w");
+  try {
+    ini.UpdateFile();
+    ADD_FAILURE() << "saved over a file that was not read";
+  } catch (const EIniFileError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot save settings file \"" + big + "\". File too large");
+  }
+  EXPECT_EQ(std::filesystem::file_size(big), kMaxIniFileBytes + 1);
+  std::ifstream in(big, std::ios::binary);
+  std::string start(header.size(), '\0');
+  in.read(start.data(), static_cast<std::streamsize>(start.size()));
+  EXPECT_EQ(start, header);
+}
+
 }  // namespace tevra

@@ -1,6 +1,8 @@
 // TOutputFile: a file is written whole or not at all.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
@@ -139,4 +141,85 @@ TEST(OutputFile, ReadOnlyFolderIsRefusedWithItsReason) {
   EXPECT_EQ(WriteWholeFile(path, "x"),
             "Cannot create file \"" + path + "\". Read-only file system");
   EXPECT_TRUE(fs::is_empty(disk.Path()));
+}
+
+// A write-protected file in a writable folder keeps its bytes; the refusal gives the system's
+// reason. Root may write any file (as cp does), so as root the save is tried by a child process
+// that has become the unprivileged user "nobody", in a folder that everyone may write.
+TEST(OutputFile, WriteProtectedFileIsRefusedWithItsReason) {
+  std::string dir = (fs::temp_directory_path() / "tevra-protected-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+  const std::string path = dir + "/kept.txt";
+  ASSERT_EQ(WriteWholeFile(path, "old"), "");
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  const auto attempt = [&] {
+    return WriteWholeFile(path, "new") == "Cannot create file \"" + path + "\". Permission denied";
+  };
+  if (::geteuid() != 0) {
+    EXPECT_TRUE(attempt());
+  } else {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const bool unprivileged = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+      ::_exit(!unprivileged ? 2 : attempt() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  EXPECT_EQ(ReadBytes(path), "old");
+  EXPECT_EQ(Names(dir), std::set<std::string>{"kept.txt"});
+  fs::remove_all(dir);
+}
+
+// A process ended by SIGTERM or SIGHUP in the middle of a write removes its temporary file first,
+// and the old file keeps its bytes; the signal still ends the process.
+TEST(OutputFile, EndingSignalsRemoveTheTemporaryFile) {
+  for (const int signalNumber : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signalNumber);
+    const std::string dir = NewFolder("signal" + std::to_string(signalNumber));
+    const std::string path = dir + "/out.txt";
+    ASSERT_EQ(WriteWholeFile(path, "old"), "");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      InstallTemporaryFileCleanup();
+      TOutputFile file(path);
+      const bool written = file.Create() && file.Write(kBig);
+      if (written && Names(dir).size() == 2) ::raise(signalNumber);
+      ::_exit(1);  // not reached when the signal ends the process
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), signalNumber);
+    EXPECT_EQ(Names(dir), std::set<std::string>{"out.txt"});
+    EXPECT_EQ(ReadBytes(path), "old");
+  }
+}
+
+// A write cancelled before its file takes the target's place (Ctrl+C in the batch tool) fails, so
+// that it is never taken for a success, and leaves the target as it was.
+TEST(OutputFile, CancelledWriteFailsAndKeepsTheTarget) {
+  static bool cancel = false;
+  SetOutputCancelCheck([] { return cancel; });
+  const std::string dir = NewFolder("cancel");
+  const std::string path = dir + "/out.txt";
+  ASSERT_EQ(WriteWholeFile(path, "old"), "");
+  // Cancelled while blocks are written, and once all bytes are in the buffer.
+  for (const std::string& bytes : {kBig, std::string("x")}) {
+    cancel = false;
+    TOutputFile file(path);
+    ASSERT_TRUE(file.Create());
+    cancel = true;
+    EXPECT_FALSE(file.Write(bytes) && file.Close());
+    EXPECT_EQ(file.ErrorText(), "Cannot write file \"" + path + "\". Operation canceled");
+  }
+  SetOutputCancelCheck(nullptr);
+  EXPECT_EQ(ReadBytes(path), "old");
+  EXPECT_EQ(Names(dir), std::set<std::string>{"out.txt"});
+  EXPECT_EQ(WriteWholeFile(path, "new"), "");
 }

@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 #include "data/DataReader.h"
+#include "data/TextEncoding.h"
 #include "import/DataImport.h"
 #include "import/NtsWriter.h"
 
@@ -118,4 +119,25 @@ TEST(NtsWriter, ImportedFixturesReadBack) {
   std::string error;
   EXPECT_FALSE(WriteNtsFile(MakeDataSet("", {"a"}, {"G"}, {{1}}), "/nonexistent/x.nts", error));
   EXPECT_EQ(error, "Cannot create file \"/nonexistent/x.nts\". No such file or directory");
+}
+
+// Row labels of a text table with malformed UTF-8 (a lead byte beyond U+10FFFF, an overlong form,
+// a surrogate) among well-formed ones: the table and the ".nts" reader judge them by the same rule,
+// so the converted file reads back with the same labels.
+TEST(NtsWriter, MalformedUtf8LabelsReadBackUnchanged) {
+  for (const char* bad : {"\xF5\x80\x80\x80", "\xF7\xBF\xBF\xBF", "\xC0\xAF", "\xE0\x80\xAF",
+                          "\xF0\x80\x80\xAF", "\xED\xA0\x80", "\xED\xBF\xBF"}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(bad)));
+    const std::string path =
+        test::WriteTempFile("labels.csv", std::string("id,g,x\na") + bad +
+                                              "b,1,1\n\xC3\xA9t\xC3\xA9,2,2\nc,1,3\nd,2,4\n");
+    TImportOptions o;
+    o.GroupColumn = "g";
+    o.LabelColumn = "id";
+    test::FakeUserInterface ui;
+    TDataSet d;
+    ASSERT_TRUE(ImportDataFile(d, path, o, ui)) << testing::PrintToString(ui.events);
+    for (const std::string& label : d.ObjectLabels) EXPECT_TRUE(IsValidUtf8(label)) << label;
+    ExpectReadsBack(d);
+  }
 }

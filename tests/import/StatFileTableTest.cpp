@@ -1,7 +1,9 @@
 // SPSS, Stata and SAS files through ReadStat, against the fixtures that the readstat tool wrote
 // (tests/fixtures/import/make-fixtures.sh) from the text tables beside them.
 #include <gtest/gtest.h>
+#include <readstat.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,32 @@ TImportTable ReadCsv(const std::string& path) {
   std::string error;
   EXPECT_TRUE(ReadCsvTable(test::ReadBytes(path), t, error)) << error;
   return t;
+}
+
+// An SPSS file of numeric variables v0, v1, ... holding zeros, declaring declaredRows cases and
+// holding rows of them; compressed with zlib (.zsav) when asked. A file that holds fewer cases than
+// it declares ends after its last case.
+std::string SavOfZeros(int columns, long declaredRows, long rows, bool zsav) {
+  std::string bytes;
+  readstat_writer_t* w = readstat_writer_init();
+  readstat_set_data_writer(w, [](const void* data, size_t len, void* ctx) -> ssize_t {
+    static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), len);
+    return static_cast<ssize_t>(len);
+  });
+  if (zsav) readstat_writer_set_compression(w, READSTAT_COMPRESS_BINARY);
+  std::vector<readstat_variable_t*> variables;
+  for (int c = 0; c < columns; ++c)
+    variables.push_back(
+        readstat_add_variable(w, ("v" + std::to_string(c)).c_str(), READSTAT_TYPE_DOUBLE, 0));
+  EXPECT_EQ(readstat_begin_writing_sav(w, &bytes, declaredRows), READSTAT_OK);
+  for (long r = 0; r < rows; ++r) {
+    readstat_begin_row(w);
+    for (readstat_variable_t* v : variables) readstat_insert_double_value(w, v, 0.0);
+    readstat_end_row(w);
+  }
+  readstat_end_writing(w);
+  readstat_writer_free(w);
+  return bytes;
 }
 
 }  // namespace
@@ -149,4 +177,64 @@ TEST(StatFileTable, LibraryMessagesAreCarriedThrough) {
   EXPECT_FALSE(
       ReadStatFileTable(test::ReadBytes(kFixtures + "plants.dta"), StatFileFormat::Sas, t, error));
   EXPECT_EQ(error.rfind("Cannot read the SAS file: ", 0), 0u) << error;
+}
+
+// A Stata 105 file (make-unterminated-names.py) whose last value-label name in the variables' list
+// fills its 9 bytes, whose second label table's name fills all its 33 and whose last label of each
+// table ends the table, none of them followed by a NUL: each is read no further than its field, and
+// the labels of the terminated name still reach their column.
+TEST(StatFileTable, UnterminatedStataNamesAreReadWithinTheirFields) {
+  const TImportTable t = ReadOk(kFixtures + "unterminated-names.dta", StatFileFormat::Stata);
+  ASSERT_EQ(t.Columns.size(), 2u);
+  EXPECT_EQ(t.Title, "crafted");
+  EXPECT_EQ(t.Columns[0].NumberLabels, (std::map<double, std::string>{{1, "one"}, {2, "two"}}));
+  EXPECT_FALSE(t.Columns[1].HasValueLabels());
+}
+
+// The size a file declares is checked before any cell is kept: a small compressed file of 30000
+// cases of 4000 variables (1.2e8 values) is refused at once, with the counts that it declares.
+TEST(StatFileTable, DeclaredSizeIsCheckedBeforeTheTableIsBuilt) {
+  const struct {
+    int columns;
+    long rows;
+    const char* error;
+  } cases[] = {
+      {4000, 30000,
+       "The file holds 30000 cases of 4000 variables: more than the 67108864 values that a table "
+       "can hold!"},
+      {2, 70000,
+       "The file holds 70000 cases, more than 65535: a data set holds at most 65535 values!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error);
+    TImportTable t;
+    std::string error;
+    EXPECT_FALSE(
+        ReadStatFileTable(SavOfZeros(c.columns, c.rows, 1, true), StatFileFormat::Spss, t, error));
+    EXPECT_EQ(error, c.error);
+    EXPECT_TRUE(t.Columns.empty());
+  }
+}
+
+// Cancel is asked while values arrive, not only while bytes are read: 80000 values of a .zsav
+// come from fewer bytes than the 64 KiB after which a read asks.
+TEST(StatFileTable, CancelActsWhileACompressedFileYieldsValues) {
+  const std::string bytes = SavOfZeros(4, 20000, 20000, true);
+  ASSERT_LT(bytes.size(), 64u * 1024);
+  const std::string path = test::WriteTempFile("zeros.zsav", bytes);
+  TImportTable t;
+  std::string error;
+  bool cancelled = false;
+  int asked = 0;
+  EXPECT_FALSE(ReadStatFile(
+      path, StatFileFormat::Spss, t, error, [&] { return ++asked > 1; }, cancelled));
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(error, "");
+  EXPECT_TRUE(t.Columns.empty());
+  // Never cancelled, the same file is read whole.
+  EXPECT_TRUE(ReadStatFile(
+      path, StatFileFormat::Spss, t, error, [] { return false; }, cancelled))
+      << error;
+  EXPECT_EQ(t.RowCount, 20000u);
 }
