@@ -10,8 +10,9 @@ namespace {
 
 void WriteDescriptiveTable(TReportText& report, const TComparisonResult& r,
                            const TGroupSummary& g) {
-  report.AddLine("Basic statistics for variables in " + r.GroupLabel + " " +
-                 std::to_string(g.Group) + " (N = " + std::to_string(g.N) + ")");
+  report.AddLine("Basic statistics for variables in " +
+                 GroupHeading(r.GroupLabel, r.GroupNames, g.Group) +
+                 " (N = " + std::to_string(g.N) + ")");
   report.AddLine("");
   report.AddLine("Variable                      Mean    Std. Dev.   Minimum    Maximum");
   report.AddLine("-------------------------    ------   ---------   -------    -------");

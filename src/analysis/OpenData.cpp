@@ -1,7 +1,10 @@
 #include "analysis/OpenData.h"
 
+#include <cctype>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 
 #include "data/DataReader.h"
 #include "data/Sha256.h"
@@ -38,6 +41,24 @@ std::string AbsoluteDataPath(const std::string& path) {
 
 namespace {
 
+// A file of another kind than the program reads, which the reader of ".nts" files would take for
+// text and quote in its message: a regular file with an extension other than .nts whose first
+// block holds a NUL byte or begins like a ZIP archive (.xlsx, .ods, .docx) or an OLE compound
+// file (.xls, .doc). Devices and pipes are left to the reader: looking would consume them.
+bool IsUnreadableKind(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::error_code ec;
+  if (extension.empty() || extension == ".nts" || !std::filesystem::is_regular_file(path, ec))
+    return false;
+  std::ifstream in(path, std::ios::binary);
+  char block[4096];
+  in.read(block, sizeof block);
+  const std::string_view head(block, static_cast<std::size_t>(in.gcount()));
+  return head.find('\0') != std::string_view::npos || head.rfind("PK\x03\x04", 0) == 0 ||
+         head.rfind("\xD0\xCF\x11\xE0", 0) == 0;
+}
+
 // The new data set takes the place of the old one, whose flags and series go with it.
 void Replace(TMainState& state, TDataSet&& data, const std::string& absolutePath,
              const std::function<void()>& flagsCleared) {
@@ -55,6 +76,14 @@ OpenResult OpenDataFile(TMainState& state, const std::string& path, UserInterfac
   const std::string absolute = AbsoluteDataPath(path);
   // Read aside: a refused or cancelled file must not cost the user the data set and the results
   // that are open.
+  if (DataFileKindOf(absolute) == DataFileKind::Nts && IsUnreadableKind(absolute)) {
+    ErrorMessage(ui,
+                 "This kind of file is not read; save it as CSV (comma-separated values) and "
+                 "open that: \"" +
+                     std::filesystem::path(absolute).filename().string() + "\".");
+    ErrorMessage(ui, "File error");
+    return OpenResult::Refused;
+  }
   TDataSet data;
   bool read = false;
   TReadStatus status;
