@@ -86,6 +86,48 @@ std::string TAnalysisRequest::ToCommand() const {
   return out;
 }
 
+std::vector<std::string> RunInformationLines(const TAnalysisRequest& r) {
+  std::vector<std::string> lines;
+  lines.push_back(std::string("Program: ") + ProgramName() + " " + ProgramVersion());
+  lines.push_back("Date: " + (r.Date.empty() ? UtcTimestampNow() : r.Date));
+  lines.push_back("Data file: " + r.DataFile);
+  lines.push_back("SHA-256: " + (r.DataSha256.empty() ? std::string("-") : r.DataSha256));
+  if (r.Imported) {
+    std::string import;
+    const TImportOptions& o = r.Import;
+    if (!o.GroupColumn.empty()) import += "group column " + o.GroupColumn + "; ";
+    if (o.GroupValues.size() == 2)
+      import += "groups " + o.GroupValues[0] + " and " + o.GroupValues[1] + "; ";
+    import += !o.LabelColumn.empty() ? "labels from " + o.LabelColumn
+              : o.ProposeLabels      ? std::string("labels proposed")
+                                     : std::string("rows numbered");
+    if (!o.Variables.empty()) {
+      import += "; variables ";
+      for (std::size_t i = 0; i < o.Variables.size(); ++i)
+        import += (i ? ", " : "") + o.Variables[i];
+    }
+    if (o.DropIncomplete)
+      import += "; incomplete rows left out (" + std::to_string(r.DroppedRows) + ")";
+    lines.push_back("Import: " + import);
+  }
+  if (r.Compared) {
+    lines.push_back("Randomizations: " + std::to_string(r.R));
+    lines.push_back("Seed: " + std::to_string(r.Seed) +
+                    (r.SeedSource == TSeedSource::Given ? " (given)" : " (from the clock)"));
+    lines.push_back("Generator: " + GeneratorDescription(r.Generator));
+  }
+  std::string options = r.Further.Enabled ? "further results" : "classic results";
+  if (r.Further.Enabled) {
+    options += r.Further.PriorKind == TPriorKind::Equal          ? "; equal priors"
+               : r.Further.PriorKind == TPriorKind::Proportional ? "; priors proportional"
+                                                                 : "; priors given";
+    options += "; exact test limit " + std::to_string(r.Further.ExactLimit);
+  }
+  lines.push_back("Options: " + options);
+  if (!r.DataFile.empty()) lines.push_back("Command: " + r.ToCommand());
+  return lines;
+}
+
 std::string ShellQuote(const std::string& word) {
   bool plain = !word.empty();
   for (const char c : word) {

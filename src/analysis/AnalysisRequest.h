@@ -43,6 +43,10 @@ struct TAnalysisRequest {
   std::string ToCommand() const;
 };
 
+// The run as lines "Name: value": program, date, data file, SHA-256, import, randomizations, seed
+// and its source, generator, options and, when a file was opened, the command last.
+std::vector<std::string> RunInformationLines(const TAnalysisRequest& request);
+
 // `word` as a POSIX shell reads it back unchanged: as it is when it holds only letters, digits and
 // "_@%+=:,./-", else in single quotes (a single quote inside written '\'').
 std::string ShellQuote(const std::string& word);

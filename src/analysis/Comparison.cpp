@@ -226,6 +226,7 @@ TComparisonResult BeginComparison(TMainState& state, UserInterface& ui,
   state.RandomizationCount = request.R;
   state.FurtherComparison.reset();
   state.FurtherDiscriminant.reset();
+  state.NewCases.reset();
   // Series of an earlier run are about to be replaced; until this run has filled new ones there
   // are none of the new count (the plot and save commands ask RandomizedSeriesUsable).
   if (request.R != 0) {
@@ -321,7 +322,8 @@ CommandResult FinishComparison(TMainState& state, UserInterface& ui, TComparison
       further.ExactLimit = state.Further.ExactLimit;
     }
     further.Robust = ComputeRobustComparison(state.Data, result, further.BoxM, robust);
-    WriteFurtherComparisonReport(state.Report, further);
+    // The further section states first how the run was made, so that it can be repeated.
+    WriteFurtherComparisonReport(state.Report, further, RunInformationLines(state.Request));
     WriteRobustComparisonReport(state.Report, further.Robust);
     state.FurtherComparison = std::move(further);
   }

@@ -162,6 +162,7 @@ CommandResult RunDiscriminantAnalysis(TMainState& state, UserInterface& ui) {
     // The further section follows the classic lines, also after a fault of theirs (a group of one
     // stops the frequency classes, but its leave-one-out row says why it is not classifiable).
     state.FurtherDiscriminant.reset();
+    state.NewCases.reset();
     if (state.Further.Enabled) {
       state.FurtherDiscriminant =
           ComputeFurtherDiscriminant(state.Data, state.Further, state.Comparison.Lambda);

@@ -123,10 +123,16 @@ TFurtherDiscriminant ComputeFurtherDiscriminant(const TDataSet& data,
   return f;
 }
 
-void WriteFurtherComparisonReport(TReportText& report, const TFurtherComparison& f) {
+void WriteFurtherComparisonReport(TReportText& report, const TFurtherComparison& f,
+                                  const std::vector<std::string>& runLines) {
   report.AddLine("");
   report.AddLine("Further results");
   report.AddLine("");
+  if (!runLines.empty()) {
+    report.AddLine("Run");
+    for (const std::string& line : runLines) report.AddLine(line);
+    report.AddLine("");
+  }
   report.AddLine("Box's M test of equal covariance matrices");
   if (!f.BoxM.Error.empty()) {
     report.AddLine("Not computed: " + f.BoxM.Error);

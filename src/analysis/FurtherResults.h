@@ -90,8 +90,10 @@ TFurtherDiscriminant ComputeFurtherDiscriminant(const TDataSet& data,
                                                 const TFurtherOptions& options,
                                                 double comparisonLambda);
 
-// The further sections' lines.
-void WriteFurtherComparisonReport(TReportText& report, const TFurtherComparison& further);
+// The further sections' lines; the comparison's opens with `runLines` (the run information) under
+// "Run" when given.
+void WriteFurtherComparisonReport(TReportText& report, const TFurtherComparison& f,
+                                  const std::vector<std::string>& runLines = {});
 void WriteFurtherDiscriminantReport(TReportText& report, const TFurtherDiscriminant& further);
 
 }  // namespace tevra

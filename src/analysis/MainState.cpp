@@ -11,6 +11,7 @@ void TMainState::BeginFileOpen() {
   LambdaSeries.reset();
   FurtherComparison.reset();
   FurtherDiscriminant.reset();
+  NewCases.reset();
   Request = TAnalysisRequest();
 }
 
@@ -33,6 +34,9 @@ TCommandState UpdateCommandState(const TMainState& state, bool recentFilesListHa
   c.Posteriors = c.Scores && state.FurtherDiscriminant &&
                  state.FurtherDiscriminant->Error.empty() &&
                  state.FurtherDiscriminant->Classification.Error.empty();
+  c.ClassifyNewCases = c.Scores;
+  c.ClassifiedCases = c.Scores && state.NewCases && state.NewCases->Result.Error.empty();
+  c.Roc = c.Posteriors && state.FurtherDiscriminant->Roc.Error.empty();
   c.ClearFilesList = recentFilesListHasEntries;
   return c;
 }

@@ -12,6 +12,7 @@
 #include "analysis/ComparisonResult.h"
 #include "analysis/DiscriminantResult.h"
 #include "analysis/FurtherResults.h"
+#include "analysis/NewCases.h"
 #include "analysis/ReportText.h"
 #include "data/DataSet.h"
 #include "data/DynArray.h"
@@ -65,6 +66,10 @@ struct TMainState {
   // what its reproducing command repeats. Set when a file is opened and when a comparison starts.
   TAnalysisRequest Request;
 
+  // The last classification of new cases by the current function (reset when a file is opened
+  // and by each comparison and discriminant analysis).
+  std::optional<TNewCaseRun> NewCases;
+
   // The generator of the randomization test, seeded from each comparison's request; after the
   // randomizations it is where the last shuffle left it.
   TRan1Generator Generator;
@@ -84,6 +89,9 @@ struct TCommandState {
   bool Scores = false;            // save and plot scores, "DF &Scores"
   bool RandomizedSeries = false;  // save/plot T-squared and Lambda, "&T-Squared", "&Lambda"
   bool Posteriors = false;        // save the further results' per-observation list
+  bool ClassifyNewCases = false;  // "Classify New Cases..." (after the discriminant analysis)
+  bool ClassifiedCases = false;   // save the classified new cases
+  bool Roc = false;               // the ROC chart (the further results' ROC computed)
   bool ClearFilesList = false;    // "&Clear MRU Files List"
 };
 

@@ -2,7 +2,9 @@
 
 #include <exception>
 
+#include "analysis/MainState.h"
 #include "data/DataReader.h"
+#include "data/GroupCodes.h"
 
 namespace tevra {
 
@@ -217,6 +219,59 @@ TNewCaseSet LoadNewCases(const std::string& path, const TNewCaseColumns& columns
   fromTable.FileName = path;
   fromTable.Notes.insert(fromTable.Notes.begin(), table.Notes.begin(), table.Notes.end());
   return fromTable;
+}
+
+TNewCaseRun ClassifyNewCaseFile(const TMainState& state, const std::string& newFile,
+                                UserInterface& ui) {
+  TNewCaseRun run;
+  run.File = newFile;
+  const TDataSet& data = state.Data;
+  std::string& error = run.Result.Error;
+  if (!state.DataLoaded || !data.DataMatrix || !data.GroupCodes) {
+    error = "No data file is open.";
+    return run;
+  }
+  if (error = GroupOrderError(data); !error.empty()) return run;
+  TNewCaseColumns columns = ColumnsOfDataSet(data);
+  if (state.Request.Imported) {
+    TImportTable table;
+    if (!LoadImportTable(state.Request.DataFile, table, error) ||
+        !(error = ResolveTrainingColumns(table, state.Request.Import, columns)).empty()) {
+      error = "The analysed file " + state.Request.DataFile + " cannot be read again: " + error;
+      return run;
+    }
+  }
+  std::uint16_t n1 = 0;
+  for (long r = 1; r <= data.ObservationCount; ++r)
+    if (data.GroupCodes->Get(r) == 1.0) ++n1;
+  const auto n2 = static_cast<std::uint16_t>(data.ObservationCount - n1);
+  TPriors priors;
+  const TFurtherOptions& o = state.Further;
+  if (error = MakePriors(o.PriorKind, o.GivenA, o.GivenB, n1, n2, priors); !error.empty()) {
+    error = "Priors: " + error;
+    return run;
+  }
+  run.Model = MakeNewCaseModel(data, priors);
+  if (run.Model.Error.empty()) run.Set = LoadNewCases(newFile, columns, run.Model.p, ui);
+  run.Result = ClassifyNewCases(run.Model, run.Set);
+  return run;
+}
+
+std::string ClassifyCommandOf(const TMainState& state, const std::string& newFile) {
+  TAnalysisRequest r = state.Request;
+  r.Compared = false;
+  r.ExtraArguments.clear();
+  r.Further = state.Further;
+  r.Further.Enabled = true;  // for the priors; the flag itself is no option of classify
+  r.Further.ExactLimit = TFurtherOptions().ExactLimit;
+  std::vector<std::string> words = r.CommandWords();
+  std::erase(words, std::string("--further"));
+  if (words.size() < 3) return "";
+  words[1] = "classify";
+  words.insert(words.begin() + 3, newFile);
+  std::string command;
+  for (const std::string& w : words) command += (command.empty() ? "" : " ") + ShellQuote(w);
+  return command;
 }
 
 }  // namespace tevra

@@ -45,4 +45,17 @@ TNewCaseSet ReadNewCaseTable(const TImportTable& table, const TNewCaseColumns& c
 TNewCaseSet LoadNewCases(const std::string& path, const TNewCaseColumns& columns, std::uint16_t p,
                          UserInterface& ui);
 
+struct TMainState;
+
+// Classifies the new file by the function of the open data set with the priors of state.Further:
+// the columns found as the analysed file's import chose them (state.Request), the file loaded by
+// LoadNewCases. Run.Result.Error says why nothing was classified (no data, rows out of group
+// order, priors, the model, the file).
+TNewCaseRun ClassifyNewCaseFile(const TMainState& state, const std::string& newFile,
+                                UserInterface& ui);
+
+// The batch tool's command that repeats the classification: "tevra-cli classify", the analysed
+// file with its import options, the new file and the priors.
+std::string ClassifyCommandOf(const TMainState& state, const std::string& newFile);
+
 }  // namespace tevra

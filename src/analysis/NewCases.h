@@ -85,4 +85,13 @@ struct TNewCaseResult {
 // chance of a case of the group at least as far from its centre; NaN when n1 + n2 - p - 1 < 1.
 TNewCaseResult ClassifyNewCases(const TNewCaseModel& model, const TNewCaseSet& rows);
 
+// One classification of a file of new cases: what the list in the report, the saved file and the
+// JSON are made from.
+struct TNewCaseRun {
+  std::string File;
+  TNewCaseModel Model;
+  TNewCaseSet Set;
+  TNewCaseResult Result;
+};
+
 }  // namespace tevra

@@ -38,10 +38,24 @@ TRobustComparison ComputeRobustComparison(const TDataSet& data, const TCompariso
   TRobustComparison r;
   r.Effects =
       ComputeEffectSizes(result.D2, result.T2, result.Lambda, result.n1, result.n2, result.p);
-  if (data.DataMatrix)
+  if (data.DataMatrix) {
     r.Unequal = ComputeUnequalCovariances(*data.DataMatrix, result.n1, result.n2, result.p);
-  else
-    r.Unequal.Error = "no data";
+    for (int g = 0; g < 2; ++g) {
+      const long first = g == 0 ? 1 : result.n1 + 1;
+      TGroupNormality& q = r.Normality[g];
+      q = ComputeGroupNormality(*data.DataMatrix, first, g == 0 ? result.n1 : result.n2, result.p);
+      for (std::size_t i = 0; i < q.DSquaredP.size(); ++i)
+        if (q.DSquaredP[i] < kOutlierLevel) {
+          const long row = first + static_cast<long>(i);
+          const std::string label = static_cast<std::size_t>(row - 1) < data.ObjectLabels.size()
+                                        ? data.ObjectLabels[row - 1]
+                                        : std::to_string(row);
+          r.Outliers.push_back({label, g + 1, row, q.DSquared[i], q.DSquaredP[i]});
+        }
+    }
+  } else {
+    r.Unequal.Error = r.Normality[0].Error = r.Normality[1].Error = "no data";
+  }
   if (runs.Randomized) {
     const TStudentizedResult& s = *runs.Randomized;
     if (!s.Fault.empty()) {
@@ -109,6 +123,30 @@ void WriteRobustComparisonReport(TReportText& report, const TRobustComparison& r
     report.AddLine("");
     report.AddLine("Box's M by randomization: " + PLine(*r.BoxMP));
   }
+
+  report.AddLine("");
+  report.AddLine("Multivariate normality per group");
+  for (int g = 0; g < 2; ++g) {
+    const TGroupNormality& q = r.Normality[g];
+    const std::string name = "Group " + std::to_string(g + 1) + ": ";
+    if (!q.Error.empty()) {
+      report.AddLine(name + "not computed: " + q.Error);
+      continue;
+    }
+    report.AddLine(name + "Mardia skewness =  " + Num(q.Skewness, 4) + " with " +
+                   Num(q.SkewnessDf, 0) + " df   P =  " + Num(q.SkewnessP, 5) +
+                   (q.SmallSampleCorrection ? " (small-sample correction)" : ""));
+    report.AddLine(std::string(name.size(), ' ') + "Mardia kurtosis =  " + Num(q.KurtosisB2, 4) +
+                   "   z =  " + Num(q.KurtosisZ, 4) + "   P =  " + Num(q.KurtosisP, 5));
+    report.AddLine(std::string(name.size(), ' ') + "Henze-Zirkler =  " + Num(q.HenzeZirkler, 4) +
+                   "   P =  " + Num(q.HenzeZirklerP, 5));
+  }
+  report.AddLine("Outliers: squared distance to the own group's centroid with P(Beta) < " +
+                 Num(kOutlierLevel, 3));
+  if (r.Outliers.empty()) report.AddLine("  none");
+  for (const TOutlier& o : r.Outliers)
+    report.AddLine("  " + PadRightStr(o.Label, ' ', 20) + " group " + std::to_string(o.Group) +
+                   "   D-Squared =  " + Num(o.DSquared, 4) + "   P =  " + Num(o.P, 6));
 }
 
 }  // namespace tevra

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/ComparisonResult.h"
 #include "analysis/ReportText.h"
@@ -16,6 +17,7 @@
 #include "stats/BoxM.h"
 #include "stats/ClopperPearson.h"
 #include "stats/EffectSizes.h"
+#include "stats/Normality.h"
 #include "stats/UnequalCovariances.h"
 
 namespace tevra {
@@ -36,8 +38,18 @@ struct TRandomizedP {
   TProportionInterval Ci99;
 };
 
+// An observation whose distance to its own group's centroid has a p-value below kOutlierLevel.
+struct TOutlier {
+  std::string Label;
+  int Group = 0;
+  long Row = 0;  // 1-based, in the data's row order
+  double DSquared = 0.0, P = 0.0;
+};
+
 struct TRobustComparison {
   TEffectSizes Effects;
+  TGroupNormality Normality[2];
+  std::vector<TOutlier> Outliers;
   TUnequalCovariances Unequal;
   std::optional<TRandomizedP> StudentizedP, BoxMP;  // when the randomizations ran
   std::string RandomizedError;                      // why they are missing, when they are

@@ -48,7 +48,7 @@ double RocSensitivityAt(const TRocResult& roc, double x) {
 TRocChart RocChartOf(const TScoreRoc& roc) {
   TRocChart chart;
   chart.XAxisHeader = "1 - specificity (false positive fraction)";
-  chart.SeriesLegends = {"Resubstitution", "Leave-one-out", "Chance"};
+  chart.SeriesLegends = {"Resubst.", "LOO", "Chance"};
   chart.Values.assign(3, std::vector<double>(kRocChartPoints, 0.0));
   for (int i = 0; i < kRocChartPoints; ++i) {
     const double x = static_cast<double>(i) / (kRocChartPoints - 1);

@@ -79,7 +79,23 @@ TDrawStatus PlotHistogram(TVantrelGraph& Graph, const TFloatVector& Values, std:
 
 TPlotResult PlotResult(TVantrelGraph& Graph, const TMainState& State, TPlotKind Kind) {
   TPlotResult result;
+  // The same chart shows them all: the ROC in lines, the others in grouped bars.
+  Graph.DefaultGraphType = Graph.RestoredGraphType = 1;
   switch (Kind) {
+    case TPlotKind::Roc: {
+      if (!UpdateCommandState(State, false).Roc) throw Exception("No ROC curve to plot");
+      const TRocChart roc = RocChartOf(State.FurtherDiscriminant->Roc);
+      TScoreChart lines;
+      lines.XAxisHeader = roc.XAxisHeader;
+      lines.SeriesLegends = roc.SeriesLegends;
+      lines.XLegends = roc.XLegends;
+      lines.Values = roc.Values;
+      result.Caption = kRocCaption;
+      Graph.DefaultGraphType = Graph.RestoredGraphType = 3;  // lines
+      result.Status = FillScoreChart(Graph, lines);
+      Graph.ShowLegend = true;
+      return result;
+    }
     case TPlotKind::Scores:
       if (!State.AnalysisDone) throw Exception("No discriminant scores to plot");
       result.Caption = kScoresCaption;

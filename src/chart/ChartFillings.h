@@ -19,6 +19,7 @@ namespace tevra {
 inline constexpr const char* kScoresCaption = "Discriminant Scores";
 inline constexpr const char* kTSquaredCaption = "Hotteling's T-Squared";
 inline constexpr const char* kLambdaCaption = "Wilks' Lambda";
+inline constexpr const char* kRocCaption = "ROC Curve";
 
 // The report window's chart: DefaultYLegends 8, MouseEdit false, LegendWidth 80, ThickLineWidth 0,
 // AxisLineWidth 1, HeaderFontSize 0, LegendFontSize 8, black font colours. Draws nothing.
@@ -40,7 +41,7 @@ std::string ObservedMarkText(double Observed);
 TDrawStatus PlotHistogram(TVantrelGraph& Graph, const TFloatVector& Values, std::uint16_t n,
                           const std::string& Title);
 
-enum class TPlotKind { Scores, TSquared, Lambda };
+enum class TPlotKind { Scores, TSquared, Lambda, Roc };
 
 struct TPlotResult {
   std::string Caption;  // the report window's caption
@@ -49,7 +50,8 @@ struct TPlotResult {
 
 // What the "Display" command of that kind puts into the chart (the scores refilled from
 // state.ScoreChart with the legend shown; the histograms of the randomized series with
-// RandomizationCount values). Raises Exception when the results are missing.
+// RandomizationCount values; the ROC curves of the further results as lines, the sensitivity in
+// percent over the false positive fraction). Raises Exception when the results are missing.
 TPlotResult PlotResult(TVantrelGraph& Graph, const TMainState& State, TPlotKind Kind);
 
 }  // namespace tevra

@@ -99,7 +99,7 @@ TDrawStatus TVantrelGraph::ApplyDefaults() {
   NegativeSteps = SavedNegativeSteps;
   YStep = SavedYStep;
   YLegendCount = SavedYLegendCount;
-  GraphType = 1;
+  GraphType = RestoredGraphType;
   return DrawGraph();
 }
 

@@ -70,6 +70,7 @@ class TVantrelGraph {
   // --- Published properties (defaults as set by the constructor) ---
   int ColorScheme = 1;           // selects section "Scheme" + number of the scheme file
   int DefaultGraphType = 1;      // graph type (1..9) that UpdateGraph selects
+  int RestoredGraphType = 1;     // graph type that ApplyDefaults returns to (grouped bars)
   int DefaultYLegends = 20;      // level steps set by ClearData, divisor of the scale rule
   bool AutoUpdateGraph = false;  // redraw after every SetValue and text setter
   bool MouseEdit = true;         // clicks above/below the plot edit the title/caption
@@ -153,7 +154,8 @@ class TVantrelGraph {
   TDrawStatus PrintGraph(TPrinterTarget& Printer);
   // Puts the picture on the clipboard.
   void CopyToClipboard();
-  // Restores the scale the last drawing found, selects grouped bars and draws.
+  // Restores the scale the last drawing found, selects RestoredGraphType (grouped bars unless a
+  // filling chose another) and draws.
   TDrawStatus ApplyDefaults();
   // The smallest PlotWidth a legend drag leaves: LeftMargin + kMinimumAxisLength.
   int MinimumPlotWidth() const;

@@ -6,15 +6,16 @@
 #include "analysis/ClassifyReport.h"
 #include "analysis/MainState.h"
 #include "analysis/NewCaseFile.h"
+#include "analysis/OpenData.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/ImportArguments.h"
 #include "cli/Options.h"
 #include "cli/TerminalUserInterface.h"
-#include "data/GroupCodes.h"
 #include "data/OutputFile.h"
 #include "export/NewCaseOutput.h"
 #include "report/ApplicationJson.h"
+#include "report/JsonReport.h"
 
 namespace tevra::cli {
 
@@ -59,53 +60,26 @@ int RunClassify(const Args& args) {
 
   TerminalUserInterface ui;
   TMainState state;
-  TNewCaseColumns columns;
-  std::string columnsError;
-  const bool table = DataFileKindOf(trainingFile) != DataFileKind::Nts;
-  if (!OpenForCommand(state, trainingFile, ui, import.options, [&](const TImportTable& t) {
-        columnsError = ResolveTrainingColumns(t, import.options, columns);
-      }))
-    return 1;
-  if (!table) columns = ColumnsOfDataSet(state.Data);
-  if (!columnsError.empty()) {
-    std::cerr << columnsError << "\n";
-    return 1;
-  }
-  if (const std::string e = GroupOrderError(state.Data); !e.empty()) {
-    std::cerr << e << "\n";
-    return 1;
-  }
-  std::uint16_t n1 = 0;
-  for (long r = 1; r <= state.Data.ObservationCount; ++r)
-    if (state.Data.GroupCodes->Get(r) == 1.0) ++n1;
-  const auto n2 = static_cast<std::uint16_t>(state.Data.ObservationCount - n1);
-  TPriors priors;
-  if (const std::string e =
-          MakePriors(further.PriorKind, further.GivenA, further.GivenB, n1, n2, priors);
-      !e.empty()) {
-    std::cerr << "Priors: " << e << "\n";
-    return 1;
-  }
-  const TNewCaseModel model = MakeNewCaseModel(state.Data, priors);
-  TNewCaseSet set;
-  if (model.Error.empty()) set = LoadNewCases(newFile, columns, model.p, ui);
-  const TNewCaseResult result = ClassifyNewCases(model, set);
+  state.Further = further;
+  if (!OpenForCommand(state, trainingFile, ui, import.options)) return 1;
+  const TNewCaseRun run = ClassifyNewCaseFile(state, newFile, ui);
   if (ui.CancelRequested()) {
     SayCancelled("Classification");
     return 1;
   }
-  for (const std::string& note : set.Notes) std::cerr << note << "\n";
+  const TNewCaseModel& model = run.Model;
+  const TNewCaseResult& result = run.Result;
+  for (const std::string& note : run.Set.Notes) std::cerr << note << "\n";
   if (!result.Error.empty()) std::cerr << result.Error << "\n";
   for (const TNewCase& k : result.Cases)
     if (!k.Message.empty()) std::cerr << k.Message << "\n";
 
   std::string bytes;
   if (format == TNewCaseFormat::Json) {
-    nlohmann::ordered_json run = {{"command", "classify"},
-                                  {"training_file", trainingFile},
-                                  {"new_file", newFile},
-                                  {"training_title", state.Data.DataTitle}};
-    bytes = JsonText(NewCasesJson(run, model, result, {}));
+    nlohmann::ordered_json runJson = RunJson(state.Request);
+    runJson["new_file"] = AbsoluteDataPath(newFile);
+    runJson["command"] = ClassifyCommandOf(state, AbsoluteDataPath(newFile));
+    bytes = JsonText(NewCasesJson(runJson, model, result, {}));
   } else if (format == TNewCaseFormat::Text) {
     TReportText report;
     report.AddLine("Discriminant function of " + trainingFile +

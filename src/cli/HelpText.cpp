@@ -27,7 +27,7 @@ constexpr THelpRow kHelp[] = {
      "[--priors~P]",
      {}},
     {Row::Command,
-     "plot {scores|tsquared|lambda} FILE OUT.{bmp|png} [-r~N] [--seed~S] [--size~WxH]",
+     "plot {scores|tsquared|lambda|roc} FILE OUT.{bmp|png} [-r~N] [--seed~S] [--size~WxH]",
      {}},
     {Row::Command, "convert FILE OUT.nts", {}},
     {Row::Command, "classify FILE NEW [--priors~P] [--json] [-o~OUT.{txt|csv|json|xlsx|html}]", {}},
@@ -39,7 +39,8 @@ constexpr THelpRow kHelp[] = {
      "a series as fixed text (.sdf), CSV or a legacy Excel worksheet (.xls): the discriminant "
      "scores, the T-squared or Lambda values of the randomizations, or the posterior "
      "probabilities of the further results"},
-    {Row::Option, "plot", "the chart of the scores or of the randomized values as a picture"},
+    {Row::Option, "plot",
+     "the chart of the scores, of the randomized values or the ROC curve as a picture"},
     {Row::Option, "convert", "the data set written in the program's own format"},
     {Row::Option, "classify", "the cases of NEW classified by the discriminant function of FILE"},
     {Row::Heading, "Options:", {}},

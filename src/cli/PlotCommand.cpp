@@ -1,4 +1,4 @@
-// tevra-cli plot {scores|tsquared|lambda} FILE.nts OUT.(bmp|png) [-r N] [--seed S] [--size WxH]
+// tevra-cli plot {scores|tsquared|lambda|roc} FILE.nts OUT.(bmp|png) [-r N] [--seed S] [--size WxH]
 //
 // Runs what the chart needs, fills the chart as the desktop program's "Display" commands do and
 // draws it as the report window shows it (ResizeGraph, then ApplyDefaults) at the given size, then
@@ -73,7 +73,7 @@ int RunPlot(const Args& args) {
   const std::vector<std::string>& positional = options.Positional();
   if (positional.size() != 3)
     return UsageError(
-        "'plot' needs the chart (scores, tsquared or lambda), a data file and an output "
+        "'plot' needs the chart (scores, tsquared, lambda or roc), a data file and an output "
         "picture");
   const std::string& kindName = positional[0];
   const std::string& dataFile = positional[1];
@@ -86,11 +86,14 @@ int RunPlot(const Args& args) {
     kind = TPlotKind::TSquared;
   else if (kindName == "lambda")
     kind = TPlotKind::Lambda;
+  else if (kindName == "roc")
+    kind = TPlotKind::Roc;
   else
-    return UsageError("unknown chart '" + kindName + "' (scores, tsquared or lambda)");
+    return UsageError("unknown chart '" + kindName + "' (scores, tsquared, lambda or roc)");
+  const bool discriminant = kind == TPlotKind::Scores || kind == TPlotKind::Roc;
   const char* format = ImageFormatOf(outFile);
   if (!*format) return UsageError("the output picture '" + outFile + "' must end in .bmp or .png");
-  if (kind != TPlotKind::Scores && randomization.count.value_or(0) == 0)
+  if (!discriminant && randomization.count.value_or(0) == 0)
     return UsageError("the " + std::string(kind == TPlotKind::TSquared ? "T-squared" : "Lambda") +
                       " histogram needs randomizations: give -r N with N of at least 1");
 
@@ -111,7 +114,9 @@ int RunPlot(const Args& args) {
   }
 
   TMainState state;
-  if (!RunAnalysesForOutput(state, ui, dataFile, randomization, kind == TPlotKind::Scores,
+  // The ROC curve is one of the further results.
+  state.Further.Enabled = kind == TPlotKind::Roc;
+  if (!RunAnalysesForOutput(state, ui, dataFile, randomization, discriminant,
                             "Nothing drawn to " + outFile + ".", import.options))
     return 1;
 

@@ -6,6 +6,7 @@
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/HelpText.h"
+#include "data/TextEncoding.h"
 
 namespace tevra::cli {
 int UsageError(const std::string& message) {
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
     }
   } catch (const std::exception& e) {
     // The default error handler: a fault no command handled.
-    std::cerr << e.what() << "\n";
+    std::cerr << tevra::EscapeControlBytes(e.what()) << "\n";
     code = 1;
   }
   // Output that never reached its file is no success.

@@ -209,6 +209,8 @@ bool TOutputFile::Create() {
   }
   // Created with 0666, so that the umask (and a default ACL of the folder) applies as to any new
   // file.
+  // A write begun after the cancel (what a stopped command reached) is not cancelled by it.
+  cancelledBefore_ = WriteCancelled();
   // The file is known to the signal handlers from the moment it exists.
   sigset_t previous;
   BlockEndingSignals(previous);
@@ -251,7 +253,7 @@ bool TOutputFile::Write(std::string_view bytes) {
 }
 
 bool TOutputFile::Flush() {
-  if (!direct_ && WriteCancelled()) {
+  if (!direct_ && !cancelledBefore_ && WriteCancelled()) {
     buffer_.clear();
     Fail("write", ECANCELED);
     return false;
@@ -287,7 +289,7 @@ bool TOutputFile::Close() {
     ok = false;
   }
   // The last moment at which a cancelled write leaves the target as it was.
-  if (ok && !direct_ && WriteCancelled()) {
+  if (ok && !direct_ && !cancelledBefore_ && WriteCancelled()) {
     Fail("write", ECANCELED);
     ok = false;
   }

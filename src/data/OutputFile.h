@@ -17,8 +17,8 @@
 //
 // A process that ends on SIGTERM or SIGHUP removes its temporary files first once
 // InstallTemporaryFileCleanup has run; its own handlers of other signals call
-// RemoveTemporaryFiles. A write that SetOutputCancelCheck's function cancels fails with
-// "Operation canceled" before the file takes the target's place.
+// RemoveTemporaryFiles. A write that SetOutputCancelCheck's function cancels while it runs fails
+// with "Operation canceled" before the file takes the target's place.
 //
 // Use:
 //   TOutputFile file(path);
@@ -38,9 +38,10 @@ void RemoveTemporaryFiles();
 // Makes SIGTERM and SIGHUP remove the temporary files before they end the process (where the
 // process has not set a handler of its own for them).
 void InstallTemporaryFileCleanup();
-// Check (null: none) is asked before each block is written and before a finished file replaces
-// its target; when it answers true the write fails (ECANCELED) and the target stays as it was.
-// Files written in place (a device, a pipe) are not cancelled.
+// Check (null: none) is asked when a file is created, before each block is written and before a
+// finished file replaces its target; when it turns true during the write, the write fails
+// (ECANCELED) and the target stays as it was. A write created while it was already true goes on
+// (a stopped command writing what it reached), as do files written in place (a device, a pipe).
 void SetOutputCancelCheck(bool (*Check)());
 
 class TOutputFile {
@@ -79,8 +80,9 @@ class TOutputFile {
   std::string error_;
   int errorNumber_ = 0;
   int fd_ = -1;
-  int slot_ = -1;        // where the signal handlers find temp_
-  bool direct_ = false;  // the target is a device or a pipe, written in place
+  int slot_ = -1;                 // where the signal handlers find temp_
+  bool cancelledBefore_ = false;  // the cancel check was true at Create: it does not apply
+  bool direct_ = false;           // the target is a device or a pipe, written in place
 };
 
 // Writes `bytes` as the whole content of `path` through TOutputFile. Returns "" on success, or the

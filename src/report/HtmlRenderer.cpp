@@ -165,7 +165,23 @@ std::string PlainChartSvg(const TDocChart& chart) {
     o += "<text x=\"" + num(left - 6) + "\" y=\"" + num(y + 4) + "\" text-anchor=\"end\">" +
          FormatFixed(v, 0) + "</text>\n";
   }
-  for (std::size_t j = 0; j < k; ++j) {
+  // The ROC curves: lines over the false positive fraction, told apart by their dashes.
+  const char* const kDashes[] = {"", " stroke-dasharray=\"6,3\"", " stroke-dasharray=\"2,3\""};
+  const bool lines = chart.Kind == TDocChart::TKind::Roc;
+  for (std::size_t g = 0; lines && g < s; ++g) {
+    std::string points;
+    for (std::size_t j = 0; j < k && j < chart.Values[g].size() && j < chart.CategoryValues.size();
+         ++j)
+      points += (j ? " " : "") + num(left + plotW * chart.CategoryValues[j]) + "," +
+                num(top + plotH - plotH * chart.Values[g][j] / top_value);
+    o += "<polyline points=\"" + points + "\" fill=\"none\" stroke=\"#000\" stroke-width=\"" +
+         (g == 0 ? "2" : "1.5") + "\"" + kDashes[g % 3] + "/>\n";
+  }
+  for (std::size_t j = 0; lines && j < k && j < chart.CategoryValues.size(); j += 4)
+    o += "<text x=\"" + num(left + plotW * chart.CategoryValues[j]) + "\" y=\"" +
+         num(top + plotH + 16) + "\" text-anchor=\"middle\">" + Escape(chart.Categories[j]) +
+         "</text>\n";
+  for (std::size_t j = 0; !lines && j < k; ++j) {
     for (std::size_t g = 0; g < s; ++g) {
       const double v = j < chart.Values[g].size() && std::isfinite(chart.Values[g][j])
                            ? chart.Values[g][j]
@@ -196,9 +212,13 @@ std::string PlainChartSvg(const TDocChart& chart) {
   // The legend: the groups by name.
   for (std::size_t g = 0; g < s && g < chart.SeriesNames.size(); ++g) {
     const double x = left + 10 + 200.0 * g;
-    o += "<rect x=\"" + num(x) + "\" y=\"12\" width=\"14\" height=\"14\" fill=\"" +
-         kSeriesFill[g % 3] + "\" stroke=\"#000\" stroke-width=\"0.5\"/><text x=\"" + num(x + 20) +
-         "\" y=\"24\">" + Escape(chart.SeriesNames[g]) + "</text>\n";
+    if (lines)
+      o += "<line x1=\"" + num(x) + "\" y1=\"19\" x2=\"" + num(x + 14) +
+           "\" y2=\"19\" stroke=\"#000\" stroke-width=\"2\"" + kDashes[g % 3] + "/>";
+    else
+      o += "<rect x=\"" + num(x) + "\" y=\"12\" width=\"14\" height=\"14\" fill=\"" +
+           kSeriesFill[g % 3] + "\" stroke=\"#000\" stroke-width=\"0.5\"/>";
+    o += "<text x=\"" + num(x + 20) + "\" y=\"24\">" + Escape(chart.SeriesNames[g]) + "</text>\n";
   }
   return o + "</svg>";
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "report/ApplicationDocument.h"
 #include "stats/AccurateTails.h"
 
 namespace tevra {
@@ -332,6 +333,8 @@ void DiscriminantSection(const TMainState& state, const std::vector<std::string>
     items.push_back(t);
   }
 
+  if (f) AddApplicationItems(*f, groups, items);
+
   // One row per observation: the score, and with the further results the posteriors.
   TDocTable s;
   s.Kind = TDocTable::TKind::Series;
@@ -528,46 +531,9 @@ std::vector<std::string> GroupNames(const TMainState& state) {
 }
 
 std::vector<std::string> RunInfoLines(const TDocRunInfo& run) {
-  const TAnalysisRequest& r = run.Request;
-  std::vector<std::string> lines;
-  lines.push_back(std::string("Program: ") + ProgramName() + " " + ProgramVersion());
-  lines.push_back("Date: " + (r.Date.empty() ? UtcTimestampNow() : r.Date));
-  lines.push_back("Data file: " + r.DataFile);
-  lines.push_back("SHA-256: " + (r.DataSha256.empty() ? std::string("-") : r.DataSha256));
-  if (r.Imported) {
-    std::string import;
-    const TImportOptions& o = r.Import;
-    if (!o.GroupColumn.empty()) import += "group column " + o.GroupColumn + "; ";
-    if (o.GroupValues.size() == 2)
-      import += "groups " + o.GroupValues[0] + " and " + o.GroupValues[1] + "; ";
-    import += !o.LabelColumn.empty() ? "labels from " + o.LabelColumn
-              : o.ProposeLabels      ? std::string("labels proposed")
-                                     : std::string("rows numbered");
-    if (!o.Variables.empty()) {
-      import += "; variables ";
-      for (std::size_t i = 0; i < o.Variables.size(); ++i)
-        import += (i ? ", " : "") + o.Variables[i];
-    }
-    if (o.DropIncomplete)
-      import += "; incomplete rows left out (" + std::to_string(r.DroppedRows) + ")";
-    lines.push_back("Import: " + import);
-  }
-  if (r.Compared) {
-    lines.push_back("Randomizations: " + std::to_string(r.R));
-    lines.push_back("Seed: " + std::to_string(r.Seed) +
-                    (r.SeedSource == TSeedSource::Given ? " (given)" : " (from the clock)"));
-    lines.push_back("Generator: " + GeneratorDescription(r.Generator));
-  }
-  std::string options = r.Further.Enabled ? "further results" : "classic results";
-  if (r.Further.Enabled) {
-    options += r.Further.PriorKind == TPriorKind::Equal          ? "; equal priors"
-               : r.Further.PriorKind == TPriorKind::Proportional ? "; priors proportional"
-                                                                 : "; priors given";
-    options += "; exact test limit " + std::to_string(r.Further.ExactLimit);
-  }
-  lines.push_back("Options: " + options);
-  lines.push_back("Decimal separator: " + run.DecimalSeparator);
-  if (!r.DataFile.empty()) lines.push_back("Command: " + r.ToCommand());
+  std::vector<std::string> lines = RunInformationLines(run.Request);
+  lines.insert(lines.end() - (run.Request.DataFile.empty() ? 0 : 1),
+               "Decimal separator: " + run.DecimalSeparator);
   return lines;
 }
 
@@ -592,6 +558,7 @@ TReportDocument BuildReportDocument(const TMainState& state) {
   if (state.ComparisonDone) ComparisonSection(state, groups, doc.Items);
   if (state.AnalysisDone && state.Discriminant.Status == DiscriminantStatus::Completed)
     DiscriminantSection(state, groups, doc.Items);
+  AddNewCaseItems(state, groups, doc.Items);
   if (state.ComparisonDone) RandomizedSeries(state, doc.Items);
   return doc;
 }

@@ -95,7 +95,8 @@ struct TDocTable {
 };
 
 struct TDocChart {
-  enum class TKind { Scores, TSquared, Lambda };
+  // Roc: lines of the sensitivity in percent over the false positive fractions (CategoryValues).
+  enum class TKind { Scores, TSquared, Lambda, Roc };
   TKind Kind = TKind::Scores;
   std::string Id, Title, XAxisTitle, YAxisTitle;
   std::vector<std::string> Categories;      // the class marks as text, one per point

@@ -53,8 +53,34 @@ nlohmann::ordered_json RobustComparisonJson(const TRobustComparison& r,
     j["unequal_covariances"] = nullptr;
     errors.push_back("Tests without equal covariance matrices: " + u.Error);
   }
-  j["normality"] = nullptr;
-  j["outliers"] = nullptr;
+  json normality = json::array();
+  for (int g = 0; g < 2; ++g) {
+    const TGroupNormality& q = r.Normality[g];
+    if (!q.Error.empty()) {
+      normality.push_back(nullptr);
+      errors.push_back("Normality of group " + std::to_string(g + 1) + ": " + q.Error);
+      continue;
+    }
+    normality.push_back(
+        {{"mardia_skewness",
+          {{"statistic", Number(q.Skewness)},
+           {"df", Number(q.SkewnessDf)},
+           {"p", Number(q.SkewnessP)}}},
+         {"mardia_kurtosis",
+          {{"statistic", Number(q.KurtosisB2)},
+           {"z", Number(q.KurtosisZ)},
+           {"p", Number(q.KurtosisP)}}},
+         {"henze_zirkler",
+          {{"statistic", Number(q.HenzeZirkler)}, {"p", Number(q.HenzeZirklerP)}}}});
+  }
+  j["normality"] = normality;
+  json outliers = json::array();
+  for (const TOutlier& o : r.Outliers)
+    outliers.push_back({{"label", o.Label},
+                        {"group", o.Group},
+                        {"d_squared", Number(o.DSquared)},
+                        {"p", Number(o.P)}});
+  j["outliers"] = outliers;
   j["box_m_randomization"] = r.BoxMP ? Randomized(*r.BoxMP) : json(nullptr);
   const TEffectSizes& e = r.Effects;
   if (e.Error.empty()) {

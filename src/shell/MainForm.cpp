@@ -184,6 +184,9 @@ void TMainForm::CreateMenus() {
   SavePosteriorsItem_ =
       MakeItem(SaveMenu_, QStringLiteral("SavePosteriorsItem"),
                QStringLiteral("&Posterior probabilities..."), &TMainForm::SavePosteriorsItemClick);
+  SaveClassifiedItem_ =
+      MakeItem(SaveMenu_, QStringLiteral("SaveClassifiedItem"),
+               QStringLiteral("Classified &cases..."), &TMainForm::SaveClassifiedItemClick);
   FileMenu_->addSeparator();
   FileExitItem_ = MakeItem(FileMenu_, QStringLiteral("FileExitItem"), QStringLiteral("E&xit"),
                            &TMainForm::FileExitItemClick);
@@ -197,6 +200,9 @@ void TMainForm::CreateMenus() {
   RunAnalysisItem_ =
       MakeItem(computeMenu, QStringLiteral("RunAnalysisItem"),
                QStringLiteral("Discriminant &Analysis"), &TMainForm::RunAnalysisItemClick);
+  ClassifyItem_ =
+      MakeItem(computeMenu, QStringLiteral("ClassifyItem"),
+               QStringLiteral("Classify &New Cases..."), &TMainForm::ClassifyNewCasesItemClick);
 
   QMenu* optionsMenu = menuBar()->addMenu(QStringLiteral("&Options"));
   optionsMenu->setObjectName(QStringLiteral("OptionsMenu"));
@@ -221,6 +227,8 @@ void TMainForm::CreateMenus() {
   PlotScoresItem_ =
       MakeItem(displayMenu, QStringLiteral("PlotScoresItem"),
                QStringLiteral("Discriminant &Scores"), &TMainForm::PlotScoresItemClick);
+  PlotRocItem_ = MakeItem(displayMenu, QStringLiteral("PlotRocItem"), QStringLiteral("&ROC Curve"),
+                          &TMainForm::PlotRocItemClick);
 
   QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
   helpMenu->setObjectName(QStringLiteral("HelpMenu"));
@@ -351,6 +359,9 @@ void TMainForm::UpdateCommandState() {
   set(c.RandomizedSeries, {SaveTSquaredItem_, SaveLambdaItem_, PlotTSquaredItem_, PlotLambdaItem_,
                            TSquaredBtn_, LambdaBtn_});
   set(c.Posteriors, {SavePosteriorsItem_});
+  set(c.ClassifyNewCases, {ClassifyItem_});
+  set(c.ClassifiedCases, {SaveClassifiedItem_});
+  set(c.Roc, {PlotRocItem_});
   set(RecentFiles_ && RecentFiles_->Count() > 0, {OptionsClearFilesListItem_});
   // The options are read when a command starts: they wait while the randomizations run.
   set(!busy, {FileOpenItem_, OpenBtn_, FileViewItem_, OptionsFurtherItem_, OptionsPriorsItem_});

@@ -65,6 +65,11 @@ class TMainForm : public QMainWindow {
   void SaveTSquaredItemClick();
   void SaveLambdaItemClick();
   void SavePosteriorsItemClick();
+  // Classifies a file of new cases by the current function (ClassifyCommands.cpp): the list goes
+  // into the report, which is shown; File > Save > "Classified cases..." writes it.
+  void ClassifyNewCasesItemClick();
+  void SaveClassifiedItemClick();
+  void PlotRocItemClick();
   void FileExitItemClick();
   void RunTestItemClick();
   void RunAnalysisItemClick();
@@ -107,6 +112,7 @@ class TMainForm : public QMainWindow {
   bool ChooseImport(const QString& path, TImportTable& table, TImportOptions& options);
   void SaveSeries(int which);
   void ShowChart(int kind);
+  static constexpr int kRocChart = 100;  // ShowChart's kind of the ROC curve
   void ComparisonFinished(bool completed);
   void StoreRecentFiles();
   // Stores state_.Further in the settings file; a failure is shown and the choice stays for this
@@ -149,6 +155,11 @@ class TMainForm : public QMainWindow {
   QAction* SaveTSquaredItem_ = nullptr;
   QAction* SaveLambdaItem_ = nullptr;
   QAction* SavePosteriorsItem_ = nullptr;
+  QAction* SaveClassifiedItem_ = nullptr;
+  QAction* ClassifyItem_ = nullptr;
+  QAction* PlotRocItem_ = nullptr;
+  QFileDialog* ClassifyDialog_ = nullptr;    // made at the first use
+  QFileDialog* ClassifiedDialog_ = nullptr;  // likewise
   QAction* FileExitItem_ = nullptr;
   QAction* RunTestItem_ = nullptr;
   QAction* RunAnalysisItem_ = nullptr;

@@ -221,6 +221,7 @@ void TMainForm::ShowChart(int kind) {
   if (Busy()) return;
   const TPlotKind plot = kind == kScores     ? TPlotKind::Scores
                          : kind == kTSquared ? TPlotKind::TSquared
+                         : kind == kRocChart ? TPlotKind::Roc
                                              : TPlotKind::Lambda;
   // A failing histogram raises here, before the chart or the window changes.
   const TPlotResult result = PlotResult(ReportForm_->Graph()->Graph(), state_, plot);

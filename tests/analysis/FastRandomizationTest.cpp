@@ -313,7 +313,9 @@ TEST(FastRandomization, CancelLeavesTheReferenceState) {
       }
     });
     ASSERT_GE(at, 123u);
-    EXPECT_LT(at, 2000u);
+    // Many threads tell progress at the ends of their blocks (a quarter of R / threads each): on a
+    // loaded machine the first one told may be a whole block beyond 123.
+    EXPECT_LE(at, threads <= 2 ? 2000u : 2000u + 65535u / (4u * static_cast<unsigned>(threads)));
     EXPECT_TRUE(r.Cancelled);
     EXPECT_EQ(r.Completed, at);
     TRandomizationJob upTo = job;

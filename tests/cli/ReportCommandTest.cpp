@@ -154,7 +154,8 @@ TEST(ReportCommand, DecimalCommaLocaleChangesOnlyTheCovarianceLines) {
       }
       if (expected.rfind("Date of analysis", 0) == 0 ||
           expected.rfind("Time of analysis", 0) == 0 ||
-          expected.rfind("Analysis finished at", 0) == 0)
+          expected.rfind("Analysis finished at", 0) == 0 ||
+          expected.rfind("Date: ", 0) == 0)  // the further section's run information
         continue;
       EXPECT_EQ(got[i], expected) << "line " << i + 1;
     }

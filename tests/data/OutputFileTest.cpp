@@ -201,8 +201,9 @@ TEST(OutputFile, EndingSignalsRemoveTheTemporaryFile) {
   }
 }
 
-// A write cancelled before its file takes the target's place (Ctrl+C in the batch tool) fails, so
-// that it is never taken for a success, and leaves the target as it was.
+// A write cancelled while it runs (Ctrl+C in the batch tool's write step) fails before its file
+// takes the target's place, so that it is never taken for a success, and leaves the target as it
+// was.
 TEST(OutputFile, CancelledWriteFailsAndKeepsTheTarget) {
   static bool cancel = false;
   SetOutputCancelCheck([] { return cancel; });
@@ -218,8 +219,10 @@ TEST(OutputFile, CancelledWriteFailsAndKeepsTheTarget) {
     EXPECT_FALSE(file.Write(bytes) && file.Close());
     EXPECT_EQ(file.ErrorText(), "Cannot write file \"" + path + "\". Operation canceled");
   }
-  SetOutputCancelCheck(nullptr);
   EXPECT_EQ(ReadBytes(path), "old");
   EXPECT_EQ(Names(dir), std::set<std::string>{"out.txt"});
+  // A write begun after the cancel (the report of what a stopped command reached) is made.
   EXPECT_EQ(WriteWholeFile(path, "new"), "");
+  EXPECT_EQ(ReadBytes(path), "new");
+  SetOutputCancelCheck(nullptr);
 }

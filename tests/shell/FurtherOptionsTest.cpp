@@ -208,12 +208,19 @@ class FurtherOptionsTest : public QObject {
     QVERIFY(save->isEnabled());
     // Each command's further section follows its classic lines, which stay as they were.
     QString report = WithoutTimes(Report(form));
-    const qsizetype afterTests = report.indexOf("\nFurther results\n\nBox's M test");
+    // The comparison's further section opens with the run: the clock seed that the window's test
+    // used and the command that repeats it.
+    const qsizetype afterTests = report.indexOf("\nFurther results\n\nRun\nProgram: TEVRA");
     const qsizetype lda = report.indexOf("\nDiscriminant Function Coefficients\n");
     const qsizetype afterLda = report.indexOf("\nFurther results\n\nCanonical discriminant");
     QVERIFY2(0 < afterTests && afterTests < lda && lda < afterLda, qPrintable(report));
     QVERIFY(report.mid(afterTests, lda - afterTests)
                 .contains("Exact significance level for T-Squared =  0.100000 (1 of 10)"));
+    QVERIFY(
+        report.mid(afterTests, lda - afterTests).contains(" (from the clock)\nGenerator: ran1"));
+    QVERIFY(report.mid(afterTests, lda - afterTests)
+                .contains("\nCommand: tevra-cli report " + ExamplePath("one-variable.nts") +
+                          " -r 0 --seed "));
     QVERIFY(report.mid(afterLda).contains("Leave-one-out (actual group = row"));
     report.truncate(afterLda);
     report.remove(afterTests + 1, lda - afterTests);

@@ -166,10 +166,12 @@ class MainFormTest : public QObject {
     QCOMPARE(menus,
              (QStringList{"&File: &Open Data...\tCtrl+O, &View Report..., -, &Save[&Discriminant "
                           "Scores..., &Hotteling's T-Squared..., &Wilks' Lambda..., &Posterior "
-                          "probabilities...], -, E&xit\tCtrl+Q",
-                          "&Compute: Multivariate &Comparisons..., Discriminant &Analysis",
+                          "probabilities..., Classified &cases...], -, E&xit	Ctrl+Q",
+                          "&Compute: Multivariate &Comparisons..., Discriminant &Analysis, "
+                          "Classify &New Cases...",
                           "&Options: &Clear MRU Files List, -, &Further Results, &Priors...",
-                          "&Display: &Hotteling's T-Squared, &Wilks' Lambda, Discriminant &Scores",
+                          "&Display: &Hotteling's T-Squared, &Wilks' Lambda, Discriminant &Scores, "
+                          "&ROC Curve",
                           "&Help: &Contents\tF1, Search &Topic..., -, &About..."}));
   }
 
