@@ -14,6 +14,8 @@
 #include <variant>
 #include <vector>
 
+#include "data/CNumbers.h"
+
 namespace tevra {
 
 namespace {
@@ -148,6 +150,7 @@ std::string Xlsx(const std::vector<std::vector<Cell>>& rows, std::string& error)
     return "";
   }
   close(fd);
+  const TCNumbersOnThisThread cNumbers;  // the library prints numbers with printf
   lxw_workbook* book = workbook_new(name.c_str());
   lxw_worksheet* sheet = book ? workbook_add_worksheet(book, "Classified cases") : nullptr;
   if (!sheet) {

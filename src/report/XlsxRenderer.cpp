@@ -12,6 +12,7 @@
 #include <map>
 #include <set>
 
+#include "data/CNumbers.h"
 #include "data/OutputFile.h"
 #include "report/ReportRenderers.h"
 
@@ -181,6 +182,7 @@ std::string WriteXlsx(const TReportDocument& doc, const std::string& path) {
   ::close(fd);
   lxw_error status = LXW_NO_ERROR;
   {
+    const TCNumbersOnThisThread cNumbers;  // the library prints numbers with printf
     TWorkbook book(temp);
     if (!book.Ok()) {
       std::remove(temp.c_str());

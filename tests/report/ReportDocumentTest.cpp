@@ -211,7 +211,11 @@ TEST(ReportDocument, XlsxHoldsEveryTableAsNumbers) {
   IrisRun run;
   const TReportDocument doc = BuildReportDocument(run.state);
   const std::string path = test::TestRunFolder() + "/report.xlsx";
-  ASSERT_EQ(WriteXlsx(doc, path), "");
+  {
+    // The library prints numbers with printf: a decimal-comma locale must not reach the file.
+    test::ScopedLocale german("de_DE.UTF-8");
+    ASSERT_EQ(WriteXlsx(doc, path), "");
+  }
   const std::string out = test::TestRunFolder() + "/read.txt";
   const std::string script =
       "import openpyxl, sys\n"
