@@ -1,5 +1,6 @@
 // The further results: the exact randomization test's arrangements per second at p = 1, 4 and 10
-// (groups of 12 and 14: C(26, 12) = 9657700 arrangements) on one and two threads, and the
+// (groups of 12 and 14: C(26, 12) = 9657700 arrangements) on one and two threads, 77.6 million
+// arrangements at p = 4 on up to 15 threads, and the
 // classification with leave-one-out, the canonical function and Box's M of 6000 x 10 data.
 //
 // For the figures: --benchmark_repetitions=5 gives each row's min and median.
@@ -45,6 +46,31 @@ void BM_ExactRandomization(benchmark::State& st) {
 }
 BENCHMARK(BM_ExactRandomization)
     ->ArgsProduct({{1, 4, 10}, {1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Groups of 15 and 15, p = 4: C(30, 15) / 2 = 77558760 arrangements (the halved enumeration), on
+// 1, 2, 8 and 15 threads.
+void BM_Exact15x15(benchmark::State& st) {
+  const TFloatMatrix X = MakeData(30, 15, 4);
+  TExactOptions options;
+  options.Limit = 100'000'000;
+  options.Threads = static_cast<int>(st.range(0));
+  const std::atomic<bool> cancel{false};
+  std::uint64_t arrangements = 0;
+  for (auto _ : st) {
+    const TExactResult r = RunExactRandomization(X, 15, 15, 4, options, cancel, {});
+    benchmark::DoNotOptimize(r.CountT2);
+    arrangements += r.Evaluated;
+  }
+  st.counters["arrangements_per_s"] =
+      benchmark::Counter(static_cast<double>(arrangements), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Exact15x15)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(8)
+    ->Arg(15)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

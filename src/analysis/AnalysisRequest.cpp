@@ -145,6 +145,9 @@ std::string GeneratorDescription(const std::string& generator) {
   if (generator == "ran1")
     return "ran1 (three linear congruential generators with a Bays-Durham shuffle, Numerical "
            "Recipes, 1986)";
+  if (generator == "philox4x64-10")
+    return "philox4x64-10 (counter-based, Salmon et al., 2011), keyed by the seed, one stream a "
+           "randomization";
   return generator;
 }
 

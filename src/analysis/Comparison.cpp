@@ -243,6 +243,7 @@ TComparisonResult BeginComparison(TMainState& state, UserInterface& ui,
 
   TComparisonResult result = ComputeObservedComparison(state.Data, state.FileName);
   result.Randomization.R = request.R;
+  state.Request.Generator = GeneratorName(StreamFor(result.N, request.R));
   if (!result.Means1.empty()) {
     state.MeanVector1 = std::make_unique<TFloatVector>(Vector(result.Means1));
     state.MeanVector2 = std::make_unique<TFloatVector>(Vector(result.Means2));

@@ -12,7 +12,7 @@ std::string RandomizationProgressText(unsigned i) {
   return "Randomization and statistics... " + std::to_string(i);
 }
 
-std::string ExactProgressText(unsigned done, unsigned total) {
+std::string ExactProgressText(std::uint64_t done, std::uint64_t total) {
   return "Exact randomization test... " + std::to_string(done) + " of " + std::to_string(total);
 }
 
@@ -73,7 +73,7 @@ void TComparisonJob::RunExact(const TProgressSink& progress) {
   if (!exactData_ || cancel_.load() || outcome_.Cancelled || !outcome_.Fault.empty()) return;
   exactPhase_.store(true, std::memory_order_relaxed);
   const auto sink = [&progress](std::uint64_t done, std::uint64_t total) {
-    if (progress) progress(static_cast<unsigned>(done), static_cast<unsigned>(total));
+    if (progress) progress(done, total);
   };
   try {
     exact_ = RunFurtherExact(*exactData_, exactN1_, exactN2_, exactP_, further_, cancel_, sink);
@@ -118,10 +118,10 @@ CommandResult TComparisonJob::RunToEnd(const TComparisonRequest& request) {
   std::mutex mutex;
   std::condition_variable wake;
   bool done = false;
-  std::atomic<unsigned> latest{0};
-  std::atomic<unsigned> exactTotal{0};
+  std::atomic<std::uint64_t> latest{0};
+  std::atomic<std::uint64_t> exactTotal{0};
   Launch(
-      [&](unsigned i, unsigned total) {
+      [&](std::uint64_t i, std::uint64_t total) {
         exactTotal.store(total, std::memory_order_relaxed);
         latest.store(i, std::memory_order_relaxed);
       },
@@ -135,9 +135,9 @@ CommandResult TComparisonJob::RunToEnd(const TComparisonRequest& request) {
     wake.wait_for(lock, std::chrono::milliseconds(2));
     if (done) break;
     if (!CancelRequested() && ui_.CancelRequested()) Cancel();
-    if (const unsigned i = latest.exchange(0, std::memory_order_relaxed))
+    if (const std::uint64_t i = latest.exchange(0, std::memory_order_relaxed))
       ui_.Progress(InExactPhase() ? ExactProgressText(i, exactTotal.load())
-                                  : RandomizationProgressText(i));
+                                  : RandomizationProgressText(static_cast<unsigned>(i)));
   }
   lock.unlock();
   return Finish();

@@ -5,6 +5,7 @@
 // RunToEnd; the desktop program starts it, forwards the progress to its dialog and the dialog's
 // Cancel to it, and finishes it when the randomizations have ended.
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,7 +18,7 @@ namespace tevra {
 // The caption that shows how far the randomizations have got.
 std::string RandomizationProgressText(unsigned i);
 // The caption of the exact test's progress.
-std::string ExactProgressText(unsigned done, unsigned total);
+std::string ExactProgressText(std::uint64_t done, std::uint64_t total);
 
 class TComparisonJob {
  public:
@@ -26,7 +27,7 @@ class TComparisonJob {
   // the further results on, the exact test follows the randomizations on the same thread: its
   // progress comes through the same sink (arrangements done and to do, InExactPhase() true), and
   // `ended` is called after it.
-  using TProgressSink = std::function<void(unsigned i, unsigned R)>;
+  using TProgressSink = std::function<void(std::uint64_t i, std::uint64_t R)>;
   using TEndSink = std::function<void()>;
 
   TComparisonJob(TMainState& state, UserInterface& ui);

@@ -1,6 +1,7 @@
 #include "analysis/ExactRandomization.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -9,6 +10,8 @@
 
 #include "analysis/RandomizationJob.h"
 #include "analysis/RevolvingDoor.h"
+#include "stats/CpuFeatures.h"
+#include "stats/Whitening.h"
 
 namespace tevra {
 
@@ -18,10 +21,10 @@ using Wide = long double;
 
 constexpr std::uint64_t kSaturated = std::numeric_limits<std::uint64_t>::max();
 // Fixed point: each whitened value is at most 2^46 units, so that a sum over 65535 rows stays
-// within 2^62.
+// within 2^62; fewer bits for more rows (Whiten).
 constexpr int kFixedBits = 46;
 // Relative tolerance of the Cholesky pivots of T, as in the program's other eliminations.
-constexpr Wide kPivotTolerance = 1e-10L;
+constexpr double kPivotTolerance = 1e-10;
 // Below this Lambda an arrangement's pooled covariance counts as singular.
 constexpr double kSingularLambda = 1e-10;
 // Steps between two looks at the cancel flag (and progress) within a piece of work.
@@ -67,7 +70,8 @@ std::vector<TPiece> SplitWork(int m, int t, std::uint64_t most) {
   return pieces;
 }
 
-struct TCounts {
+// A line of its own per thread: the counts change at every arrangement.
+struct alignas(64) TCounts {
   std::uint64_t evaluated = 0, countT2 = 0, countLambda = 0, failures = 0;
 };
 
@@ -136,57 +140,25 @@ struct TEnumeration {
   }
 };
 
-// Whitens the centred rows with the Cholesky factor of their cross-products and stores them in
-// fixed point; false when the cross-products matrix is singular (a constant variable, collinear
-// variables, or no more rows than variables).
+// Whitens the rows (Whitening.h) and stores them in fixed point; false when the cross-products
+// matrix is singular (a constant variable, collinear variables, or no more rows than variables).
 bool Whiten(const TFloatMatrix& X, long N, long p, TEnumeration& e) {
   if (N > X.UsedRows() || p > X.UsedCols()) throw EOutOfBounds();
-  std::vector<Wide> y(static_cast<std::size_t>(N * p)), T(static_cast<std::size_t>(p * p), 0),
-      L(static_cast<std::size_t>(p * p), 0);
-  for (long v = 0; v < p; ++v) {
-    Wide s = 0;
-    for (long r = 0; r < N; ++r) s += X.Get(r + 1, v + 1);
-    const Wide mean = s / N;
-    Wide correction = 0;  // the rounding of the mean, taken out in a second pass
-    for (long r = 0; r < N; ++r) correction += X.Get(r + 1, v + 1) - mean;
-    for (long r = 0; r < N; ++r) y[r * p + v] = X.Get(r + 1, v + 1) - mean - correction / N;
-  }
-  for (long r = 0; r < N; ++r)
-    for (long i = 0; i < p; ++i)
-      for (long j = 0; j <= i; ++j) T[i * p + j] += y[r * p + i] * y[r * p + j];
-  for (long j = 0; j < p; ++j) {
-    Wide d = T[j * p + j];
-    for (long k = 0; k < j; ++k) d -= L[j * p + k] * L[j * p + k];
-    if (!std::isfinite(static_cast<double>(d)) || !(d > kPivotTolerance * T[j * p + j]))
-      return false;
-    L[j * p + j] = std::sqrt(d);
-    for (long i = j + 1; i < p; ++i) {
-      Wide s = T[i * p + j];
-      for (long k = 0; k < j; ++k) s -= L[i * p + k] * L[j * p + k];
-      L[i * p + j] = s / L[j * p + j];
-    }
-  }
-  // z_r = L^-1 y_r in place, then each component in fixed point.
+  const TWhitening w = WhitenRows(X.Data(), X.Rows(), N, p);
+  if (!w.Whitened() || !(w.MinPivotRatio > kPivotTolerance)) return false;
   std::vector<Wide> largest(p, 0);
-  for (long r = 0; r < N; ++r) {
-    Wide* z = &y[r * p];
-    for (long i = 0; i < p; ++i) {
-      Wide s = z[i];
-      for (long k = 0; k < i; ++k) s -= L[i * p + k] * z[k];
-      z[i] = s / L[i * p + i];
-      largest[i] = std::max(largest[i], std::fabs(z[i]));
-    }
-  }
+  for (long r = 0; r < N; ++r)
+    for (long j = 0; j < p; ++j) largest[j] = std::max(largest[j], std::fabs(w.Z[r * p + j]));
+  // A sum of up to N values of at most 2^(bits - 1) units must stay within 63 bits.
+  const int bits = std::min(kFixedBits + 1,
+                            64 - static_cast<int>(std::bit_width(static_cast<std::uint64_t>(N))));
   e.unit.resize(p);
-  for (long j = 0; j < p; ++j) {
-    int exponent = 0;
-    std::frexp(static_cast<double>(largest[j]), &exponent);  // largest < 2^exponent
-    e.unit[j] = std::ldexp(1.0, exponent - kFixedBits);
-  }
+  for (long j = 0; j < p; ++j)
+    e.unit[j] = std::ldexp(1.0, -FixedPointExponent(static_cast<double>(largest[j]), bits));
   e.q.resize(static_cast<std::size_t>(N * p));
   for (long r = 0; r < N; ++r)
     for (long j = 0; j < p; ++j)
-      e.q[r * p + j] = std::llround(y[r * p + j] / static_cast<Wide>(e.unit[j]));
+      e.q[r * p + j] = std::llround(w.Z[r * p + j] / static_cast<Wide>(e.unit[j]));
   return true;
 }
 
@@ -258,19 +230,21 @@ TExactResult RunExactRandomization(const TFloatMatrix& X, std::uint16_t n1, std:
       result.Enumerated / 256, 4096, std::max<std::uint64_t>(65536, result.Enumerated / 4096));
   const std::vector<TPiece> pieces = SplitWork(m, tSize, most);
 
-  int threads = options.Threads;
-  if (threads <= 0) threads = std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+  int threads = options.Threads > 0 ? options.Threads : WorkerThreads();
+  threads = static_cast<int>(
+      std::clamp<std::size_t>(static_cast<std::size_t>(threads), 1, pieces.size()));
   std::atomic<std::size_t> next{0};
   std::atomic<std::uint64_t> done{0};
   std::atomic<bool> stopped{false};
-  TCounts counts[2];
+  std::vector<TCounts> counts(static_cast<std::size_t>(threads));
   // The throttle keeps a reference to its callback: it must outlive it.
   const TProgressCallback report = progress ? TProgressCallback([&](unsigned, unsigned) {
     progress(done.load(std::memory_order_relaxed), result.Enumerated);
   })
                                             : TProgressCallback();
   detail::ProgressThrottle throttle(report, options.ProgressInterval);
-  auto work = [&](int who) {
+  std::atomic<int> finished{0};
+  auto work = [&](int who, std::size_t first) {
     TCounts& c = counts[who];
     std::vector<std::int64_t> sums(p);
     std::uint64_t reported = 0;
@@ -279,7 +253,7 @@ TExactResult RunExactRandomization(const TFloatMatrix& X, std::uint16_t n1, std:
       reported = c.evaluated;
       if (who == 0) throttle(0, 0);
     };
-    for (std::size_t i = next++; i < pieces.size(); i = next++) {
+    for (std::size_t i = first; i < pieces.size(); i = next++) {
       if (cancel.load(std::memory_order_relaxed) || !e.Run(pieces[i], sums, c, cancel, check)) {
         stopped = true;
         break;
@@ -287,11 +261,20 @@ TExactResult RunExactRandomization(const TFloatMatrix& X, std::uint16_t n1, std:
       check();
     }
     check();
+    ++finished;
   };
   {
+    // The calling thread takes the first piece before the others start, and tells progress until
+    // they end.
+    const std::size_t first = next++;
     std::vector<std::jthread> helpers;
-    for (int who = 1; who < std::min(threads, 2); ++who) helpers.emplace_back(work, who);
-    work(0);
+    for (int who = 1; who < threads; ++who)
+      helpers.emplace_back([&work, &next, who] { work(who, next++); });
+    work(0, first);
+    while (finished.load() < threads && !stopped.load()) {
+      throttle(0, 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   for (const TCounts& c : counts) {
     result.Evaluated += c.evaluated;

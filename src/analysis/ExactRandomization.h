@@ -34,7 +34,7 @@ constexpr std::uint64_t kDefaultExactLimit = 10'000'000;
 
 struct TExactOptions {
   std::uint64_t Limit = kDefaultExactLimit;  // most arrangements to enumerate (after halving)
-  int Threads = 0;                           // 0: two when the machine has them
+  int Threads = 0;                           // 0: WorkerThreads() (CpuFeatures.h)
   // The least time between two progress calls; 0 calls after every piece of work (tests).
   std::chrono::milliseconds ProgressInterval{50};
 };

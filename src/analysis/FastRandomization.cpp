@@ -89,6 +89,9 @@ long VisitArrangements(const TRandomizationJob& job, int threads, const std::ato
   auto high = [&](long b) { return 1 + count * (b + 1) / B; };
   const long draws = N - 1;
   const TBatchGenerator initial(job.Generator);
+  // Philox: every arrangement drawn from its own stream, no block needs the one before it.
+  const bool independent = job.Stream == TRandomStream::PhiloxMembership;
+  const TPhiloxKey key = PhiloxKeyOf(job.Generator);
 
   // Block b starts from the arrangement that block b - 1 leaves: the first from the job's codes,
   // the others from the exchanges of the blocks before it composed as permutations of positions
@@ -100,7 +103,7 @@ long VisitArrangements(const TRandomizationJob& job, int threads, const std::ato
   std::vector<std::vector<std::uint32_t>> perms(static_cast<std::size_t>(B));
   std::vector<char> composed(static_cast<std::size_t>(B), 0);
   std::mutex prefixLock;
-  std::atomic<long> ready{0};                                        // starts[0..ready] are known
+  std::atomic<long> ready{independent ? B - 1 : 0};                  // starts[0..ready] are known
   std::vector<std::atomic<long>> done(static_cast<std::size_t>(B));  // last i visited in block b
   for (long b = 0; b < B; ++b) done[b].store(low(b) - 1);
   std::atomic<long> next{0}, drawnTotal{0};
@@ -162,15 +165,20 @@ long VisitArrangements(const TRandomizationJob& job, int threads, const std::ato
       if (stopped(caller)) return;
       std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
-    std::vector<std::uint8_t> codes = starts[b];
+    std::vector<std::uint8_t> codes = independent ? starts[0] : starts[b];
     TBatchGenerator g = initial;
-    g.Skip(static_cast<std::uint64_t>(low(b) - 2) * static_cast<std::uint64_t>(draws));
-    std::vector<std::uint16_t> targets(static_cast<std::size_t>(draws));
+    if (!independent)
+      g.Skip(static_cast<std::uint64_t>(low(b) - 2) * static_cast<std::uint64_t>(draws));
+    std::vector<std::uint16_t> targets(static_cast<std::size_t>(independent ? 0 : draws));
     for (long i = low(b); i <= high(b); ++i) {
       if (stopped(caller)) return;
-      g.DrawShuffleTargets(targets.data(), N);
       drawnTotal.fetch_add(1, std::memory_order_relaxed);
-      ApplyShuffle(targets.data(), codes.data(), N);
+      if (independent) {
+        DrawMembership(key, static_cast<std::uint64_t>(i), N, job.n1, codes.data());
+      } else {
+        g.DrawShuffleTargets(targets.data(), N);
+        ApplyShuffle(targets.data(), codes.data(), N);
+      }
       visit(worker, i, codes.data());
       done[b].store(i, std::memory_order_release);
     }
@@ -178,12 +186,14 @@ long VisitArrangements(const TRandomizationJob& job, int threads, const std::ato
 
   // Tasks in order: the first block's visits (its start is known), the compositions of the blocks
   // but the last, then the other blocks' visits.
-  const long tasks = B + (B - 1);
-  auto work = [&](int worker) {
+  const long tasks = independent ? B : B + (B - 1);
+  auto work = [&](int worker, long first) {
     const bool caller = worker == 0;
     try {
-      for (long t = next++; t < tasks && !stop.load(std::memory_order_relaxed); t = next++) {
-        if (t == 0)
+      for (long t = first; t < tasks && !stop.load(std::memory_order_relaxed); t = next++) {
+        if (independent)
+          evaluate(worker, t, caller);
+        else if (t == 0)
           evaluate(worker, 0, caller);
         else if (t < B)
           compose(t - 1, caller);
@@ -197,9 +207,12 @@ long VisitArrangements(const TRandomizationJob& job, int threads, const std::ato
     }
   };
   {
+    // The calling thread takes the first block, whose start is known: the progress it tells moves
+    // with its own randomizations from the first on.
+    const long first = next++;
     std::vector<std::jthread> helpers;
-    for (int w = 1; w < threads; ++w) helpers.emplace_back(work, w);
-    work(0);
+    for (int w = 1; w < threads; ++w) helpers.emplace_back([&work, &next, w] { work(w, next++); });
+    work(0, first);
     // Until the others end, the calling thread keeps telling progress and watching the cancel.
     while (!stop.load() && frontier() < R) {
       poll();
@@ -246,7 +259,7 @@ TRandomizationResult RunFastRandomizations(const TRandomizationJob& job,
   threads = static_cast<int>(std::min<long>(threads, std::max(1L, (R - 1) / 16)));
   const std::size_t draws = static_cast<std::size_t>(N - 1);
 
-  if (threads >= 3) {
+  if (threads >= 3 || job.Stream == TRandomStream::PhiloxMembership) {
     // Blocks of randomizations on every thread, each thread with an evaluator of its own; the
     // counts are taken afterwards over the randomizations up to the cut, in order.
     std::vector<TWhitenedStatistics> evaluators(static_cast<std::size_t>(threads), fast);
@@ -272,9 +285,11 @@ TRandomizationResult RunFastRandomizations(const TRandomizationJob& job,
     std::fill(result.Lambda.begin() + reached, result.Lambda.end(), 0.0);
     result.Completed = static_cast<std::uint16_t>(reached);
     result.Cancelled = reached < R;
-    TBatchGenerator at(job.Generator);
-    at.Skip(static_cast<std::uint64_t>(reached - 1) * draws);
-    result.Generator = at.State();
+    if (job.Stream == TRandomStream::Ran1Shuffles) {
+      TBatchGenerator at(job.Generator);
+      at.Skip(static_cast<std::uint64_t>(reached - 1) * draws);
+      result.Generator = at.State();
+    }
     result.ShufflesDrawn = static_cast<std::uint32_t>(shuffles);
     for (const TWhitenedStatistics& e : evaluators) {
       result.Band = std::max(result.Band, e.LargestRelativeBand());

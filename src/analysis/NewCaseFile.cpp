@@ -94,6 +94,10 @@ std::string ResolveTrainingColumns(const TImportTable& training, const TImportOp
 
 TNewCaseSet ReadNewCaseTable(const TImportTable& table, const TNewCaseColumns& columns) {
   TNewCaseSet set;
+  if (table.RowCount == 0) {
+    set.Error = "The file of new cases holds no rows, only the column names!";
+    return set;
+  }
   std::vector<std::size_t> variables;
   for (const std::string& name : columns.Variables) {
     const int c = FindByName(table, name);
@@ -192,7 +196,8 @@ TNewCaseSet LoadNewCases(const std::string& path, const TNewCaseColumns& columns
     }
     if (data.VariableCount != p) {
       set.Error = "The file of new cases holds " + std::to_string(data.VariableCount) +
-                  " variables, the analysed data " + std::to_string(p) + ".";
+                  (data.VariableCount == 1 ? " variable" : " variables") + ", the analysed data " +
+                  std::to_string(p) + ".";
       return set;
     }
     set.HasGroups = true;

@@ -17,9 +17,22 @@
 #include <vector>
 
 #include "data/DynArray.h"
+#include "stats/Philox.h"
 #include "stats/RandomGenerator.h"
 
 namespace tevra {
+
+// The random stream of a job's arrangements.
+enum class TRandomStream {
+  Ran1Shuffles,      // ran1's serial chain of Fisher-Yates shuffles, each from the one before
+  PhiloxMembership,  // each arrangement's group membership drawn afresh (Philox.h)
+};
+// The stream for N observations and R randomizations: the original one within the original
+// limits (N and R at most 65535), Philox beyond them, where the shuffles' 16-bit partners no
+// longer reach every row and one chain of shuffles would have to be followed through N R draws.
+TRandomStream StreamFor(long N, long R);
+// The generator's name as the run records it: "ran1" or "philox4x64-10".
+std::string GeneratorName(TRandomStream stream);
 
 // Relative tolerance within which a randomized statistic equals the observed one.
 constexpr double kTieTolerance = 1e-9;
@@ -46,13 +59,17 @@ struct TRandomizationJob {
         n1(n1),
         n2(n2),
         T2(T2),
-        Lambda(Lambda) {}
+        Lambda(Lambda),
+        Stream(StreamFor(N, R)) {}
 
   TFloatMatrix X;            // the data, N x p
   TFloatVector Codes;        // the arrangement before the first shuffle (N codes)
   TRan1Generator Generator;  // the program's generator before the first shuffle
   std::uint16_t R, N, p, n1, n2;
   double T2, Lambda;  // the observed statistics as the report states them
+  // Beyond the original limits the arrangements come from Philox, keyed by the state that the
+  // seed gave the generator (PhiloxKeyOf), randomization i from stream i.
+  TRandomStream Stream;
 
   // How the work is done; the counts, the failures and the generator afterwards never depend on it.
   int Threads = 0;         // 0: WorkerThreads() (CpuFeatures.h)
@@ -80,6 +97,9 @@ struct TRandomizationResult {
   double Band = 0.0;
   std::uint32_t CloserLooks = 0, ReferenceLooks = 0;
 };
+
+// The Philox key of a run: a function of the seeded generator's state, so of the seed alone.
+TPhiloxKey PhiloxKeyOf(const TRan1Generator& g);
 
 using TProgressCallback = std::function<void(unsigned i, unsigned R)>;
 

@@ -1,19 +1,14 @@
 #include "analysis/WhitenedSums.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <limits>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define TEVRA_HAVE_X86 1
-#endif
-
-#include "stats/CpuFeatures.h"
+#include "stats/Philox.h"
 #include "stats/TwoGroup.h"
+#include "stats/WhitenedKernels.h"
+#include "stats/Whitening.h"
 
 namespace tevra {
 
@@ -34,325 +29,10 @@ constexpr double kBandSafety = 2.0;
 // Data whose cross-products leave this range overflow or underflow in the reference computation.
 constexpr double kLargestDiagonal = 1e300, kSmallestDiagonal = 1e-290;
 
-// The double sums over whole columns (one or two variables) are cascaded: the rows are added in
-// blocks of kBlockRows (sixteen partial sums), the block totals into a middle sum that is emptied
-// into the top sum every kMidBlocks blocks. No sum then goes through more than about
-// kBlockRows / 4 + kMidBlocks + N / 1024 additions, instead of N / 4 for plain accumulation, which
-// keeps the band narrow enough for exact ties to be decided without a closer look even for 65535
-// rows.
-constexpr long kBlockRows = 32;
-constexpr long kMidBlocks = 32;
-
-double ChainLength(long k) {
-  const long blocks = (k + kBlockRows - 1) / kBlockRows;
-  const long mids = (blocks + kMidBlocks - 1) / kMidBlocks;
-  return static_cast<double>(kBlockRows / 4 + 2 + kMidBlocks + mids + 1);
-}
-
 // gamma_n = n u / (1 - n u), the bound of the relative error of n floating-point operations in a
 // chain (Higham, Accuracy and Stability of Numerical Algorithms, 2nd ed., 2002, sect. 3.1).
 double Gamma(double n, double u) {
   return n * u / (1.0 - n * u);
-}
-
-// The listed rows in fixed point: component j of row r is q = round(z_rj 2^f_j) + 2^47, an unsigned
-// 48-bit integer (|z_rj| 2^f_j < 2^47), stored in six bytes, little end first. Ten components fill
-// a 64-byte line; a row takes whole lines, so that a sum over some rows reads their lines only.
-// Integer sums are exact in any order: every kernel gives the same bits, and the only error is the
-// rounding of each z to 2^-f_j.
-constexpr int kFixedBits = 48;
-constexpr int kFixedBytes = kFixedBits / 8;
-constexpr long kPerLine = 10;
-constexpr std::uint64_t kFixedOffset = std::uint64_t{1} << (kFixedBits - 1);
-
-std::uint64_t FixedAt(const std::uint8_t* line, long c) {
-  const std::uint8_t* at = line + kFixedBytes * c;
-  if constexpr (std::endian::native == std::endian::little) {
-    // Eight bytes from within the line, the two beyond the value masked off.
-    std::uint64_t q;
-    std::memcpy(&q, at, sizeof q);
-    return q & ((std::uint64_t{1} << kFixedBits) - 1);
-  } else {
-    std::uint64_t q = 0;
-    for (int b = kFixedBytes - 1; b >= 0; --b) q = q << 8 | at[b];
-    return q;
-  }
-}
-
-// Sums of the components of the rows listed in idx[0..k) (rows of L lines) into sums[0 .. 10 L).
-void FixedSumGeneric(const TFixedLine* rows, long L, const std::int32_t* idx, long k,
-                     std::uint64_t* sums) {
-  std::fill(sums, sums + kPerLine * L, 0);
-  for (long m = 0; m < k; ++m) {
-    const TFixedLine* row = rows + static_cast<long>(idx[m]) * L;
-    for (long l = 0; l < L; ++l)
-      for (long c = 0; c < kPerLine; ++c) sums[kPerLine * l + c] += FixedAt(row[l].bytes, c);
-  }
-}
-
-#ifdef TEVRA_HAVE_X86
-// The byte shuffle that moves the values at bytes `low0`, `low1` of the lower half and `high0`,
-// `high1` of the upper half to the four 64-bit lanes (-1: a zero lane).
-__attribute__((target("avx2"))) inline __m256i ShuffleOrder(int low0, int low1, int high0,
-                                                            int high1) {
-  alignas(32) std::int8_t bytes[32];
-  const int from[4] = {low0, low1, high0, high1};
-  for (int lane = 0; lane < 4; ++lane)
-    for (int b = 0; b < 8; ++b)
-      bytes[8 * lane + b] =
-          static_cast<std::int8_t>(from[lane] >= 0 && b < kFixedBytes ? from[lane] + b : -1);
-  return _mm256_load_si256(reinterpret_cast<const __m256i*>(bytes));
-}
-
-__attribute__((target("avx2"), always_inline)) inline __m256i LoadAt(const std::uint8_t* line,
-                                                                     int offset) {
-  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + offset));
-}
-
-// The same with AVX2, whose byte shuffles stay within 16-byte halves: three 32-byte loads from a
-// line (at bytes 0, 12 and 32) hold the ten components whole in their halves, two per half, and
-// three shuffles spread them over 64-bit lanes: components 0, 1, 3, 4; 2, -, 5, -; 6, 7, 8, 9.
-template <int L>
-__attribute__((target("avx2"))) void FixedSumAvx2(const TFixedLine* rows, const std::int32_t* idx,
-                                                  long k, std::uint64_t* sums) {
-  // A: bytes 0-15 hold components 0 (at 0) and 1 (at 6), bytes 16-31 components 3 (at 2) and 4
-  // (at 8). B, from byte 12: component 2 at 0, component 5 at 2 of the upper half. C, from byte
-  // 32: components 6 (at 4) and 7 (at 10), 8 (at 0) and 9 (at 6) of the upper half.
-  const __m256i orderA = ShuffleOrder(0, 6, 2, 8), orderB = ShuffleOrder(0, -1, 2, -1),
-                orderC = ShuffleOrder(4, 10, 0, 6);
-  __m256i a[L], b[L], c[L];
-  for (int l = 0; l < L; ++l) a[l] = b[l] = c[l] = _mm256_setzero_si256();
-  for (long m = 0; m < k; ++m) {
-    const TFixedLine* row = rows + static_cast<long>(idx[m]) * L;
-    for (int l = 0; l < L; ++l) {
-      const std::uint8_t* line = row[l].bytes;
-      a[l] = _mm256_add_epi64(a[l], _mm256_shuffle_epi8(LoadAt(line, 0), orderA));
-      b[l] = _mm256_add_epi64(b[l], _mm256_shuffle_epi8(LoadAt(line, 12), orderB));
-      c[l] = _mm256_add_epi64(c[l], _mm256_shuffle_epi8(LoadAt(line, 32), orderC));
-    }
-  }
-  for (int l = 0; l < L; ++l) {
-    alignas(32) std::uint64_t va[4], vb[4], vc[4];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(va), a[l]);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(vb), b[l]);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(vc), c[l]);
-    const std::uint64_t line[kPerLine] = {va[0], va[1], vb[0], va[2], va[3],
-                                          vb[2], vc[0], vc[1], vc[2], vc[3]};
-    std::copy(line, line + kPerLine, sums + kPerLine * l);
-  }
-}
-
-// The same with AVX-512: a byte permutation spreads the ten components of a line over the 64-bit
-// lanes of two registers (eight and two), zeroing their top bytes.
-template <int L>
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void FixedSumAvx512(const TFixedLine* rows,
-                                                                           const std::int32_t* idx,
-                                                                           long k,
-                                                                           std::uint64_t* sums) {
-  alignas(64) std::uint8_t low[64], high[64];
-  __mmask64 lowKeep = 0, highKeep = 0;
-  for (int lane = 0; lane < 8; ++lane)
-    for (int b = 0; b < 8; ++b) {
-      const bool byte = b < kFixedBytes;
-      low[8 * lane + b] = static_cast<std::uint8_t>(byte ? kFixedBytes * lane + b : 0);
-      high[8 * lane + b] =
-          static_cast<std::uint8_t>(byte && lane < 2 ? kFixedBytes * (8 + lane) + b : 0);
-      if (byte) lowKeep |= __mmask64{1} << (8 * lane + b);
-      if (byte && lane < 2) highKeep |= __mmask64{1} << (8 * lane + b);
-    }
-  const __m512i lowOrder = _mm512_load_si512(low), highOrder = _mm512_load_si512(high);
-  // Two sets of sums, rows taken in turn: with one, GCC keeps the upper sums in memory.
-  __m512i lo[2][L], hi[2][L];
-  for (int u = 0; u < 2; ++u)
-    for (int l = 0; l < L; ++l) lo[u][l] = hi[u][l] = _mm512_setzero_si512();
-  long m = 0;
-  for (; m + 1 < k; m += 2)
-    for (int u = 0; u < 2; ++u) {
-      const TFixedLine* row = rows + static_cast<long>(idx[m + u]) * L;
-      for (int l = 0; l < L; ++l) {
-        const __m512i line = _mm512_load_si512(row[l].bytes);
-        lo[u][l] =
-            _mm512_add_epi64(lo[u][l], _mm512_maskz_permutexvar_epi8(lowKeep, lowOrder, line));
-        hi[u][l] =
-            _mm512_add_epi64(hi[u][l], _mm512_maskz_permutexvar_epi8(highKeep, highOrder, line));
-      }
-    }
-  for (; m < k; ++m) {
-    const TFixedLine* row = rows + static_cast<long>(idx[m]) * L;
-    for (int l = 0; l < L; ++l) {
-      const __m512i line = _mm512_load_si512(row[l].bytes);
-      lo[0][l] = _mm512_add_epi64(lo[0][l], _mm512_maskz_permutexvar_epi8(lowKeep, lowOrder, line));
-      hi[0][l] =
-          _mm512_add_epi64(hi[0][l], _mm512_maskz_permutexvar_epi8(highKeep, highOrder, line));
-    }
-  }
-  for (int l = 0; l < L; ++l) {
-    alignas(64) std::uint64_t out[16];
-    _mm512_store_si512(out, _mm512_add_epi64(lo[0][l], lo[1][l]));
-    _mm512_store_si512(out + 8, _mm512_add_epi64(hi[0][l], hi[1][l]));
-    std::copy(out, out + kPerLine, sums + kPerLine * l);
-  }
-}
-#endif
-
-void FixedSum(const TFixedLine* rows, long L, const std::int32_t* idx, long k,
-              std::uint64_t* sums) {
-#ifdef TEVRA_HAVE_X86
-  if (L >= 1 && L <= 3) {
-    if (UseAvx512Kernels())
-      return (L == 1   ? FixedSumAvx512<1>
-              : L == 2 ? FixedSumAvx512<2>
-                       : FixedSumAvx512<3>)(rows, idx, k, sums);
-    if (UseAvx2Kernels())
-      return (L == 1   ? FixedSumAvx2<1>
-              : L == 2 ? FixedSumAvx2<2>
-                       : FixedSumAvx2<3>)(rows, idx, k, sums);
-  }
-#endif
-  FixedSumGeneric(rows, L, idx, k, sums);
-}
-
-// The positions of the set bits of every byte, as eight bytes, for the vector listing.
-struct TBitPositions {
-  std::uint64_t of[256];
-  TBitPositions() {
-    for (int m = 0; m < 256; ++m) {
-      std::uint64_t packed = 0;
-      int n = 0;
-      for (int b = 0; b < 8; ++b)
-        if (m >> b & 1) packed |= static_cast<std::uint64_t>(b) << (8 * n++);
-      of[m] = packed;
-    }
-  }
-};
-const TBitPositions kBitPositions;
-
-#ifdef TEVRA_HAVE_X86
-// The rows whose code is `code`, 32 codes at a time: a comparison gives a bit per row, and each
-// byte of bits becomes eight row numbers of which the first popcount are stored (the rest is
-// overwritten next). idx needs 8 elements beyond the last row.
-__attribute__((target("avx2,popcnt"))) long ListAvx2(const std::uint8_t* codes, long N,
-                                                     std::uint8_t code, std::int32_t* idx) {
-  const __m256i wanted = _mm256_set1_epi8(static_cast<char>(code));
-  long k = 0, r = 0;
-  for (; r + 32 <= N; r += 32) {
-    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes + r));
-    const std::uint32_t bits =
-        static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(c, wanted)));
-    for (int b = 0; b < 4; ++b) {
-      const std::uint32_t m = bits >> (8 * b) & 0xFF;
-      const __m256i at = _mm256_add_epi32(
-          _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(kBitPositions.of[m]))),
-          _mm256_set1_epi32(static_cast<int>(r + 8 * b)));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(idx + k), at);
-      k += __builtin_popcount(m);
-    }
-  }
-  for (; r < N; ++r) {
-    idx[k] = static_cast<std::int32_t>(r);
-    k += codes[r] == code;
-  }
-  return k;
-}
-
-// The same with AVX-512, 16 codes at a time: a comparison gives a mask, which compresses the
-// sixteen row numbers to those of the group. idx needs 16 elements beyond the last row.
-__attribute__((target("avx512f,avx512vl,avx512bw,popcnt"))) long ListAvx512(
-    const std::uint8_t* codes, long N, std::uint8_t code, std::int32_t* idx) {
-  const __m128i wanted = _mm_set1_epi8(static_cast<char>(code));
-  const __m512i sixteen = _mm512_set1_epi32(16);
-  __m512i at = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  long k = 0, r = 0;
-  for (; r + 16 <= N; r += 16) {
-    const __mmask16 m =
-        _mm_cmpeq_epi8_mask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + r)), wanted);
-    _mm512_storeu_si512(idx + k, _mm512_maskz_compress_epi32(m, at));
-    k += __builtin_popcount(m);
-    at = _mm512_add_epi32(at, sixteen);
-  }
-  for (; r < N; ++r) {
-    idx[k] = static_cast<std::int32_t>(r);
-    k += codes[r] == code;
-  }
-  return k;
-}
-#endif
-
-// For one or two variables the sum runs over every row of a column, the other group's rows added
-// as zeros, which needs no listing and reads the column in order: 32 rows a block over sixteen
-// partial sums (row r of the block to sum r mod 16), combined as a vector unit combines four
-// vectors of four, the block totals cascaded as above. Adding exact zeros changes no partial sum.
-double MaskedSumGeneric(const double* z, const std::uint8_t* codes, long N, std::uint8_t code) {
-  double mid = 0.0, top = 0.0;
-  long blocks = 0;
-  for (long b = 0; b < N; b += kBlockRows) {
-    double acc[16] = {};
-    const long end = std::min(b + kBlockRows, N);
-    for (long r = b; r < end; ++r) acc[(r - b) & 15] += codes[r] == code ? z[r] : 0.0;
-    double t[4];
-    for (int l = 0; l < 4; ++l) t[l] = (acc[l] + acc[4 + l]) + (acc[8 + l] + acc[12 + l]);
-    mid += (t[0] + t[1]) + (t[2] + t[3]);
-    if (++blocks == kMidBlocks) {
-      top += mid;
-      mid = 0.0;
-      blocks = 0;
-    }
-  }
-  return top + mid;
-}
-
-#ifdef TEVRA_HAVE_X86
-__attribute__((target("avx2"))) inline double MaskedBlockAvx2(const double* z,
-                                                              const std::uint8_t* codes,
-                                                              __m256i wanted) {
-  __m256d a[4];
-  for (int v = 0; v < 4; ++v) a[v] = _mm256_setzero_pd();
-  for (int h = 0; h < 32; h += 16)
-    for (int v = 0; v < 4; ++v) {
-      std::int32_t four;
-      std::memcpy(&four, codes + h + 4 * v, sizeof four);
-      const __m256i c = _mm256_cvtepu8_epi64(_mm_cvtsi32_si128(four));
-      const __m256d keep = _mm256_castsi256_pd(_mm256_cmpeq_epi64(c, wanted));
-      a[v] = _mm256_add_pd(a[v], _mm256_and_pd(keep, _mm256_loadu_pd(z + h + 4 * v)));
-    }
-  const __m256d t = _mm256_add_pd(_mm256_add_pd(a[0], a[1]), _mm256_add_pd(a[2], a[3]));
-  const __m128d pairs = _mm_hadd_pd(_mm256_castpd256_pd128(t), _mm256_extractf128_pd(t, 1));
-  return _mm_cvtsd_f64(pairs) + _mm_cvtsd_f64(_mm_unpackhi_pd(pairs, pairs));
-}
-
-// The same additions in the same order; a last partial block goes through padded copies.
-__attribute__((target("avx2"))) double MaskedSumAvx2(const double* z, const std::uint8_t* codes,
-                                                     long N, std::uint8_t code) {
-  const __m256i wanted = _mm256_set1_epi64x(code);
-  double mid = 0.0, top = 0.0;
-  long blocks = 0;
-  for (long b = 0; b < N; b += kBlockRows) {
-    double block;
-    if (b + kBlockRows <= N) {
-      block = MaskedBlockAvx2(z + b, codes + b, wanted);
-    } else {
-      alignas(32) double zt[kBlockRows] = {};
-      std::uint8_t ct[kBlockRows] = {};
-      std::copy(z + b, z + N, zt);
-      std::copy(codes + b, codes + N, ct);
-      block = MaskedBlockAvx2(zt, ct, wanted);
-    }
-    mid += block;
-    if (++blocks == kMidBlocks) {
-      top += mid;
-      mid = 0.0;
-      blocks = 0;
-    }
-  }
-  return top + mid;
-}
-#endif
-
-double MaskedSum(const double* z, const std::uint8_t* codes, long N, std::uint8_t code) {
-#ifdef TEVRA_HAVE_X86
-  if (UseAvx2Kernels()) return MaskedSumAvx2(z, codes, N, code);
-#endif
-  return MaskedSumGeneric(z, codes, N, code);
 }
 
 }  // namespace
@@ -378,6 +58,8 @@ TWhitenedStatistics::TWhitenedStatistics(const TRandomizationJob& job)
   if (N_ < 3 || p_ < 1 || n1_ < 1 || n2_ < 1 || n1_ + n2_ != N_ || job.X.UsedRows() < N_ ||
       job.X.UsedCols() < p_ || job.Codes.Count() < N_)
     return;
+  // The widths: row numbers in 32 bits (the fixed-point sums take any number of rows, Evaluate).
+  if (N_ > std::numeric_limits<std::int32_t>::max() - 16) return;
   // The sums assume that every row belongs to group 1 or 2 and that the counts match.
   std::vector<std::uint8_t> observed(static_cast<std::size_t>(N_));
   long count1 = 0;
@@ -406,54 +88,10 @@ TWhitenedStatistics::TWhitenedStatistics(const TRandomizationJob& job)
 }
 
 bool TWhitenedStatistics::Whiten(const TFloatMatrix& X) {
-  const double* x = X.Data();
-  const long ld = X.Rows(), N = N_, p = p_;
-  // Centred about the mean, which is taken about the first row (a shifted mean): x - shift is
-  // exact, and so are the centred values up to one long double rounding, whatever the offset.
-  std::vector<Wide> y(static_cast<std::size_t>(N * p));
-  for (long v = 0; v < p; ++v) {
-    const double shift = x[v * ld];
-    Wide s = 0;
-    for (long r = 0; r < N; ++r) s += static_cast<Wide>(x[r + v * ld]) - shift;
-    const Wide c = s / N;
-    for (long r = 0; r < N; ++r) y[r * p + v] = (static_cast<Wide>(x[r + v * ld]) - shift) - c;
-  }
-  std::vector<Wide> T(static_cast<std::size_t>(p * p), 0), L(static_cast<std::size_t>(p * p), 0);
-  for (long r = 0; r < N; ++r)
-    for (long i = 0; i < p; ++i)
-      for (long j = 0; j <= i; ++j) T[i * p + j] += y[r * p + i] * y[r * p + j];
-  // T = L L' (Cholesky-Banachiewicz); the squared diagonal of L are the elimination pivots of T.
-  double minRatio = HUGE_VAL;
-  for (long k = 0; k < p; ++k) {
-    const double diagonal = static_cast<double>(T[k * p + k]);
-    if (!(diagonal >= kSmallestDiagonal && diagonal <= kLargestDiagonal)) return false;
-    for (long i = k; i < p; ++i) {
-      Wide s = T[i * p + k];
-      for (long j = 0; j < k; ++j) s -= L[i * p + j] * L[k * p + j];
-      if (i == k) {
-        if (!(s > 0)) return false;
-        minRatio = std::min(minRatio, static_cast<double>(s / T[k * p + k]));
-        L[k * p + k] = std::sqrt(s);
-      } else {
-        L[i * p + k] = s / L[k * p + k];
-      }
-    }
-  }
-  // trace(C^-1) of the correlation matrix C = D^-1/2 T D^-1/2 (D the diagonal of T), the sum of
-  // the squares of L^-1 D^1/2, columns solved one by one: it bounds 1 / (least eigenvalue of C).
-  Wide traceInverse = 0;
-  {
-    std::vector<Wide> column(static_cast<std::size_t>(p));
-    for (long c = 0; c < p; ++c) {
-      const Wide scale = std::sqrt(T[c * p + c]);
-      for (long i = 0; i < p; ++i) {
-        Wide s = i == c ? scale : 0;
-        for (long j = c; j < i; ++j) s -= L[i * p + j] * column[j];
-        column[i] = i < c ? 0 : s / L[i * p + i];
-        traceInverse += column[i] * column[i];
-      }
-    }
-  }
+  const long N = N_, p = p_;
+  TWhitening w = WhitenRows(X.Data(), X.Rows(), N, p);
+  if (!w.Whitened() || !(w.MinDiagonal >= kSmallestDiagonal && w.MaxDiagonal <= kLargestDiagonal))
+    return false;
   // The reference's computed pivot k of W differs from the exact one by x' dW x, dW its rounding
   // error referred back to W (the sums of products over N rows and the elimination of p steps,
   // each element within gamma sqrt(T_ii T_jj): Higham, 2002, sects. 3.1 and 10.1) and x the
@@ -463,16 +101,9 @@ bool TWhitenedStatistics::Whiten(const TFloatMatrix& X) {
   // reference's own rule is, unlike a bound through the largest diagonal of T, which the data's
   // units decide.
   amplification_ = 4.0 * Gamma(static_cast<double>(N + 3 * p + 8), kUnit) * static_cast<double>(p) *
-                   static_cast<double>(traceInverse);
-  zWide_.assign(static_cast<std::size_t>(N * p), 0);
-  for (long r = 0; r < N; ++r) {
-    Wide* zr = zWide_.data() + r * p;
-    for (long i = 0; i < p; ++i) {
-      Wide s = y[r * p + i];
-      for (long j = 0; j < i; ++j) s -= L[i * p + j] * zr[j];
-      zr[i] = s / L[i * p + i];
-    }
-  }
+                   w.TraceInverseCorrelation;
+  minPivotRatio_ = w.MinPivotRatio;
+  zWide_ = std::move(w.Z);
   auto wide = [&](long r, long j) { return zWide_[static_cast<std::size_t>(r * p + j)]; };
 
   bound_.assign(static_cast<std::size_t>(p), 0.0);
@@ -506,9 +137,7 @@ bool TWhitenedStatistics::Whiten(const TFloatMatrix& X) {
     for (long j = 0; j < p; ++j) {
       Wide largest = 0;
       for (long r = 0; r < N; ++r) largest = std::max(largest, std::fabs(wide(r, j)));
-      int exponent = 0;
-      std::frexp(static_cast<double>(largest) * (1.0 + 1e-6), &exponent);  // largest < 2^exponent
-      const int f = kFixedBits - 1 - exponent;
+      const int f = FixedPointExponent(static_cast<double>(largest) * (1.0 + 1e-6), kFixedBits);
       fixedUnit_[j] = std::ldexp(1.0, -f);
       for (long r = 0; r < N; ++r) {
         const std::uint64_t q =
@@ -522,22 +151,11 @@ bool TWhitenedStatistics::Whiten(const TFloatMatrix& X) {
       boundSquares_ += e * e;
     }
   }
-  minPivotRatio_ = minRatio;
   return true;
 }
 
 long TWhitenedStatistics::List(const std::uint8_t* codes) {
-  std::int32_t* idx = idx_.data();
-#ifdef TEVRA_HAVE_X86
-  if (UseAvx512Kernels()) return ListAvx512(codes, N_, smallCode_, idx);
-  if (UseAvx2Kernels()) return ListAvx2(codes, N_, smallCode_, idx);
-#endif
-  long k = 0;
-  for (long r = 0; r < N_; ++r) {  // branch-free compaction of the smaller group's rows
-    idx[k] = static_cast<std::int32_t>(r);
-    k += codes[r] == smallCode_;
-  }
-  return k;
+  return ListRows(codes, N_, smallCode_, idx_.data());
 }
 
 TWhitenedStatistics::Wide TWhitenedStatistics::WideA(long k) const {
@@ -575,12 +193,21 @@ TArrangementStatistics TWhitenedStatistics::Evaluate(const std::uint8_t* codes) 
   } else {
     k = List(codes);
     std::uint64_t* q = fixedSums_.data();
-    FixedSum(fixed_.data(), lines_, idx_.data(), k, q);
-    // The exact sum of the k offsets comes off; the difference, below k 2^47 in magnitude, is
-    // exact in 64-bit integers and rounded once to double.
-    const std::uint64_t offsets = static_cast<std::uint64_t>(k) * kFixedOffset;
-    for (long j = 0; j < p_; ++j)
-      sum[j] = static_cast<double>(static_cast<std::int64_t>(q[j] - offsets)) * fixedUnit_[j];
+    // At most kMostFixedRows rows a sum, within 64 bits; the exact sum of their offsets comes off,
+    // and the differences, each below 2^63 in magnitude, add up exactly in 128 bits, rounded once
+    // to double: exact at any number of rows.
+    TInt128 whole[kPerLine * 4];
+    const bool wide = p_ > kPerLine * 4;
+    std::vector<TInt128> many(wide ? static_cast<std::size_t>(p_) : 0);
+    TInt128* total = wide ? many.data() : whole;
+    std::fill(total, total + p_, 0);
+    for (long from = 0; from < k; from += kMostFixedRows) {
+      const long rows = std::min(kMostFixedRows, k - from);
+      FixedSum(fixed_.data(), lines_, idx_.data() + from, rows, q);
+      const std::uint64_t offsets = static_cast<std::uint64_t>(rows) * kFixedOffset;
+      for (long j = 0; j < p_; ++j) total[j] += static_cast<std::int64_t>(q[j] - offsets);
+    }
+    for (long j = 0; j < p_; ++j) sum[j] = static_cast<double>(total[j]) * fixedUnit_[j];
   }
   double s2 = 0.0, e = boundSquares_;
   for (long j = 0; j < p_; ++j) {

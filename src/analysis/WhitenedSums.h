@@ -34,13 +34,9 @@
 
 #include "analysis/RandomizationJob.h"
 #include "data/DynArray.h"
+#include "stats/WhitenedKernels.h"
 
 namespace tevra {
-
-// One 64-byte line of a row of whitened values in fixed point (WhitenedSums.cpp).
-struct alignas(64) TFixedLine {
-  std::uint8_t bytes[64];
-};
 
 struct TArrangementStatistics {
   double T2 = 0.0, Lambda = 0.0;  // the values for the series

@@ -69,7 +69,7 @@ void TComparisonRunner::Start(const TComparisonRequest& request) {
 
   // Both calls come from the job's thread; the runner outlives the job (its destructor waits).
   job_->Launch(
-      [this](unsigned i, unsigned total) {
+      [this](std::uint64_t i, std::uint64_t total) {
         // With the further results on, the exact test follows on the same thread and reports
         // the arrangements done out of `total`.
         const bool exact = job_->InExactPhase();
@@ -86,11 +86,16 @@ void TComparisonRunner::Cancel() {
   if (busy_ && job_) job_->Cancel();
 }
 
-void TComparisonRunner::ShowProgress(unsigned i, unsigned total, bool exact) {
+void TComparisonRunner::ShowProgress(std::uint64_t i, std::uint64_t total, bool exact) {
   if (!busy_) return;
   if (exact) {
-    progress_->setRange(0, static_cast<int>(std::min<unsigned>(total, INT_MAX)));
-    progress_->setValue(static_cast<int>(std::min({i, total, unsigned{INT_MAX}})));
+    // Counts beyond the bar's int shown in millionths of the whole.
+    const bool scaled = total > static_cast<std::uint64_t>(INT_MAX);
+    const std::uint64_t shown = std::min(i, total);
+    progress_->setRange(0, scaled ? 1'000'000 : static_cast<int>(total));
+    progress_->setValue(
+        scaled ? static_cast<int>(static_cast<double>(shown) / static_cast<double>(total) * 1e6)
+               : static_cast<int>(shown));
     const std::string text = ExactProgressText(i, total);
     progress_->setLabelText(QString::fromStdString(text));
     ui_.Progress(text);
@@ -98,8 +103,8 @@ void TComparisonRunner::ShowProgress(unsigned i, unsigned total, bool exact) {
   }
   const unsigned R = static_cast<unsigned>(progress_->maximum());
   progress_->setValue(static_cast<int>(i));
-  progress_->setLabelText(ProgressText(i, R));
-  ui_.Progress(RandomizationProgressText(i));
+  progress_->setLabelText(ProgressText(static_cast<unsigned>(i), R));
+  ui_.Progress(RandomizationProgressText(static_cast<unsigned>(i)));
 }
 
 void TComparisonRunner::JobDone() {

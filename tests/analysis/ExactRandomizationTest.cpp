@@ -162,6 +162,7 @@ TEST(ExactRandomization, ProgressAndCancel) {
   const TwoGroups d = test::RandomTwoGroups(12, 11, 3, 9);  // C(23, 12) = 1352078
   TExactOptions options;
   options.ProgressInterval = std::chrono::milliseconds(0);
+  options.Threads = 2;
   std::atomic<bool> cancel{false};
   std::uint64_t last = 0, calls = 0;
   const TExactResult r =

@@ -14,6 +14,7 @@
 #include "analysis/DiscriminantAnalysis.h"
 #include "analysis/FurtherResults.h"
 #include "analysis/MainState.h"
+#include "stats/CpuFeatures.h"
 
 namespace tevra {
 namespace {
@@ -134,19 +135,25 @@ TEST(FurtherResults, ExactLimitAndPriorsAreReported) {
 // The exact test runs on the job's thread after the randomizations: its progress comes through
 // the job's sink with the arrangements to do, and a cancel stops it and is reported as such.
 TEST(FurtherResults, ExactTestProgressAndCancelInTheJob) {
-  // 13 + 13 rows: C(26, 13) / 2 = 5200300 arrangements, far more than one progress interval.
+  // 14 + 14 rows: C(28, 14) / 2 = 20058300 arrangements, far more than one progress interval.
   std::vector<std::vector<double>> rows;
-  for (int r = 0; r < 26; ++r)
-    rows.push_back({r < 13 ? 1.0 : 2.0, std::sin(r * 1.7) + (r < 13 ? 0.0 : 0.5), std::cos(r)});
+  for (int r = 0; r < 28; ++r)
+    rows.push_back({r < 14 ? 1.0 : 2.0, std::sin(r * 1.7) + (r < 14 ? 0.0 : 0.5), std::cos(r)});
   TMainState state;
   LoadRows(state, rows, {"G", "X", "Y"});
   state.Further.Enabled = true;
+  state.Further.ExactLimit = 100'000'000;
   FakeUserInterface ui;
   TComparisonJob job(state, ui);
   ASSERT_FALSE(job.Prepare({5, 3}));
-  std::atomic<unsigned> exactTotal{0};
+  // One thread, so that the enumeration lasts beyond the first progress call on any machine.
+  SetWorkerThreads(1);
+  struct Restore {
+    ~Restore() { SetWorkerThreads(0); }
+  } restore;
+  std::atomic<std::uint64_t> exactTotal{0};
   job.Launch(
-      [&](unsigned, unsigned total) {
+      [&](std::uint64_t, std::uint64_t total) {
         if (job.InExactPhase()) {
           exactTotal.store(total);
           job.Cancel();
@@ -154,7 +161,7 @@ TEST(FurtherResults, ExactTestProgressAndCancelInTheJob) {
       },
       {});
   EXPECT_EQ(job.Finish(), CommandResult::Completed);  // the randomizations were all done
-  EXPECT_EQ(exactTotal.load(), 5200300u);
+  EXPECT_EQ(exactTotal.load(), 20058300u);
   ASSERT_TRUE(state.FurtherComparison);
   const TExactResult& e = state.FurtherComparison->Exact;
   EXPECT_EQ(e.Status, TExactStatus::Cancelled);
@@ -162,7 +169,7 @@ TEST(FurtherResults, ExactTestProgressAndCancelInTheJob) {
   const auto& lines = state.Report.Lines();
   EXPECT_NE(
       std::find(lines.begin(), lines.end(),
-                "Cancelled after " + std::to_string(e.Evaluated) + " of 5200300 arrangements"),
+                "Cancelled after " + std::to_string(e.Evaluated) + " of 20058300 arrangements"),
       lines.end());
 }
 

@@ -160,6 +160,10 @@ TEST(NewCases, FilesThatCannotBeUsed) {
       test::WriteTempFile("two.nts", "\"t\"\n1 2L 3L 0\nA B\nG X1 X2\n1 1 2\n2 3 4\n");
   EXPECT_EQ(LoadNewCases(nts, t.columns, 4, ui).Error,
             "The file of new cases holds 2 variables, the analysed data 4.");
+  const std::string header =
+      test::WriteTempFile("header.csv", "PetalWid,SepalLen,SepalWid,PetalLen\n");
+  EXPECT_EQ(LoadNewCases(header, t.columns, 4, ui).Error,
+            "The file of new cases holds no rows, only the column names!");
   const TNewCaseModel model = MakeNewCaseModel(t.data, TPriors());
   TNewCaseSet set;
   set.Rows.push_back({"short", {1.0, 2.0}, 0, ""});
@@ -231,6 +235,14 @@ TEST(ClassificationFunctions, AgreeWithTheClassificationAndTheDistances) {
         EXPECT_EQ(k.LooAssigned, o.LooAssigned);
       }
     }
+  // The iris functions against numpy's S^-1 m_g and -1/2 m_g' S^-1 m_g + ln(1/2).
+  const auto numpy = test::ReadNumbers(kDir + "functions_iris.txt");
+  const TClassificationFunctions f =
+      ComputeClassificationFunctions(iris.X, iris.n1, iris.n2, iris.p, TPriors());
+  for (int g = 0; g < 2; ++g) {
+    for (long j = 0; j < iris.p; ++j) EXPECT_CLOSE(f.Coefficients[g][j], numpy[g][j], 1e-10);
+    EXPECT_CLOSE(f.Constant[g], numpy[g][4], 1e-10);
+  }
   // A singular pooled covariance is refused by both.
   const test::TwoGroups same = test::MakeTwoGroups({{1, 1, 2}, {1, 2, 4}, {2, 3, 6}, {2, 5, 10}});
   EXPECT_NE(ComputeClassificationFunctions(same.X, 2, 2, 2, TPriors()).Error, "");
