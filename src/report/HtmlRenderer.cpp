@@ -267,6 +267,31 @@ std::string RenderHtml(const TReportDocument& doc, const THtmlOptions& options) 
   return out + "</body>\n</html>\n";
 }
 
+std::string RenderHtmlTable(const TDocTable& table) {
+  std::string out;
+  Table(out, table);
+  return out;
+}
+
+std::string TableAsTsv(const TDocTable& table) {
+  // A tab or a line end inside a cell would split it: a space instead.
+  const auto clean = [](std::string s) {
+    for (char& c : s)
+      if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    return s;
+  };
+  std::string out = clean(table.Caption) + "\n";
+  for (std::size_t j = 0; j < table.ColumnHeads.size(); ++j)
+    out += (j ? "\t" : "") + clean(table.ColumnHeads[j]);
+  out += "\n";
+  for (const auto& row : table.Rows) {
+    for (std::size_t j = 0; j < row.size(); ++j) out += (j ? "\t" : "") + clean(CellText(row[j]));
+    out += "\n";
+  }
+  for (const std::string& n : table.Notes) out += clean(n) + "\n";
+  return out;
+}
+
 std::string WriteHtml(const TReportDocument& doc, const std::string& path,
                       const THtmlOptions& options) {
   TOutputFile file(path);

@@ -7,6 +7,18 @@
 // Renderers that need Qt ("pdf", "odt") live in the Qt layer and are registered at run time with
 // RegisterDocumentRenderer: the desktop program at start-up, the batch tool after loading its
 // picture module (see cli/PictureModule.h), so that the core stays free of Qt.
+//
+// For the Qt layer:
+// - PDF/ODT: walk TReportDocument::Items as RenderHtml does (a heading of level 1 a new section,
+//   TDocTable as a table with CellText, TDocChart drawn on a vector canvas) or feed RenderHtml's
+//   page to a QTextDocument and write it with QPdfWriter / QTextDocumentWriter("odf"); then
+//   RegisterDocumentRenderer("pdf", ...) in the desktop program, and export TevraRenderDocument
+//   (cli/PictureModule.h) from the batch tool's module, which `report -o X.pdf` calls.
+// - Inline SVG charts: set THtmlOptions::ChartSvg to a function drawing the chart from its data.
+// - Copy: RenderHtmlTable and TableAsTsv give one table for the clipboard (text/html and
+//   text/plain); RenderHtml(doc) the whole report; TAnalysisRequest::ToCommand the command.
+// - The window's document: BuildReportDocument(state) after any command; the JSON of the window's
+//   run is ReportJson(state, state.DataLoaded, state.ComparisonDone, state.AnalysisDone, {}).
 #include <functional>
 #include <string>
 
@@ -26,6 +38,13 @@ struct THtmlOptions {
 // heads, numbers aligned on their decimal point, the results paragraphs, inline SVG charts, a
 // print style sheet.
 std::string RenderHtml(const TReportDocument& doc, const THtmlOptions& options = {});
+
+// One table as an HTML fragment (<table> with its caption, heads and notes), for the clipboard:
+// a word processor pastes it as a table.
+std::string RenderHtmlTable(const TDocTable& table);
+// One table as tab-separated text (heads first, the cells as CellText shows them, the notes
+// after), for the clipboard: a spreadsheet pastes it as cells.
+std::string TableAsTsv(const TDocTable& table);
 
 // The page written to `path` (whole or not at all); "" on success, else the message.
 std::string WriteHtml(const TReportDocument& doc, const std::string& path,

@@ -187,6 +187,14 @@ TEST(ReportDocument, HtmlIsOneWellFormedPageWithEscapedNames) {
   options.ChartSvg = [](const TDocChart& c) { return "<svg id=\"hook-" + c.Id + "\"></svg>"; };
   EXPECT_NE(RenderHtml(doc, options).find("<svg id=\"hook-scores_chart\"></svg>"),
             std::string::npos);
+  // One table for the clipboard: as HTML and as tab-separated cells.
+  const TDocTable* tests = doc.FindTable("mean_tests");
+  ASSERT_TRUE(tests);
+  EXPECT_EQ(Unbalanced(RenderHtmlTable(*tests)), "");
+  const std::vector<std::string> tsv = test::SplitLines(TableAsTsv(*tests));
+  ASSERT_EQ(tsv.size(), 5u);  // caption, heads, three rows
+  EXPECT_EQ(tsv[1], "Statistic\tValue\tTest\tTest statistic\tdf1\tdf2\tp");
+  EXPECT_EQ(tsv[3], "Hotelling's T²\t355.472\tF\t86.148\t4\t95\t< 0.0001");
   // A decimal-comma locale changes nothing.
   test::ScopedLocale german("de_DE.UTF-8");
   EXPECT_EQ(RenderHtml(BuildReportDocument(run.state)), html);
