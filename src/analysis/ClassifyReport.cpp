@@ -15,10 +15,10 @@ std::string Num(double x, std::uint8_t decimals) {
 }
 
 std::string Left(const std::string& s, int width) {
-  return PadRightStr(s, ' ', width);
+  return FieldLeft(s, width);
 }
 std::string Right(const std::string& s, int width) {
-  return PadLeftStr(s, ' ', width);
+  return FieldRight(s, width);
 }
 
 // A probability: 4 decimals, and below 0.0001 in exponent form so that an atypical case does not
@@ -156,12 +156,14 @@ void WriteNewCaseReport(TReportText& report, const TNewCaseModel& model,
     const TClassificationTable& t = result.Confusion;
     report.AddLine("** assigned to another group than the known one");
     report.AddLine("");
-    report.AddLine("New cases of known group (actual group = row / assigned group = col)");
-    report.AddLine("            1        2   % correct");
-    for (int g = 0; g < 2; ++g)
-      report.AddLine("  " + std::to_string(g + 1) + "  " + Right(std::to_string(t.Count[g][0]), 7) +
-                     "  " + Right(std::to_string(t.Count[g][1]), 7) + "  " +
-                     Right(Num(t.PercentCorrect[g], 1), 10));
+    report.AddLine("New cases of known group (actual group = col / assigned group = row)");
+    report.AddLine(Left("", 20) + Right("1", 9) + Right("2", 9));
+    for (int a = 0; a < 2; ++a)
+      report.AddLine(Left("  " + std::to_string(a + 1), 20) +
+                     Right(std::to_string(t.Count[0][a]), 9) +
+                     Right(std::to_string(t.Count[1][a]), 9));
+    report.AddLine(Left("  % correct", 20) + Right(Num(t.PercentCorrect[0], 1), 9) +
+                   Right(Num(t.PercentCorrect[1], 1), 9));
     report.AddLine("  Hit rate " + Num(result.HitRate, 4) + " (" +
                    std::to_string(result.KnownCases) + " cases)");
   }

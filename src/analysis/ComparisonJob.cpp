@@ -75,6 +75,10 @@ void TComparisonJob::RunExact(const TProgressSink& progress) {
   const auto sink = [&progress](std::uint64_t done, std::uint64_t total) {
     if (progress) progress(done, total);
   };
+  // The phase is reported as it begins: its reports are at most one per interval, and a test that
+  // ends within the first interval would otherwise never show its progress nor be cancelled.
+  const std::uint64_t total = ExactArrangements(exactN1_, exactN2_);
+  if (total <= further_.ExactLimit) sink(0, total);
   try {
     exact_ = RunFurtherExact(*exactData_, exactN1_, exactN2_, exactP_, further_, cancel_, sink);
   } catch (const std::exception& e) {

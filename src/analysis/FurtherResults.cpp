@@ -17,8 +17,10 @@ std::string Num(double x, std::uint8_t decimals) {
   return std::isfinite(x) ? Fix(x, decimals) : std::string("-");
 }
 
-// A count of arrangements: whole up to 10^15, in exponent form beyond; "." whatever the locale.
-std::string Count(double x) {
+// A count of arrangements: whole up to 10^15, in exponent form beyond, and as a power of ten where
+// it exceeds a double (log10 given: C(2000, 1000) is about 10^600); "." whatever the locale.
+std::string Count(double x, double log10 = 0.0) {
+  if (!std::isfinite(x)) return "about 10^" + std::to_string(static_cast<long long>(log10));
   char text[32];
   const auto r = x < 1e15
                      ? std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, 0)
@@ -54,22 +56,22 @@ const char* PriorKindText(TPriorKind kind) {
   return "";
 }
 
+// Columns the actual groups and rows the assigned groups, as the classic table has them.
 void WriteTable(TReportText& report, const std::string& title, const TClassificationTable& t,
                 bool withNotClassified) {
+  const auto row = [&](const std::string& name, const std::string& g1, const std::string& g2) {
+    report.AddLine(FieldLeft("  " + name, 20) + FieldRight(g1, 9) + FieldRight(g2, 9));
+  };
   report.AddLine("");
-  report.AddLine(title + " (actual group = row / assigned group = col)");
-  report.AddLine("            1        2   % correct" +
-                 std::string(withNotClassified ? "  not classifiable" : ""));
-  for (int g = 0; g < 2; ++g) {
-    std::string line = "  " + std::to_string(g + 1) + "  " +
-                       PadLeftStr(std::to_string(t.Count[g][0]), ' ', 7) + "  " +
-                       PadLeftStr(std::to_string(t.Count[g][1]), ' ', 7) + "  " +
-                       PadLeftStr(Num(t.PercentCorrect[g], 1), ' ', 10);
-    if (withNotClassified) line += "  " + PadLeftStr(std::to_string(t.NotClassified[g]), ' ', 17);
-    report.AddLine(line);
-  }
-  report.AddLine("  Overall" + std::string(14, ' ') +
-                 PadLeftStr(Num(t.PercentCorrectOverall, 1), ' ', 10) + " % correct");
+  report.AddLine(title + " (actual group = col / assigned group = row)");
+  row("", "1", "2");
+  for (int a = 0; a < 2; ++a)
+    row(std::to_string(a + 1), std::to_string(t.Count[0][a]), std::to_string(t.Count[1][a]));
+  row("% correct", Num(t.PercentCorrect[0], 1), Num(t.PercentCorrect[1], 1));
+  if (withNotClassified)
+    row("not classifiable", std::to_string(t.NotClassified[0]), std::to_string(t.NotClassified[1]));
+  report.AddLine(FieldLeft("  Overall", 20) + FieldRight(Num(t.PercentCorrectOverall, 1), 9) +
+                 " % correct");
 }
 
 }  // namespace
@@ -84,6 +86,9 @@ TFurtherComparison ComputeFurtherComparison(const TDataSet& data, const TCompari
     return f;
   }
   f.BoxM = ComputeBoxM(*data.DataMatrix, result.n1, result.n2, result.p);
+  const double n1 = result.n1, n2 = result.n2;
+  f.ArrangementsLog10 =
+      (std::lgamma(n1 + n2 + 1.0) - std::lgamma(n1 + 1.0) - std::lgamma(n2 + 1.0)) / std::log(10.0);
   if (result.StoppedAt == ComparisonStage::Done && result.Randomization.R >= 1) {
     f.PrecisionT2 = Precision(result.Randomization.cT, result.Randomization.R);
     f.PrecisionLambda = Precision(result.Randomization.cL, result.Randomization.R);
@@ -164,7 +169,7 @@ void WriteFurtherComparisonReport(TReportText& report, const TFurtherComparison&
   switch (e.Status) {
     case TExactStatus::Done:
       report.AddLine(
-          "Arrangements: " + Num(e.Arrangements, 0) +
+          "Arrangements: " + Count(e.Arrangements, f.ArrangementsLog10) +
           (e.Halved ? " (" + std::to_string(e.Enumerated) + " enumerated: each with its complement)"
                     : std::string()));
       report.AddLine("Exact significance level for T-Squared =  " + Num(e.PT2, 6) + " (" +
@@ -174,7 +179,7 @@ void WriteFurtherComparisonReport(TReportText& report, const TFurtherComparison&
       break;
     case TExactStatus::TooMany:
       report.AddLine("Not run: " + e.Message);
-      report.AddLine("Arrangements: " + Count(e.Arrangements) +
+      report.AddLine("Arrangements: " + Count(e.Arrangements, f.ArrangementsLog10) +
                      (e.Halved ? " (half of them to enumerate)" : "") + ", limit " +
                      std::to_string(f.ExactLimit));
       break;
@@ -213,9 +218,9 @@ void WriteFurtherDiscriminantReport(TReportText& report, const TFurtherDiscrimin
     for (std::size_t j = 0; j < k.Raw.size(); ++j) {
       const std::string label =
           j < f.VariableLabels.size() ? f.VariableLabels[j] : std::to_string(j + 1);
-      report.AddLine(PadRightStr(label, ' ', 25) + PadLeftStr(Num(k.Raw[j], 4), ' ', 12) +
-                     PadLeftStr(Num(k.Standardized[j], 4), ' ', 14) +
-                     PadLeftStr(Num(k.Structure[j], 4), ' ', 14));
+      report.AddLine(FieldLeft(label, 25) + FieldRight(Num(k.Raw[j], 4), 12) +
+                     FieldRight(Num(k.Standardized[j], 4), 14) +
+                     FieldRight(Num(k.Structure[j], 4), 14));
     }
     report.AddLine("Constant =  " + Num(k.Constant, 4));
     report.AddLine("Eigenvalue =  " + Num(k.Eigenvalue, 5) +
@@ -244,13 +249,12 @@ void WriteFurtherDiscriminantReport(TReportText& report, const TFurtherDiscrimin
   for (std::size_t i = 0; i < c.Observations.size(); ++i) {
     const TObservationClass& o = c.Observations[i];
     const std::string label = i < f.Labels.size() ? f.Labels[i] : std::to_string(i + 1);
-    std::string line = PadRightStr(label, ' ', 20) + PadLeftStr(std::to_string(o.Group), ' ', 7) +
-                       PadLeftStr(Num(o.Score, 4), ' ', 12) +
-                       PadLeftStr(Num(o.Posterior1, 4), ' ', 12) +
-                       PadLeftStr(std::to_string(o.Assigned), ' ', 10);
+    std::string line = FieldLeft(label, 20) + FieldRight(std::to_string(o.Group), 7) +
+                       FieldRight(Num(o.Score, 4), 12) + FieldRight(Num(o.Posterior1, 4), 12) +
+                       FieldRight(std::to_string(o.Assigned), 10);
     if (o.LooStatus == TLooStatus::Classified)
-      line += PadLeftStr(std::to_string(o.LooAssigned), ' ', 6) +
-              PadLeftStr(Num(o.LooPosterior1, 4), ' ', 16) + (o.AssignmentsDiffer() ? "  *" : "");
+      line += FieldRight(std::to_string(o.LooAssigned), 6) +
+              FieldRight(Num(o.LooPosterior1, 4), 16) + (o.AssignmentsDiffer() ? "  *" : "");
     else
       line += "   " + std::string(LooStatusText(o.LooStatus));
     report.AddLine(line);

@@ -55,6 +55,7 @@ struct TFurtherComparison {
   TExactResult Exact;
   bool ExactAttempted = false;   // false: the comparison stopped before it
   std::uint64_t ExactLimit = 0;  // the limit it ran with
+  double ArrangementsLog10 = 0;  // log10 C(n1 + n2, n1), for counts beyond a double
   // The tests without equal covariance matrices, Box's M by randomization, the effect sizes.
   TRobustComparison Robust;
 };

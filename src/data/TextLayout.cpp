@@ -22,6 +22,14 @@ std::string PadLeftStr(const std::string& S, char Fill, std::int32_t Width) {
   return std::string(static_cast<std::size_t>(Width - length), Fill) + S;
 }
 
+std::string FieldLeft(const std::string& S, std::int32_t Width) {
+  return static_cast<long long>(Utf8CharCount(S)) >= Width ? S + " " : PadRightStr(S, ' ', Width);
+}
+
+std::string FieldRight(const std::string& S, std::int32_t Width) {
+  return static_cast<long long>(Utf8CharCount(S)) >= Width ? " " + S : PadLeftStr(S, ' ', Width);
+}
+
 std::string CenterStr(const std::string& S, char Fill, std::int32_t Width) {
   const auto length = static_cast<long long>(Utf8CharCount(S));
   if (length >= Width) return S;

@@ -11,6 +11,10 @@ namespace tevra {
 std::string PadRightStr(const std::string& S, char Fill, std::int32_t Width);
 // Fill characters up to Width followed by S.
 std::string PadLeftStr(const std::string& S, char Fill, std::int32_t Width);
+// A field of a table: S left- (FieldLeft) or right-aligned (FieldRight) in Width, with a blank
+// after or before it when S fills the width, so that neighbouring fields never run together.
+std::string FieldLeft(const std::string& S, std::int32_t Width);
+std::string FieldRight(const std::string& S, std::int32_t Width);
 // S centred in Width; an odd surplus puts the extra character on the right.
 std::string CenterStr(const std::string& S, char Fill, std::int32_t Width);
 // N spaces; empty when N <= 0.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "analysis/DiscriminantAnalysis.h"
 #include "analysis/FurtherResults.h"
 #include "analysis/MainState.h"
+#include "data/DataReader.h"
+#include "data/TextLayout.h"
 #include "stats/CpuFeatures.h"
 
 namespace tevra {
@@ -259,6 +262,107 @@ TEST(FurtherResults, DegenerateData) {
   TReportText badReport;
   WriteFurtherDiscriminantReport(badReport, bad);
   EXPECT_EQ(badReport.Lines().back(), "Priors not usable: " + bad.Error);
+}
+
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+// The lines after `heading` up to the next empty one.
+std::vector<std::string> Block(const std::vector<std::string>& lines, const std::string& heading) {
+  auto it = std::find_if(lines.begin(), lines.end(),
+                         [&](const std::string& l) { return l.rfind(heading, 0) == 0; });
+  std::vector<std::string> out;
+  if (it == lines.end()) return out;
+  for (++it; it != lines.end() && !it->empty(); ++it) out.push_back(*it);
+  return out;
+}
+
+// Scores beyond -100000 (values near 1e6) and labels of 26 characters: every field of every table
+// stays apart from its neighbours, each row having as many words as it has fields.
+TEST(FurtherResults, TableFieldsNeverRunTogether) {
+  const std::string longLabel = "abcdefghijklmnopqrstuvwxyz";
+  std::vector<std::vector<double>> rows;
+  for (int r = 0; r < 12; ++r)
+    rows.push_back({r < 6 ? 1.0 : 2.0, 1e6 + std::sin(r * 1.3) + (r < 6 ? 0.0 : 1.5),
+                    2e6 + std::cos(r * 0.7)});
+  TRun run;
+  LoadRows(run.state, rows, {"G", longLabel, "Y"});
+  run.state.Data.ObjectLabels[0] = longLabel;
+  FakeUserInterface ui;
+  run.state.Further.Enabled = true;
+  ASSERT_EQ(RunComparison(run.state, ui, {0, 1}), CommandResult::Completed);
+  ASSERT_EQ(RunDiscriminantAnalysis(run.state, ui), CommandResult::Completed);
+  const auto& lines = run.state.Report.Lines();
+  const TClassificationResult& c = run.state.FurtherDiscriminant->Classification;
+  ASSERT_LT(c.Observations[0].Score, -100000.0);
+
+  const auto observations = Block(lines, "Object                Group");
+  ASSERT_EQ(observations.size(), 13u);  // and the footnote
+  for (std::size_t i = 0; i < 12; ++i) {
+    const auto w = Words(observations[i]);
+    ASSERT_GE(w.size(), 7u) << observations[i];
+    EXPECT_EQ(w[1], std::to_string(c.Observations[i].Group)) << observations[i];
+    EXPECT_EQ(w[2], Fix(c.Observations[i].Score, 4)) << observations[i];
+  }
+  EXPECT_EQ(Words(observations[0])[0], longLabel);
+  const auto canonical = Block(lines, "Variable                    Canonical");
+  ASSERT_GE(canonical.size(), 2u);
+  EXPECT_EQ(Words(canonical[0]).size(), 4u) << canonical[0];
+  EXPECT_EQ(Words(canonical[0])[0], longLabel);
+}
+
+// The further classification tables have the classic table's orientation: a column per actual
+// group, a row per assigned group (iris: 48 and 1 assigned to group 1, 2 and 49 to group 2).
+TEST(FurtherResults, ClassificationTablesAreOrientedAsTheClassicOne) {
+  TMainState state;
+  FakeUserInterface ui;
+  ASSERT_TRUE(ReadDataFile(state.Data,
+                           std::string(TEVRA_EXAMPLES_DIR) + "/iris-versicolor-virginica.nts", ui));
+  state.DataLoaded = true;
+  state.Further.Enabled = true;
+  ASSERT_EQ(RunComparison(state, ui, {0, 1}), CommandResult::Completed);
+  ASSERT_EQ(RunDiscriminantAnalysis(state, ui), CommandResult::Completed);
+  const TDiscriminantResult& d = state.Discriminant;
+  ASSERT_NE(d.Groups[1].AssignedTo1, d.Groups[0].AssignedTo2);  // a transposition would show
+  for (const char* title : {"Resubstitution (actual group = col / assigned group = row)",
+                            "Leave-one-out (actual group = col / assigned group = row)"}) {
+    SCOPED_TRACE(title);
+    const auto table = Block(state.Report.Lines(), title);
+    ASSERT_GE(table.size(), 3u);
+    EXPECT_EQ(Words(table[1]),
+              (std::vector<std::string>{"1", std::to_string(d.Groups[0].AssignedTo1),
+                                        std::to_string(d.Groups[1].AssignedTo1)}));
+    EXPECT_EQ(Words(table[2]),
+              (std::vector<std::string>{"2", std::to_string(d.Groups[0].AssignedTo2),
+                                        std::to_string(d.Groups[1].AssignedTo2)}));
+  }
+}
+
+// More arrangements than a double holds: C(1100, 500) has 328 digits (Python's math.comb).
+TEST(FurtherResults, ArrangementsBeyondADoubleAreAPowerOfTen) {
+  std::vector<std::vector<double>> rows;
+  for (int r = 0; r < 1100; ++r) rows.push_back({r < 500 ? 1.0 : 2.0, std::sin(r * 0.37)});
+  TMainState state;
+  LoadRows(state, rows, {"G", "X"});
+  TComparisonResult compared;
+  compared.n1 = 500;
+  compared.n2 = 600;
+  compared.p = 1;
+  TFurtherComparison f = ComputeFurtherComparison(state.Data, compared, 0);
+  TFurtherOptions options;
+  f.Exact =
+      RunFurtherExact(*state.Data.DataMatrix, 500, 600, 1, options, std::atomic<bool>{false}, {});
+  f.ExactAttempted = true;
+  f.ExactLimit = options.ExactLimit;
+  ASSERT_EQ(f.Exact.Status, TExactStatus::TooMany);
+  TReportText report;
+  WriteFurtherComparisonReport(report, f);
+  EXPECT_EQ(report.Lines().back(),
+            "Arrangements: about 10^327, limit " + std::to_string(options.ExactLimit));
 }
 
 }  // namespace

@@ -154,6 +154,9 @@ class HelpViewerTest : public QObject {
     ShowHelpContents(nullptr);
     THelpWindow* window = OpenHelpWindow();
     QVERIFY(window != nullptr);
+    // The search index is made beside the collection in use, in the background from the next turn
+    // of the event loop on: watched from before that turn, since it can end within the waits below.
+    QSignalSpy indexed(window->Engine()->searchEngine(), &QHelpSearchEngine::indexingFinished);
     QCOMPARE(window->Engine()->collectionFile(), installed);
     QHelpContentModel* contents = window->Engine()->contentModel();
     QTRY_VERIFY(!contents->isCreatingContents() && contents->rowCount() > 0);
@@ -162,9 +165,7 @@ class HelpViewerTest : public QObject {
     QStringList files;
     while (left.hasNext()) files << QFileInfo(left.next()).fileName();
     QCOMPARE(files, QStringList{".filler"});
-    // The search index is made beside the collection in use, in the background.
-    QSignalSpy indexed(window->Engine()->searchEngine(), &QHelpSearchEngine::indexingFinished);
-    QVERIFY(indexed.wait(20000));
+    QVERIFY(indexed.count() > 0 || indexed.wait(20000));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cache_.path()));
 #endif
   }

@@ -221,7 +221,7 @@ class FurtherOptionsTest : public QObject {
     QVERIFY(report.mid(afterTests, lda - afterTests)
                 .contains("\nCommand: tevra-cli report " + ExamplePath("one-variable.nts") +
                           " -r 0 --seed "));
-    QVERIFY(report.mid(afterLda).contains("Leave-one-out (actual group = row"));
+    QVERIFY(report.mid(afterLda).contains("Leave-one-out (actual group = col"));
     report.truncate(afterLda);
     report.remove(afterTests + 1, lda - afterTests);
     // The classic text's last line ends where the further section's blank line begins.
