@@ -2,6 +2,7 @@
 // numbers in every format, and the usage errors.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -41,6 +42,8 @@ TEST(ReportOutput, FormatByExtensionOrOption) {
       {"-o " + folder + "/r.html", folder + "/r.html", "<!DOCTYPE html>"},
       {"--output=" + folder + "/r.htm", folder + "/r.htm", "<!DOCTYPE html>"},
       {"-o " + folder + "/r.xlsx", folder + "/r.xlsx", "PK\x03\x04"},
+      {"-o " + folder + "/r.pdf", folder + "/r.pdf", "%PDF-"},  // drawn by Qt in the module
+      {"-o " + folder + "/r.odt", folder + "/r.odt", "PK\x03\x04"},
       {"-o " + folder + "/r.out --format html", folder + "/r.out", "<!DOCTYPE html>"},
       {"--format html", "", "<!DOCTYPE html>"},  // to stdout
   };
@@ -58,6 +61,10 @@ TEST(ReportOutput, FormatByExtensionOrOption) {
   const json fromFile = json::parse(ReadBytes(folder + "/r.json"));
   EXPECT_EQ(fromFile.at("comparison"), json::parse(js.out).at("comparison"));
   EXPECT_EQ(fromFile.at("run").at("command"), json::parse(js.out).at("run").at("command"));
+  // The PDF's text is text (pdftotext reads the statistics back).
+  const std::string pdfText = folder + "/r-pdf.txt";
+  ASSERT_EQ(std::system(("pdftotext " + folder + "/r.pdf " + pdfText).c_str()), 0);
+  EXPECT_NE(ReadBytes(pdfText).find("355.472"), std::string::npos);
   // The page names the seed and the command that repeat the run.
   const std::string html = ReadBytes(folder + "/r.html");
   EXPECT_NE(html.find("-r 30 --seed 11 --further"), std::string::npos);
@@ -77,6 +84,7 @@ TEST(ReportOutput, UsageErrorsAndFailures) {
       {"-o", 2},                                    // no file name
       {"-o /nonexistent/folder/r.html", 1},         // cannot be written: a message
       {"-o /nonexistent/folder/r.xlsx", 1},
+      {"-o /nonexistent/folder/r.pdf", 1},
   };
   for (const auto& row : rows) {
     const CliRun r = RunCli(kArgs + " " + row.options);
@@ -89,13 +97,6 @@ TEST(ReportOutput, UsageErrorsAndFailures) {
   const CliRun missing = RunCli("report /nonexistent/data.nts -o " + folder + "/m.html");
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_EQ(ReadBytes(folder + "/m.html").rfind("<!DOCTYPE html>", 0), 0u);
-  // PDF goes through the picture module: a file, or a message that says why there is none.
-  const CliRun pdf = RunCli(kArgs + " -o " + folder + "/r.pdf");
-  if (pdf.exitCode == 0) {
-    EXPECT_EQ(ReadBytes(folder + "/r.pdf").rfind("%PDF", 0), 0u);
-  } else {
-    EXPECT_NE(pdf.err.find("PDF"), std::string::npos) << pdf.err;
-  }
 }
 
 }  // namespace

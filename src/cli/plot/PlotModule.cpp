@@ -9,6 +9,7 @@
 #include "cli/PictureModule.h"
 #include "qtchart/ImageChartHost.h"
 #include "qtchart/ImageFile.h"
+#include "qtchart/QtDocumentWriter.h"
 
 namespace {
 
@@ -53,5 +54,15 @@ TevraOpenPictureSurface(int Width, int Height, std::string& Error) {
   } catch (const std::exception& e) {
     Error = e.what();
     return nullptr;
+  }
+}
+
+extern "C" __attribute__((visibility("default"))) std::string TevraRenderDocument(
+    const char* Format, const tevra::TReportDocument& Document, const std::string& Path) {
+  try {
+    StartQt();
+    return tevra::WriteDocumentWithQt(Format, Document, Path);
+  } catch (const std::exception& e) {
+    return e.what();
   }
 }
