@@ -44,6 +44,7 @@ std::optional<CommandResult> TComparisonJob::Prepare(const TComparisonRequest& r
     exactN1_ = result_.n1;
     exactN2_ = result_.n2;
     exactP_ = result_.p;
+    subjects_ = state_.Data.Subjects;
   }
   // Nothing to shuffle and no exact test to enumerate: no thread. The exact test runs on the
   // job's thread even without randomizations, so that the window stays usable and Cancel works.
@@ -100,6 +101,18 @@ void TComparisonJob::RunRobust(const TProgressSink& progress) {
   };
   robust_.Exact = RunStudentizedExact(*exactData_, exactN1_, exactN2_, exactP_, further_.ExactLimit,
                                       cancel_, sink);
+  if (subjects_.empty() || cancel_.load()) return;
+  exactPhase_.store(false, std::memory_order_relaxed);
+  TSubjectRequest request;
+  request.X = &*exactData_;
+  request.n1 = exactN1_;
+  request.n2 = exactN2_;
+  request.p = exactP_;
+  request.Subjects = subjects_;
+  request.Generator = job_->Generator;
+  request.R = job_->R;
+  request.ExactLimit = further_.ExactLimit;
+  robust_.Subjects = RunSubjectTests(request, cancel_, progress);
 }
 
 void TComparisonJob::Cancel() {

@@ -80,6 +80,7 @@ class TComparisonJob {
   void RunExact(const TProgressSink& progress);
   // The studentized randomization test over the same arrangements and its exact version.
   TRobustRuns robust_;
+  std::vector<std::string> subjects_;
   void RunRobust(const TProgressSink& progress);
   std::jthread thread_;  // last: joined before the members it uses go
 };

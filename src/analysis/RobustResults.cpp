@@ -31,6 +31,47 @@ std::string PLine(const TRandomizedP& q) {
          ")  99 % interval [" + Num(q.Ci99.Lower, 5) + ", " + Num(q.Ci99.Upper, 5) + "]";
 }
 
+std::string CountLine(const TSubjectCount& c) {
+  return "p =  " + Num(c.P, 5) + " (" + Num(c.Count, 0) + " of " + std::to_string(c.R) +
+         ")  99 % interval [" + Num(c.Ci99.Lower, 5) + ", " + Num(c.Ci99.Upper, 5) + "]";
+}
+
+void WriteSubjects(TReportText& report, const TRobustComparison& r) {
+  report.AddLine("");
+  report.AddLine("Several observations per subject (subjects: " + r.SubjectColumn + ")");
+  if (!r.Subjects) {
+    report.AddLine("Not computed");
+    return;
+  }
+  const TSubjectResult& s = *r.Subjects;
+  if (!s.Error.empty()) {
+    report.AddLine("Not computed: " + s.Error);
+    return;
+  }
+  report.AddLine("Subjects: group 1 " + std::to_string(s.Subjects1) + ", group 2 " +
+                 std::to_string(s.Subjects2) + "; the randomizations move whole subjects");
+  report.AddLine("Leave-one-subject-out classification: " + std::to_string(s.LosoCorrect) + " of " +
+                 std::to_string(s.Rows) + " rows correct (" + Num(100.0 * s.LosoRate, 1) + " %)");
+  if (!s.LosoError.empty()) report.AddLine("  " + s.LosoError);
+  if (s.Randomized) {
+    report.AddLine("Randomization by subjects, T-Squared:          " + CountLine(s.CountT2));
+    if (s.CountT2u.R > 0)
+      report.AddLine("Randomization by subjects, unpooled T-Squared: " + CountLine(s.CountT2u));
+    if (s.CountRate.R > 0)
+      report.AddLine("Permuted classification rate:                 " + CountLine(s.CountRate));
+    else
+      report.AddLine("Permuted classification rate skipped: " + s.RateSkipped);
+  } else if (s.Cancelled) {
+    report.AddLine("Randomization by subjects cancelled");
+  }
+  if (s.ExactStatus == TExactStatus::Done)
+    report.AddLine("Exact test over the " + Num(s.ExactArrangements, 0) +
+                   " subject assignments: T-Squared p =  " + Num(s.ExactPT2, 6) +
+                   ", unpooled T-Squared p =  " + Num(s.ExactPT2u, 6));
+  else if (s.ExactStatus == TExactStatus::TooMany && s.ExactMessage != "not asked for")
+    report.AddLine("Exact test over the subject assignments not run: " + s.ExactMessage);
+}
+
 }  // namespace
 
 TRobustComparison ComputeRobustComparison(const TDataSet& data, const TComparisonResult& result,
@@ -68,6 +109,8 @@ TRobustComparison ComputeRobustComparison(const TDataSet& data, const TCompariso
     }
   }
   r.Exact = runs.Exact;
+  r.SubjectColumn = data.SubjectColumn;
+  r.Subjects = runs.Subjects;
   r.Advice = boxM.Error.empty() && boxM.PF < kBoxMAdviceLevel && result.n1 != result.n2;
   return r;
 }
@@ -123,6 +166,8 @@ void WriteRobustComparisonReport(TReportText& report, const TRobustComparison& r
     report.AddLine("");
     report.AddLine("Box's M by randomization: " + PLine(*r.BoxMP));
   }
+
+  if (!r.SubjectColumn.empty()) WriteSubjects(report, r);
 
   report.AddLine("");
   report.AddLine("Multivariate normality per group");

@@ -13,6 +13,7 @@
 #include "analysis/ComparisonResult.h"
 #include "analysis/ReportText.h"
 #include "analysis/StudentizedRandomization.h"
+#include "analysis/SubjectRandomization.h"
 #include "data/DataSet.h"
 #include "stats/BoxM.h"
 #include "stats/ClopperPearson.h"
@@ -26,6 +27,7 @@ namespace tevra {
 struct TRobustRuns {
   std::optional<TStudentizedResult> Randomized;  // when R >= 1
   std::optional<TStudentizedExact> Exact;        // when the classic exact test was attempted
+  std::optional<TSubjectResult> Subjects;        // when a subject column was chosen
 };
 
 // The level at which Box's M is taken to reject equal covariance matrices, for the advice.
@@ -54,6 +56,8 @@ struct TRobustComparison {
   std::optional<TRandomizedP> StudentizedP, BoxMP;  // when the randomizations ran
   std::string RandomizedError;                      // why they are missing, when they are
   std::optional<TStudentizedExact> Exact;
+  std::string SubjectColumn;  // empty: no subjects chosen
+  std::optional<TSubjectResult> Subjects;
   // Box's M rejects at kBoxMAdviceLevel (F approximation) and n1 != n2: the report says which
   // tests to read.
   bool Advice = false;

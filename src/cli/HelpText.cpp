@@ -86,6 +86,9 @@ constexpr THelpRow kHelp[] = {
      "the variables (default: every other column holding numbers, but no string variable or "
      "date)"},
     {Row::Option, "--drop-incomplete", "leave out rows with a missing value instead of refusing"},
+    {Row::Option, "--subject COL",
+     "the column naming the subject of each row: the randomizations move whole subjects, "
+     "leave-one-out leaves out a subject"},
     {Row::Note, "COL is a column's name or its position: #1 is the first column", {}},
 };
 

@@ -78,9 +78,15 @@ void ImportArguments::AddTo(Options& parser) {
     return std::optional<std::string>();
   });
   parser.Flag({"--drop-incomplete"}, [this] { options.DropIncomplete = given = true; });
+  parser.Value({"--subject"}, [this](const std::string& text) {
+    subjectGiven = true;
+    return ColumnName(text, options.SubjectColumn);
+  });
 }
 
 std::string ImportArguments::CheckFor(const std::string& file) {
+  if (subjectGiven && DataFileKindOf(file) == DataFileKind::Nts)
+    return "--subject is for .csv, .tsv, .tab, .sav, .zsav, .dta and .sas7bdat files";
   if (given && DataFileKindOf(file) == DataFileKind::Nts)
     return "--group, --groups, --group1, --group2, --label, --row-numbers, --vars and "
            "--drop-incomplete are for .csv, .tsv, .tab, .sav, .zsav, .dta and .sas7bdat files";

@@ -13,7 +13,7 @@ namespace tevra::cli {
 struct ImportArguments {
   TImportOptions options;  // labels proposed unless --label or --row-numbers
   bool given = false;      // at least one of the options appeared
-  bool labelGiven = false, rowNumbers = false, listGiven = false;
+  bool labelGiven = false, rowNumbers = false, listGiven = false, subjectGiven = false;
   std::string groupValue[2];  // --group1, --group2
 
   // Declares the options to the command's parser (which must not outlive this object).

@@ -29,6 +29,10 @@ struct TDataSet {
   // the value label or value of each group); empty for ".nts" files, whose groups are named by
   // their codes.
   std::vector<std::string> GroupNames;
+  // With several observations per subject: the column that names them and each row's subject (one
+  // per row, every subject within one group); both empty otherwise.
+  std::string SubjectColumn;
+  std::vector<std::string> Subjects;
 };
 
 // How headings, tables, legends and messages name group `group` (1 or 2): by its name from

@@ -268,6 +268,10 @@ class Builder {
                                        ? proposal.LabelColumn
                                        : options_.LabelColumn;
     const int labelColumn = labelName.empty() ? -1 : static_cast<int>(Resolve(labelName));
+    const int subjectColumn =
+        options_.SubjectColumn.empty() ? -1 : static_cast<int>(Resolve(options_.SubjectColumn));
+    if (subjectColumn == static_cast<int>(groupColumn))
+      Refuse("The grouping " + ColumnName(table_, groupColumn) + " cannot name the subjects too!");
 
     // The two groups: each one value, or the values that one label stands for.
     const ColumnValues values = CollectValues(group, table_.RowCount);
@@ -300,6 +304,10 @@ class Builder {
     std::vector<std::size_t> variables;
     if (options_.Variables.empty()) {
       variables = DefaultVariables(table_, groupColumn, labelColumn);
+      if (subjectColumn >= 0)
+        variables.erase(std::remove(variables.begin(), variables.end(),
+                                    static_cast<std::size_t>(subjectColumn)),
+                        variables.end());
       if (variables.empty())
         Refuse("There are no numeric columns besides the grouping " +
                ColumnName(table_, groupColumn) + "!");
@@ -308,6 +316,8 @@ class Builder {
         const std::size_t c = Resolve(name);
         if (c == groupColumn)
           Refuse("The grouping " + ColumnName(table_, c) + " cannot be a variable too!");
+        if (static_cast<int>(c) == subjectColumn)
+          Refuse("The subjects' " + ColumnName(table_, c) + " cannot be a variable too!");
         if (std::find(variables.begin(), variables.end(), c) != variables.end())
           Refuse("The " + ColumnName(table_, c) + " is named twice!");
         variables.push_back(c);
@@ -334,6 +344,13 @@ class Builder {
           if (!options_.DropIncomplete) Refuse("Missing value" + where() + "!");
           complete = false;
         }
+      }
+      if (complete && subjectColumn >= 0 &&
+          table_.Columns[static_cast<std::size_t>(subjectColumn)].Kinds[r] == CellKind::Missing) {
+        if (!options_.DropIncomplete)
+          Refuse("Missing subject in row " + std::to_string(r + 1) + ", " +
+                 ColumnName(table_, static_cast<std::size_t>(subjectColumn)) + "!");
+        complete = false;
       }
       if (complete)
         rows[g].push_back(r);
@@ -408,6 +425,21 @@ class Builder {
           result.DataMatrix->Put(position, static_cast<long>(v + 1),
                                  table_.Columns[variables[v]].Numbers[r]);
       }
+    }
+    if (subjectColumn >= 0) {
+      // Each subject within one group: its rows move together when the groups are randomized.
+      const TImportColumn& column = table_.Columns[static_cast<std::size_t>(subjectColumn)];
+      std::map<std::string, int> groupOf;
+      result.SubjectColumn = column.Name;
+      for (int g = 0; g < 2; ++g)
+        for (std::size_t r : rows[g]) {
+          const std::string subject = column.ShownText(r);
+          const auto [at, added] = groupOf.emplace(subject, g);
+          if (!added && at->second != g)
+            Refuse("The subject \"" + subject + "\" has rows in both groups (row " +
+                   std::to_string(r + 1) + "): each subject must belong to one group!");
+          result.Subjects.push_back(subject);
+        }
     }
     result.LblInfo = std::to_string(result.ObservationCount) + " objects, " +
                      std::to_string(result.VariableCount) + " descriptors";

@@ -36,6 +36,7 @@ struct TImportOptions {
                                          // with ProposeLabels by the proposed column
   std::vector<std::string> Variables;    // empty: DefaultVariables
   bool DropIncomplete = false;           // leave out rows with a missing value instead of refusing
+  std::string SubjectColumn;             // the column naming each row's subject; empty: none
   bool ProposeLabels = false;
 
   bool operator==(const TImportOptions&) const = default;

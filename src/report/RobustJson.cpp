@@ -93,6 +93,46 @@ nlohmann::ordered_json RobustComparisonJson(const TRobustComparison& r,
     errors.push_back("Effect sizes: " + e.Error);
   }
   j["subjects"] = nullptr;
+  if (!r.SubjectColumn.empty() && r.Subjects) {
+    const TSubjectResult& s = *r.Subjects;
+    if (!s.Error.empty()) {
+      errors.push_back("Subjects: " + s.Error);
+    } else {
+      const auto count = [](const TSubjectCount& c) {
+        return c.R == 0 ? json(nullptr)
+                        : json{{"count", c.R},
+                               {"exceedances", Number(c.Count)},
+                               {"p", Number(c.P)},
+                               {"ci99", json::array({Number(c.Ci99.Lower), Number(c.Ci99.Upper)})}};
+      };
+      json k;
+      k["column"] = r.SubjectColumn;
+      k["n1"] = s.Subjects1;
+      k["n2"] = s.Subjects2;
+      k["leave_one_subject_out"] = {{"correct", s.LosoCorrect},
+                                    {"classified", s.LosoClassified},
+                                    {"rows", s.Rows},
+                                    {"rate", Number(s.LosoRate)}};
+      k["randomization"] = s.Randomized
+                               ? json{{"t_squared", count(s.CountT2)}, {"t2u", count(s.CountT2u)}}
+                               : json(nullptr);
+      k["exact"] = s.ExactStatus == TExactStatus::Done
+                       ? json{{"arrangements", Number(s.ExactArrangements)},
+                              {"p_t_squared", Number(s.ExactPT2)},
+                              {"p_t2u", Number(s.ExactPT2u)}}
+                       : json(nullptr);
+      if (s.Randomized && s.CountRate.R > 0) {
+        json c = count(s.CountRate);
+        c["rate"] = Number(s.LosoRate);
+        k["classification_randomization"] = c;
+      } else {
+        k["classification_randomization"] = nullptr;
+        if (s.Randomized)
+          errors.push_back("Permuted classification rate skipped: " + s.RateSkipped);
+      }
+      j["subjects"] = k;
+    }
+  }
   return j;
 }
 

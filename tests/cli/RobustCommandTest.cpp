@@ -72,4 +72,31 @@ TEST(RobustCommand, TextReportSaysWhichTestToReadWhenBoxsMRejects) {
   EXPECT_EQ(plain.out.find("Effect sizes"), std::string::npos);
 }
 
+TEST(RobustCommand, SubjectsInJsonAndReport) {
+  const std::string file =
+      (std::filesystem::path(__FILE__).parent_path() / "../analysis/subjects/subjects.csv")
+          .string();
+  const CliRun r =
+      RunCli("report " + file + " --group group --subject subject -r 300 --seed 4 --json");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const json s = json::parse(r.out).at("comparison").at("subjects");
+  EXPECT_EQ(s.at("column"), "subject");
+  EXPECT_EQ(s.at("n1"), 5);
+  EXPECT_EQ(s.at("n2"), 6);
+  EXPECT_EQ(s.at("leave_one_subject_out").at("rows"), 32);
+  EXPECT_EQ(s.at("exact").at("arrangements"), 462);  // C(11, 5)
+  EXPECT_EQ(s.at("randomization").at("t_squared").at("count"), 300);
+  const json& c = s.at("classification_randomization");
+  EXPECT_DOUBLE_EQ(c.at("rate").get<double>(),
+                   s.at("leave_one_subject_out").at("rate").get<double>());
+  EXPECT_LE(c.at("ci99")[0].get<double>(), c.at("p").get<double>());
+
+  const CliRun text =
+      RunCli("report " + file + " --group group --subject subject -r 50 --seed 4 --further");
+  EXPECT_NE(text.out.find("Subjects: group 1 5, group 2 6"), std::string::npos);
+  const CliRun nts = RunCli("report " TEVRA_EXAMPLES_DIR "/small.nts --subject x");
+  EXPECT_NE(nts.exitCode, 0);
+  EXPECT_NE(nts.err.find("--subject is for"), std::string::npos) << nts.err;
+}
+
 }  // namespace
