@@ -164,6 +164,12 @@ CommandResult RunDiscriminantAnalysis(TMainState& state, UserInterface& ui) {
     state.FurtherDiscriminant.reset();
     state.NewCases.reset();
     if (state.Further.Enabled) {
+      // The priors are those of this analysis (the window lets them change after the
+      // comparison): the run's command must repeat them.
+      state.Request.Further.Enabled = true;
+      state.Request.Further.PriorKind = state.Further.PriorKind;
+      state.Request.Further.GivenA = state.Further.GivenA;
+      state.Request.Further.GivenB = state.Further.GivenB;
       state.FurtherDiscriminant =
           ComputeFurtherDiscriminant(state.Data, state.Further, state.Comparison.Lambda);
       WriteFurtherDiscriminantReport(state.Report, *state.FurtherDiscriminant);

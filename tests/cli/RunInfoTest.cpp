@@ -9,6 +9,7 @@
 
 #include "TestSupport.h"
 #include "analysis/Comparison.h"
+#include "analysis/DiscriminantAnalysis.h"
 #include "analysis/OpenData.h"
 #include "data/Sha256.h"
 #include "stats/Random.h"
@@ -87,6 +88,19 @@ TEST(RunInfo, TheWindowsClockSeededComparisonIsRepeatedByItsCommand) {
   EXPECT_EQ(q.at("count_lambda").get<double>(), state.Comparison.Randomization.cL);
   EXPECT_EQ(q.at("p_t_squared").get<double>(), state.Comparison.Randomization.pT);
   EXPECT_EQ(again.at("comparison").at("t_squared").get<double>(), state.Comparison.T2);
+
+  // The window lets the further results and the priors change before the discriminant analysis:
+  // the command follows the analysis that was run.
+  state.Further.Enabled = true;
+  state.Further.PriorKind = tevra::TPriorKind::Given;
+  state.Further.GivenA = 1;
+  state.Further.GivenB = 3;
+  ASSERT_EQ(tevra::RunDiscriminantAnalysis(state, ui), tevra::CommandResult::Completed);
+  const json analysed = Replay(state.Request.ToCommand());
+  const auto& c = state.FurtherDiscriminant->Classification;
+  EXPECT_EQ(analysed.at("discriminant").at("priors"), json::array({c.Priors.Pi1, c.Priors.Pi2}));
+  EXPECT_EQ(analysed.at("discriminant").at("observations")[0].at("posterior_1").get<double>(),
+            c.Observations[0].Posterior1);
 }
 
 }  // namespace
