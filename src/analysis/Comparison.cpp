@@ -1,9 +1,11 @@
 #include "analysis/Comparison.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <exception>
 #include <limits>
+#include <optional>
 
 #include "analysis/ComparisonJob.h"
 #include "data/GroupCodes.h"
@@ -51,15 +53,38 @@ TGroupSummary SummariseGroup(const TDataSet& data, long firstRow, std::uint16_t 
   return summary;
 }
 
-// T squared with D squared and the vectors of the observed grouping; false when the pooled
+// Where a variable's spread leaves the range in which its cross products stay within a double
+// (beyond 1e150 or below 1e-150), the exponent e of a power of 2 that brings the spread to about
+// 1; 0 for every other variable. Multiplying by 2^-e is exact, so the statistics that do not depend
+// on units come out as they would from the data themselves, bit for bit where nothing overflows.
+std::vector<int> UnitExponents(const TFloatMatrix& X, std::uint16_t N, std::uint16_t p) {
+  std::vector<int> e(p, 0);
+  for (long v = 1; v <= p; ++v) {
+    double spread = 0.0;
+    for (long r = 2; r <= N; ++r) spread = std::fmax(spread, std::fabs(X.Get(r, v) - X.Get(1, v)));
+    if (std::isfinite(spread) && (spread > 1e150 || (spread > 0.0 && spread < 1e-150)))
+      std::frexp(spread, &e[v - 1]);
+  }
+  return e;
+}
+
+// T squared with D squared and the vectors of the observed grouping from X, the data with variable
+// v in units of 2^e[v]; the vectors come back in the data's units. False when the pooled
 // covariance matrix cannot be inverted.
-bool ComputeHotelling(const TDataSet& data, TComparisonResult& r) {
+bool ComputeHotelling(const TFloatMatrix& X, const TDataSet& data, const std::vector<int>& e,
+                      TComparisonResult& r) {
   TFloatVector m1(r.p), m2(r.p), md(r.p), b(r.p);
-  HotellingT2(*data.DataMatrix, *data.GroupCodes, r.n1, r.n2, r.p, m1, m2, md, b, r.T2, r.D2);
+  HotellingT2(X, *data.GroupCodes, r.n1, r.n2, r.p, m1, m2, md, b, r.T2, r.D2);
   r.Means1 = Values(m1, r.p);
   r.Means2 = Values(m2, r.p);
   r.MeanDifference = Values(md, r.p);
   r.Coefficients = Values(b, r.p);
+  for (std::size_t v = 0; v < r.p; ++v) {
+    r.Means1[v] = std::ldexp(r.Means1[v], e[v]);
+    r.Means2[v] = std::ldexp(r.Means2[v], e[v]);
+    r.MeanDifference[v] = std::ldexp(r.MeanDifference[v], e[v]);
+    r.Coefficients[v] = std::ldexp(r.Coefficients[v], -e[v]);
+  }
   return !(r.T2 < 0.0);
 }
 
@@ -73,7 +98,7 @@ void ComputePooledCovariance(const TDataSet& data, TComparisonResult& r) {
 }
 
 // The tests of the observed statistics and of homogeneity, once Lambda is known.
-void ComputeTests(const TDataSet& data, TComparisonResult& r) {
+void ComputeTests(const TFloatMatrix& X, const TDataSet& data, TComparisonResult& r) {
   const std::uint16_t N = r.N, p = r.p;
   // Two-sample Hotelling: F = (N - p - 1) T2 / ((N - 2) p) with p and N - p - 1 df (Anderson, An
   // Introduction to Multivariate Statistical Analysis, sect. 5.3).
@@ -89,7 +114,7 @@ void ComputeTests(const TDataSet& data, TComparisonResult& r) {
   r.PX2Accurate = AccurateChiSquareUpperTail(r.X2, p);
 
   THomogeneityTest& h = r.Homogeneity;
-  CovarianceHomogeneity(*data.DataMatrix, *data.GroupCodes, r.n1, r.n2, p, h.X2, h.df);
+  CovarianceHomogeneity(X, *data.GroupCodes, r.n1, r.n2, p, h.X2, h.df);
   h.Computed = h.X2 >= 0.0;
   if (h.Computed) {
     h.P = UpperTailProbability(kChiSquare, h.X2, h.df, h.df);
@@ -112,7 +137,16 @@ void ComputeStatistics(const TDataSet& data, TComparisonResult& r) {
   r.Groups[1] = SummariseGroup(data, long{r.n1} + 1, r.n2, 2);
 
   r.StoppedAt = ComparisonStage::HotellingT2;
-  if (!ComputeHotelling(data, r)) {
+  const std::vector<int> e = UnitExponents(*data.DataMatrix, r.N, r.p);
+  std::optional<TFloatMatrix> scaled;
+  if (std::any_of(e.begin(), e.end(), [](int x) { return x != 0; })) {
+    scaled.emplace(*data.DataMatrix);
+    for (long row = 1; row <= r.N; ++row)
+      for (long v = 1; v <= r.p; ++v)
+        scaled->Put(row, v, std::ldexp(scaled->Get(row, v), -e[v - 1]));
+  }
+  const TFloatMatrix& X = scaled ? *scaled : *data.DataMatrix;
+  if (!ComputeHotelling(X, data, e, r)) {
     r.Status = ComparisonStatus::SingularCovariance;
     return;
   }
@@ -122,14 +156,14 @@ void ComputeStatistics(const TDataSet& data, TComparisonResult& r) {
   r.StoppedAt = ComparisonStage::WilksLambda;
   // Lambda = 0 (or none) would make Bartlett's chi-square infinite: it fails like a zero
   // determinant.
-  const TWilksLambda lambda = WilksLambda(r.N, r.p, *data.DataMatrix, *data.GroupCodes);
+  const TWilksLambda lambda = WilksLambda(r.N, r.p, X, *data.GroupCodes);
   r.Lambda = lambda.Value;
   r.LogLambda = lambda.LogValue;
   if (lambda.Status != LambdaStatus::Computed || !std::isfinite(r.LogLambda)) {
     r.Status = ComparisonStatus::ZeroDeterminant;
     return;
   }
-  ComputeTests(data, r);
+  ComputeTests(X, data, r);
   ComputeContributions(r);
   r.StoppedAt = ComparisonStage::Randomizations;
   r.Status = ComparisonStatus::Completed;

@@ -12,9 +12,11 @@
 #include "TwoGroupData.h"
 #include "analysis/Casewise.h"
 #include "analysis/ClassificationFunctions.h"
+#include "analysis/ClassifyReport.h"
 #include "analysis/NewCaseFile.h"
 #include "analysis/NewCases.h"
 #include "analysis/ScoreRoc.h"
+#include "export/NewCaseOutput.h"
 #include "import/DataImport.h"
 #include "stats/Roc.h"
 
@@ -103,6 +105,31 @@ TEST(NewCases, MatchMassAndScipy) {
     EXPECT_EQ(r.Confusion.Count[1][1], 2);
     EXPECT_CLOSE(r.HitRate, 4.0 / 6.0);
   }
+}
+
+// The list reads the same in a decimal-comma locale, in every format (tiny typicalities in
+// exponent form included).
+TEST(NewCases, ListIsTheSameInEveryLocale) {
+  const Training t = LoadTraining();
+  test::FakeUserInterface ui;
+  const TNewCaseModel model = MakeNewCaseModel(t.data, TPriors());
+  const TNewCaseResult r =
+      ClassifyNewCases(model, LoadNewCases(kDir + "new.csv", t.columns, 4, ui));
+  std::vector<std::string> outputs[2];
+  for (int k = 0; k < 2; ++k) {
+    test::ScopedLocale locale(k == 0 ? "C" : test::kCommaLocale);
+    TReportText report;
+    WriteNewCaseReport(report, model, r, "new.csv");
+    outputs[k].push_back(report.Text());
+    for (const TNewCaseFormat f :
+         {TNewCaseFormat::Csv, TNewCaseFormat::Sdf, TNewCaseFormat::Html}) {
+      std::string error;
+      outputs[k].push_back(NewCaseTableBytes(r, f, error));
+      EXPECT_EQ(error, "");
+    }
+  }
+  EXPECT_EQ(outputs[0], outputs[1]);
+  EXPECT_NE(outputs[0][0].find(" 4.8e-14    4.6e-21  !!"), std::string::npos) << outputs[0][0];
 }
 
 // The analysed data classified as new cases give the resubstitution table, the data's own

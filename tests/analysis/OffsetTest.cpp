@@ -134,12 +134,15 @@ TComparisonResult Compare(const std::vector<std::vector<double>>& rows) {
 // Every statistic is the same in any units of any variable: all variables, or every other one,
 // multiplied by 10^k (the coefficients divided by it). For two groups Lambda = 1 / (1 + T2 / (N -
 // 2)) (Mardia, Kent and Bibby, 1979, sect. 3.7), an independent check of the log-determinants.
-// The products of the pivots used to overflow or underflow from k = +-5 on ("Zero determinant!").
+// The products of the pivots used to overflow or underflow from k = +-5 on ("Zero determinant!"),
+// and at k = +-200 the cross products themselves.
 TEST(Units, StatisticsDoNotDependOnTheUnitsOfAnyVariable) {
   const auto base = NormalRows(40, 45, 30, 10.0, 2.0, 0.4);
   const TComparisonResult b = Compare(base);
   ASSERT_EQ(b.Status, ComparisonStatus::Completed);
-  for (int k = -10; k <= 10; ++k)
+  std::vector<int> powers{-200, 200};  // cross products beyond the range of a double
+  for (int k = -10; k <= 10; ++k) powers.push_back(k);
+  for (int k : powers)
     for (bool everyOther : {false, true}) {
       SCOPED_TRACE(::testing::Message() << "10^" << k << (everyOther ? " every other" : ""));
       auto rows = base;
