@@ -118,16 +118,41 @@ struct TEnumeration {
     Count(A(u.data()), c);
     if (piece.t == 0 || piece.t == piece.m) return true;
     TRevolvingDoor door(piece.m, piece.t);
+    switch (p) {  // the common numbers of variables with the loop over them unrolled
+      case 1:
+        return Walk<1>(door, u.data(), c, cancel, check);
+      case 2:
+        return Walk<2>(door, u.data(), c, cancel, check);
+      case 3:
+        return Walk<3>(door, u.data(), c, cancel, check);
+      case 4:
+        return Walk<4>(door, u.data(), c, cancel, check);
+      case 5:
+        return Walk<5>(door, u.data(), c, cancel, check);
+      case 6:
+        return Walk<6>(door, u.data(), c, cancel, check);
+      default:
+        return Walk<0>(door, u.data(), c, cancel, check);
+    }
+  }
+
+  // The revolving door's steps from its first subset: one row in, one out, the statistic in the
+  // same order of additions whatever P (0: p at run time).
+  template <int P>
+  bool Walk(TRevolvingDoor& door, std::int64_t* uu, TCounts& c, const std::atomic<bool>& cancel,
+            const std::function<void()>& check) const {
+    const long pp = P > 0 ? P : p;
+    const std::int64_t* rows = q.data() + static_cast<std::size_t>(offset) * pp;
+    const double* units = unit.data();
     int out = 0, in = 0;
     std::uint64_t steps = 0;
-    std::int64_t* uu = u.data();
     while (door.Next(out, in)) {
-      const std::int64_t* rowIn = &q[static_cast<std::size_t>(in + offset) * p];
-      const std::int64_t* rowOut = &q[static_cast<std::size_t>(out + offset) * p];
+      const std::int64_t* rowIn = rows + static_cast<std::size_t>(in) * pp;
+      const std::int64_t* rowOut = rows + static_cast<std::size_t>(out) * pp;
       double s = 0.0;
-      for (long j = 0; j < p; ++j) {
+      for (long j = 0; j < pp; ++j) {
         uu[j] += rowIn[j] - rowOut[j];
-        const double x = static_cast<double>(uu[j]) * unit[j];
+        const double x = static_cast<double>(uu[j]) * units[j];
         s += x * x;
       }
       Count(scale * s, c);

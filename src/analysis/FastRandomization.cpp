@@ -225,6 +225,19 @@ long VisitArrangements(const TRandomizationJob& job, int threads, const std::ato
   return cutoff >= 0 ? std::min(cutoff, reached) : reached;
 }
 
+std::vector<std::uint8_t> ArrangementAt(const TRandomizationJob& job, long i) {
+  std::vector<std::uint8_t> codes(static_cast<std::size_t>(job.N));
+  for (long r = 0; r < job.N; ++r) codes[r] = static_cast<std::uint8_t>(job.Codes.Get(r + 1));
+  if (i < 2 || i > job.R) return codes;
+  TRandomizationJob upTo = job;
+  upTo.R = static_cast<decltype(upTo.R)>(i);
+  const std::atomic<bool> never{false};
+  VisitArrangements(upTo, 1, never, {}, [&](int, long at, const std::uint8_t* arrangement) {
+    if (at == i) std::copy(arrangement, arrangement + job.N, codes.begin());
+  });
+  return codes;
+}
+
 TRandomizationResult RunFastRandomizations(const TRandomizationJob& job,
                                            const std::atomic<bool>& cancel,
                                            const TProgressCallback& progress) {

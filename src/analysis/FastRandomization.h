@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "analysis/RandomizationJob.h"
 #include "stats/RandomGenerator.h"
@@ -42,6 +43,10 @@ long VisitArrangements(const TRandomizationJob& job, int threads, const std::ato
 // find already done beyond its point; it was done before the cancel, which the drawing thread
 // sees before its next draw.
 long DrawAheadDepth(long N);
+
+// The arrangement of randomization i (1: the job's own codes; up to R) as VisitArrangements
+// gives it: N codes 1 and 2.
+std::vector<std::uint8_t> ArrangementAt(const TRandomizationJob& job, long i);
 
 // Same contract as RunRandomizationJob, which calls it unless the job asks for the reference.
 TRandomizationResult RunFastRandomizations(const TRandomizationJob& job,

@@ -103,51 +103,51 @@ bool TWhitenedStatistics::Whiten(const TFloatMatrix& X) {
   amplification_ = 4.0 * Gamma(static_cast<double>(N + 3 * p + 8), kUnit) * static_cast<double>(p) *
                    w.TraceInverseCorrelation;
   minPivotRatio_ = w.MinPivotRatio;
-  zWide_ = std::move(w.Z);
-  auto wide = [&](long r, long j) { return zWide_[static_cast<std::size_t>(r * p + j)]; };
+  rows_->zWide = std::move(w.Z);
+  auto wide = [&](long r, long j) { return rows_->zWide[static_cast<std::size_t>(r * p + j)]; };
 
-  bound_.assign(static_cast<std::size_t>(p), 0.0);
+  rows_->bound.assign(static_cast<std::size_t>(p), 0.0);
   boundSquares_ = 0.0;
   if (masked_) {
     // Columns of doubles. The error of the double sum of column j over any k rows is at most eta
     // times the sum of the k largest |z_rj|: rounding z to double (one unit) and the additions
     // (gamma of the chain).
-    z_.assign(static_cast<std::size_t>(N * p), 0.0);
+    rows_->z.assign(static_cast<std::size_t>(N * p), 0.0);
     for (long r = 0; r < N; ++r)
       for (long j = 0; j < p; ++j)
-        z_[static_cast<std::size_t>(j * N + r)] = static_cast<double>(wide(r, j));
+        rows_->z[static_cast<std::size_t>(j * N + r)] = static_cast<double>(wide(r, j));
     const double eta = Gamma(ChainLength(N), kUnit) * (1.0 + kUnit) + kUnit;
     std::vector<double> magnitudes(static_cast<std::size_t>(N));
     for (long j = 0; j < p; ++j) {
       for (long r = 0; r < N; ++r)
-        magnitudes[r] = std::fabs(z_[static_cast<std::size_t>(j * N + r)]);
+        magnitudes[r] = std::fabs(rows_->z[static_cast<std::size_t>(j * N + r)]);
       std::nth_element(magnitudes.begin(), magnitudes.begin() + (k_ - 1), magnitudes.end(),
                        std::greater<>());
       Wide largest = 0;
       for (long r = 0; r < k_; ++r) largest += magnitudes[r];
       const double e = eta * static_cast<double>(largest) * (1.0 + 1e-12);
-      bound_[j] = 2.0 * e;
+      rows_->bound[j] = 2.0 * e;
       boundSquares_ += e * e;
     }
   } else {
     // Rows in fixed point, with 2^f_j the largest power of two that keeps every |z_rj| 2^f_j below
     // 2^47. The error of the sum of component j over k rows is at most k / 2 units of 2^-f_j.
-    fixedUnit_.assign(static_cast<std::size_t>(p), 0.0);
-    fixed_.assign(static_cast<std::size_t>(N * lines_), TFixedLine{});
+    rows_->fixedUnit.assign(static_cast<std::size_t>(p), 0.0);
+    rows_->fixed.assign(static_cast<std::size_t>(N * lines_), TFixedLine{});
     for (long j = 0; j < p; ++j) {
       Wide largest = 0;
       for (long r = 0; r < N; ++r) largest = std::max(largest, std::fabs(wide(r, j)));
       const int f = FixedPointExponent(static_cast<double>(largest) * (1.0 + 1e-6), kFixedBits);
-      fixedUnit_[j] = std::ldexp(1.0, -f);
+      rows_->fixedUnit[j] = std::ldexp(1.0, -f);
       for (long r = 0; r < N; ++r) {
         const std::uint64_t q =
             static_cast<std::uint64_t>(std::llround(std::ldexp(wide(r, j), f))) + kFixedOffset;
-        std::uint8_t* at = fixed_[static_cast<std::size_t>(r * lines_ + j / kPerLine)].bytes +
+        std::uint8_t* at = rows_->fixed[static_cast<std::size_t>(r * lines_ + j / kPerLine)].bytes +
                            kFixedBytes * (j % kPerLine);
         for (int b = 0; b < kFixedBytes; ++b) at[b] = static_cast<std::uint8_t>(q >> (8 * b));
       }
-      const double e = 0.5 * static_cast<double>(k_) * fixedUnit_[j];
-      bound_[j] = 2.0 * e;
+      const double e = 0.5 * static_cast<double>(k_) * rows_->fixedUnit[j];
+      rows_->bound[j] = 2.0 * e;
       boundSquares_ += e * e;
     }
   }
@@ -167,7 +167,7 @@ TWhitenedStatistics::Wide TWhitenedStatistics::WideA(long k) const {
     s = big.data();
   }
   for (long m = 0; m < k; ++m) {
-    const Wide* zr = zWide_.data() + static_cast<long>(idx_[m]) * p_;
+    const Wide* zr = rows_->zWide.data() + static_cast<long>(idx_[m]) * p_;
     for (long j = 0; j < p_; ++j) s[j] += zr[j];
   }
   Wide s2 = 0;
@@ -189,7 +189,8 @@ TArrangementStatistics TWhitenedStatistics::Evaluate(const std::uint8_t* codes) 
   long k = k_;
   double* sum = sums_.data();
   if (masked_) {
-    for (long j = 0; j < p_; ++j) sum[j] = MaskedSum(z_.data() + j * N_, codes, N_, smallCode_);
+    for (long j = 0; j < p_; ++j)
+      sum[j] = MaskedSum(rows_->z.data() + j * N_, codes, N_, smallCode_);
   } else {
     k = List(codes);
     std::uint64_t* q = fixedSums_.data();
@@ -203,16 +204,16 @@ TArrangementStatistics TWhitenedStatistics::Evaluate(const std::uint8_t* codes) 
     std::fill(total, total + p_, 0);
     for (long from = 0; from < k; from += kMostFixedRows) {
       const long rows = std::min(kMostFixedRows, k - from);
-      FixedSum(fixed_.data(), lines_, idx_.data() + from, rows, q);
+      FixedSum(rows_->fixed.data(), lines_, idx_.data() + from, rows, q);
       const std::uint64_t offsets = static_cast<std::uint64_t>(rows) * kFixedOffset;
       for (long j = 0; j < p_; ++j) total[j] += static_cast<std::int64_t>(q[j] - offsets);
     }
-    for (long j = 0; j < p_; ++j) sum[j] = static_cast<double>(total[j]) * fixedUnit_[j];
+    for (long j = 0; j < p_; ++j) sum[j] = static_cast<double>(total[j]) * rows_->fixedUnit[j];
   }
   double s2 = 0.0, e = boundSquares_;
   for (long j = 0; j < p_; ++j) {
     s2 += sum[j] * sum[j];
-    e += bound_[j] * std::fabs(sum[j]);
+    e += rows_->bound[j] * std::fabs(sum[j]);
   }
   const double a = scale_ * s2;
   // |a - a*| for a* from the exact sums of the long double rows: the sums' bound, the rounding of

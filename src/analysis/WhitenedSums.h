@@ -30,6 +30,7 @@
 // the pivot itself through the conditioning of T's correlation matrix, whatever the variables'
 // units.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "analysis/RandomizationJob.h"
@@ -73,11 +74,15 @@ class TWhitenedStatistics {
   std::uint8_t smallCode_;
   bool masked_;  // one or two variables: sums over whole columns, no listing
   bool usable_ = false;
-  std::vector<double> z_;            // when masked_: p columns of N doubles
-  std::vector<TFixedLine> fixed_;    // otherwise: N rows of lines_ lines, in fixed point
-  std::vector<double> fixedUnit_;    // per component: the value of one unit of the fixed point
-  std::vector<Wide> zWide_;          // N rows of p_ long doubles
-  std::vector<double> bound_;        // per component: 2 * the bound of the error of its sum
+  // The whitened rows, read only once built: copies of the object (one a thread) share them.
+  struct TRows {
+    std::vector<double> z;          // when masked_: p columns of N doubles
+    std::vector<TFixedLine> fixed;  // otherwise: N rows of lines_ lines, in fixed point
+    std::vector<double> fixedUnit;  // per component: the value of one unit of the fixed point
+    std::vector<Wide> zWide;        // N rows of p_ long doubles
+    std::vector<double> bound;      // per component: 2 * the bound of the error of its sum
+  };
+  std::shared_ptr<TRows> rows_ = std::make_shared<TRows>();
   double boundSquares_ = 0.0;        // sum of the squared bounds
   double scale_ = 0.0;               // N / (n1 n2)
   double minPivotRatio_ = 0.0;       // of T: the least pivot relative to its diagonal element

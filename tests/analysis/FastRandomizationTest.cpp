@@ -358,6 +358,11 @@ TEST(FastRandomization, VisitsTheArrangementsOfTheSerialChain) {
     EXPECT_EQ(calls.load(), job.R - 1);
     EXPECT_EQ(seen, serial) << threads << " threads";
   }
+  for (int i : {2, 150, 300}) {  // one arrangement alone
+    std::string one;
+    for (std::uint8_t code : ArrangementAt(job, i)) one += static_cast<char>('0' + code);
+    EXPECT_EQ(one, serial[i]) << "randomization " << i;
+  }
 }
 
 TEST(FastRandomization, PhiloxStreamBeyondTheOriginalLimits) {
