@@ -226,6 +226,12 @@ class ImportDialogTest : public QObject {
     const TImportOptions o = dialog.Options();
     QCOMPARE(o.GroupValues, (std::vector<std::string>{"1.3", "1.4"}));
     QCOMPARE(o.LabelColumn, std::string());
+    QCOMPARE(o.SubjectColumn, std::string());
+
+    // A subject column is no variable, and the options name it.
+    Choose(&dialog, "SubjectColumnBox", "length");
+    QCOMPARE(Variables(&dialog), QString("width-"));
+    QCOMPARE(dialog.Options().SubjectColumn, std::string("length"));
   }
 
   // The labels follow the grouping column as proposed until the user chooses them; a label
