@@ -27,12 +27,17 @@ void WriteScores(TReportText& report, const TDiscriminantResult& r, const TGroup
 }
 
 void WriteClasses(TReportText& report, const TFrequencyTable& t) {
-  report.AddLine("Class        Class Mark        Frequency        Percent");
-  report.AddLine("-----        ----------        ---------        -------");
+  // The frequency column is as wide as its heading, wider only for counts of more digits.
+  int width = 9;
+  for (const auto count : t.Counts) width = std::max(width, static_cast<int>(Int(count).size()));
+  report.AddLine("Class        Class Mark        " + Centre("Frequency", width) +
+                 "        Percent");
+  report.AddLine("-----        ----------        " +
+                 std::string(static_cast<std::size_t>(width), '-') + "        -------");
   for (std::size_t i = 0; i < t.Marks.size(); ++i)
     report.AddLine(Centre(Int(static_cast<long>(i) + 1), 5) + SpaceStr(8) +
                    PadLeftStr(Fix(t.Marks[i], 3), ' ', 10) + SpaceStr(8) +
-                   Centre(Int(t.Counts[i]), 9) + SpaceStr(8) +
+                   Centre(Int(t.Counts[i]), width) + SpaceStr(8) +
                    PadLeftStr(Fix(t.Percents[i], 2), ' ', 6) + "%" + " |" +
                    std::string(static_cast<std::size_t>(t.Stars[i]), '*'));
 }
@@ -43,10 +48,15 @@ void WriteClassification(TReportText& report, const TDiscriminantResult& r) {
   const TGroupScores &g1 = r.Groups[0], &g2 = r.Groups[1];
   const bool named = r.GroupNames.size() == 2;
   const std::string h1 = named ? r.GroupNames[0] : "1", h2 = named ? r.GroupNames[1] : "2";
-  const int w = std::max<int>(
-      6, static_cast<int>(std::max(Utf8CharCount(h1), Utf8CharCount(h2))) + (named ? 2 : 0));
-  const std::string cell(static_cast<std::size_t>(w), '-');
-  const std::string rule = cell + "+" + cell + "+" + cell + "+" + cell;
+  // Cells of 6 characters, which hold every count of up to 5 digits; a total of more digits widens
+  // them all to keep a blank on each side of it, and so do the names of an imported table's
+  // groups.
+  const int digits = static_cast<int>(Int(g1.n + g2.n).size());
+  const int names =
+      named ? static_cast<int>(std::max(Utf8CharCount(h1), Utf8CharCount(h2))) + 2 : 0;
+  const int w = std::max({6, digits <= 5 ? 6 : digits + 2, names});
+  const std::string cellRule(static_cast<std::size_t>(w), '-');
+  const std::string rule = cellRule + "+" + cellRule + "+" + cellRule + "+" + cellRule;
   report.AddLine("");
   report.AddLine("Actual group = col / Assigned group = row");
   report.AddLine("");

@@ -45,7 +45,8 @@ constexpr THelpRow kHelp[] = {
     {Row::Option, "classify", "the cases of NEW classified by the discriminant function of FILE"},
     {Row::Heading, "Options:", {}},
     {Row::Option, "-r N, --randomizations N",
-     "randomizations of the comparison, 0 to 65535 (default 0)"},
+     "randomizations of the comparison, 0 to 2147483647 (default 0); each keeps 16 bytes of "
+     "series in memory"},
     {Row::Option, "--seed S",
      "the random generator's seed, a whole number of 32 bits other than 0 (default: from the "
      "clock)"},
