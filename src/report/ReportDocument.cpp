@@ -8,6 +8,7 @@
 
 #include "analysis/FrequencyClasses.h"
 #include "report/ApplicationDocument.h"
+#include "report/DocumentCharts.h"
 #include "report/RobustDocument.h"
 #include "stats/AccurateTails.h"
 
@@ -93,14 +94,14 @@ TDocTable Matrix(const TComparisonResult& c, const std::string& id, const std::s
 // The histogram of a randomized statistic (the observed value first), classes by Sturges' rule as
 // the window's chart has them, the observed value marked; nothing when the values cannot be
 // classed (a value that is not a number).
-std::optional<TDocChart> Histogram(const TFloatVector& values, std::uint16_t n,
+std::optional<TDocChart> Histogram(const TFloatVector& values, TCount n,
                                    TDocChart::TKind kind, const std::string& id,
                                    const std::string& name) {
   if (n < 2) return std::nullopt;
   TFloatVector marks(ClassCount(n));
   TIntegerVector counts(ClassCount(n));
   double width = 0.0;
-  std::uint16_t k = 0;
+  TCount k = 0;
   try {
     k = FrequencyClasses(values, n, ClassCount(n), width, marks, counts);
   } catch (...) {
@@ -210,7 +211,7 @@ void ComparisonSection(const TMainState& state, const std::vector<std::string>& 
       q.Notes.push_back(std::to_string(r.Failures) + " arrangements without a statistic.");
     items.push_back(q);
     if (state.RandomizedSeriesUsable()) {
-      const std::uint16_t n = state.RandomizationCount;
+      const TCount n = state.RandomizationCount;
       if (auto t = Histogram(*state.TSquaredSeries, n, TDocChart::TKind::TSquared, "tsquared_chart",
                              "Hotelling's T²"))
         items.push_back(*t);
@@ -279,7 +280,9 @@ void ComparisonSection(const TMainState& state, const std::vector<std::string>& 
   items.push_back(TDocParagraph{text, true});
 }
 
-TDocChart ScoreChart(const TMainState& state) {
+}  // namespace
+
+TDocChart ScoreDocumentChart(const TMainState& state) {
   const TScoreChart& s = state.ScoreChart;
   TDocChart chart;
   chart.Kind = TDocChart::TKind::Scores;
@@ -302,6 +305,8 @@ TDocChart ScoreChart(const TMainState& state) {
   chart.CuttingPoint = state.Discriminant.CuttingPoint;
   return chart;
 }
+
+namespace {
 
 void DiscriminantSection(const TMainState& state, const std::vector<std::string>& groups,
                          std::vector<TDocItem>& items) {
@@ -352,7 +357,7 @@ void DiscriminantSection(const TMainState& state, const std::vector<std::string>
   cl.Notes.push_back("Cutting point " + FormatFixed(d.CuttingPoint, 3) +
                      ", halfway between the centroids.");
   items.push_back(cl);
-  if (!state.ScoreChart.Values.empty()) items.push_back(ScoreChart(state));
+  if (!state.ScoreChart.Values.empty()) items.push_back(ScoreDocumentChart(state));
 
   const TClassificationResult* cr =
       f && f->Classification.Error.empty() ? &f->Classification : nullptr;

@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include "shell/AboutBox.h"
+#include "shell/AnalysisRunner.h"
 #include "shell/ComparisonRunner.h"
 #include "shell/DialogFolders.h"
 #include "shell/FurtherSettings.h"
@@ -70,7 +71,7 @@ TMainForm::TMainForm(const QString& recentFilesIni, QWidget* parent) : QMainWind
   runner_ = std::make_unique<TComparisonRunner>(state_, *ui_, this);
   connect(runner_.get(), &TComparisonRunner::Finished, this,
           [this](CommandResult r) { ComparisonFinished(r == CommandResult::Completed); });
-  connect(runner_.get(), &TComparisonRunner::BusyChanged, this, [this](bool busy) {
+  const auto busyChanged = [this](bool busy) {
     // The job disables the focused button and the focus moves on: it comes back as soon as the
     // job ends, before the summary box, so that the frame of the default button is where it was.
     if (busy) focusBeforeJob_ = focusWidget();
@@ -81,7 +82,11 @@ TMainForm::TMainForm(const QString& recentFilesIni, QWidget* parent) : QMainWind
       focusBeforeJob_->setFocus(Qt::OtherFocusReason);
       UpdateCommandState();
     }
-  });
+  };
+  connect(runner_.get(), &TComparisonRunner::BusyChanged, this, busyChanged);
+  analysis_ = std::make_unique<TAnalysisRunner>(state_, *ui_, this);
+  connect(analysis_.get(), &TAnalysisRunner::BusyChanged, this, busyChanged);
+  connect(analysis_.get(), &TAnalysisRunner::Finished, this, [this] { AnalysisFinished(); });
 
   CreateMenus();
   CreateControls();
@@ -336,7 +341,7 @@ void TMainForm::CreateControls() {
 }
 
 bool TMainForm::Busy() const {
-  return runner_->Busy();
+  return runner_->Busy() || (analysis_ && analysis_->Busy());
 }
 
 void TMainForm::UpdateCommandState() {
@@ -409,6 +414,8 @@ void TMainForm::dropEvent(QDropEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+  // A running discriminant analysis is abandoned: nothing of it has changed the state yet.
+  if (analysis_->Busy()) analysis_->Cancel();
   if (Busy()) {
     event->ignore();
     RestoreCursor();

@@ -23,6 +23,7 @@ namespace tevra::shell {
 
 class TAboutBox;
 class TComparisonRunner;
+class TAnalysisRunner;
 class TImportChoices;
 class TQtUserInterface;
 class TRecentFiles;
@@ -47,6 +48,7 @@ class TMainForm : public QMainWindow {
   bool Busy() const;
   // The randomization job's runner (its progress dialog), for tests.
   TComparisonRunner& ComparisonRunner() { return *runner_; }
+  TAnalysisRunner& AnalysisRunner() { return *analysis_; }
 
   // Opens a file given on the command line, as a dropped file is opened (a text table or a
   // statistics program's file through the import dialog).
@@ -114,6 +116,7 @@ class TMainForm : public QMainWindow {
   void ShowChart(int kind);
   static constexpr int kRocChart = 100;  // ShowChart's kind of the ROC curve
   void ComparisonFinished(bool completed);
+  void AnalysisFinished();
   void StoreRecentFiles();
   // Stores state_.Further in the settings file; a failure is shown and the choice stays for this
   // run.
@@ -127,6 +130,7 @@ class TMainForm : public QMainWindow {
   TMainState state_;
   std::unique_ptr<TQtUserInterface> ui_;
   std::unique_ptr<TComparisonRunner> runner_;
+  std::unique_ptr<TAnalysisRunner> analysis_;
   std::unique_ptr<TImportChoices> ImportChoices_;
   TXLSfile XLSfile_;
   bool recentFilesStored_ = false;

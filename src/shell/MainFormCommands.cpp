@@ -15,6 +15,7 @@
 #include "data/Counts.h"
 #include "export/SaveSeries.h"
 #include "shell/AboutBox.h"
+#include "shell/AnalysisRunner.h"
 #include "shell/ComparisonRunner.h"
 #include "shell/DialogFolders.h"
 #include "shell/FurtherSettings.h"
@@ -212,7 +213,11 @@ void TMainForm::ComparisonFinished(bool completed) {
 
 void TMainForm::RunAnalysisItemClick() {
   if (Busy() || !state_.DataLoaded || !state_.ComparisonDone) return;
-  RunDiscriminantAnalysis(state_, *ui_);
+  // Large data sets are analysed in the background; AnalysisFinished follows either way.
+  analysis_->Start();
+}
+
+void TMainForm::AnalysisFinished() {
   RestoreCursor();
   ReportForm_->RefreshText();
   UpdateCommandState();
