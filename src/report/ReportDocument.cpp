@@ -94,9 +94,8 @@ TDocTable Matrix(const TComparisonResult& c, const std::string& id, const std::s
 // The histogram of a randomized statistic (the observed value first), classes by Sturges' rule as
 // the window's chart has them, the observed value marked; nothing when the values cannot be
 // classed (a value that is not a number).
-std::optional<TDocChart> Histogram(const TFloatVector& values, TCount n,
-                                   TDocChart::TKind kind, const std::string& id,
-                                   const std::string& name) {
+std::optional<TDocChart> Histogram(const TFloatVector& values, TCount n, TDocChart::TKind kind,
+                                   const std::string& id, const std::string& name) {
   if (n < 2) return std::nullopt;
   TFloatVector marks(ClassCount(n));
   TIntegerVector counts(ClassCount(n));
