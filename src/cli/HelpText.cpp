@@ -27,7 +27,7 @@ constexpr THelpRow kHelp[] = {
      "[--priors~P]",
      {}},
     {Row::Command,
-     "plot {scores|tsquared|lambda|roc} FILE OUT.{svg|pdf|png|bmp} [-r~N] [--seed~S] "
+     "plot {scores|tsquared|lambda|roc|qq} FILE OUT.{svg|pdf|png|bmp} [-r~N] [--seed~S] "
      "[--size~WxH] [--dpi~N] [--style~paper|screen]",
      {}},
     {Row::Command, "convert FILE OUT.nts", {}},
@@ -41,7 +41,8 @@ constexpr THelpRow kHelp[] = {
      "scores, the T-squared or Lambda values of the randomizations, or the posterior "
      "probabilities of the further results"},
     {Row::Option, "plot",
-     "the chart of the scores, of the randomized values or the ROC curve as a picture"},
+     "the chart of the scores, of the randomized values, the ROC curve or the normal Q-Q plot as a "
+     "picture"},
     {Row::Option, "convert", "the data set written in the program's own format"},
     {Row::Option, "classify", "the cases of NEW classified by the discriminant function of FILE"},
     {Row::Heading, "Options:", {}},

@@ -9,6 +9,7 @@
 #include "chart/SvgCanvas.h"
 #include "data/Errors.h"
 #include "data/TextLayout.h"
+#include "report/RobustDocument.h"
 
 namespace tevra {
 
@@ -48,6 +49,11 @@ TDocChart DocumentChartOf(const TMainState& state, TPlotKind kind) {
     case TPlotKind::Roc:
       if (!UpdateCommandState(state, false).Roc) throw Exception("No ROC curve to plot");
       return RocDocumentChart(state.FurtherDiscriminant->Roc);
+    case TPlotKind::QQ:
+      if (!UpdateCommandState(state, false).QQ)
+        throw Exception("No distances to the centroids to plot");
+      return QQDocumentChart(state.FurtherComparison->Robust, state.Comparison.p,
+                             GroupNames(state));
     case TPlotKind::TSquared:
     case TPlotKind::Lambda:
       break;
@@ -75,7 +81,7 @@ double PointPosition(const TDocChart& chart, double x) {
 }  // namespace
 
 TDrawStatus FillPaperChart(TVantrelGraph& graph, const TDocChart& chart) {
-  const bool lines = chart.Kind == TDocChart::TKind::Roc;
+  const bool lines = chart.Kind == TDocChart::TKind::Roc || chart.Kind == TDocChart::TKind::QQ;
   ApplyReportWindowSettings(graph);
   graph.IniFileName.clear();  // the built-in scheme, whatever the user's scheme file says
   graph.ColorOverrides = PaperColors();

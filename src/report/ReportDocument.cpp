@@ -244,7 +244,7 @@ void ComparisonSection(const TMainState& state, const std::vector<std::string>& 
     items.push_back(x);
   }
 
-  if (f) AddRobustItems(f->Robust, groups, items);
+  if (f) AddRobustItems(f->Robust, c.p, groups, items);
 
   TDocTable k;
   k.Id = "contributions";

@@ -234,6 +234,8 @@ void TMainForm::CreateMenus() {
                QStringLiteral("Discriminant &Scores"), &TMainForm::PlotScoresItemClick);
   PlotRocItem_ = MakeItem(displayMenu, QStringLiteral("PlotRocItem"), QStringLiteral("&ROC Curve"),
                           &TMainForm::PlotRocItemClick);
+  PlotQQItem_ = MakeItem(displayMenu, QStringLiteral("PlotQQItem"),
+                         QStringLiteral("Chi-Square &Q-Q Chart"), &TMainForm::PlotQQItemClick);
 
   QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
   helpMenu->setObjectName(QStringLiteral("HelpMenu"));
@@ -367,6 +369,7 @@ void TMainForm::UpdateCommandState() {
   set(c.ClassifyNewCases, {ClassifyItem_});
   set(c.ClassifiedCases, {SaveClassifiedItem_});
   set(c.Roc, {PlotRocItem_});
+  set(c.QQ, {PlotQQItem_});
   set(RecentFiles_ && RecentFiles_->Count() > 0, {OptionsClearFilesListItem_});
   // The options are read when a command starts: they wait while the randomizations run.
   set(!busy, {FileOpenItem_, OpenBtn_, FileViewItem_, OptionsFurtherItem_, OptionsPriorsItem_});

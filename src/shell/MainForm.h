@@ -72,6 +72,7 @@ class TMainForm : public QMainWindow {
   void ClassifyNewCasesItemClick();
   void SaveClassifiedItemClick();
   void PlotRocItemClick();
+  void PlotQQItemClick();
   void FileExitItemClick();
   void RunTestItemClick();
   void RunAnalysisItemClick();
@@ -115,6 +116,7 @@ class TMainForm : public QMainWindow {
   void SaveSeries(int which);
   void ShowChart(int kind);
   static constexpr int kRocChart = 100;  // ShowChart's kind of the ROC curve
+  static constexpr int kQQChart = 101;   // and of the chi-square Q-Q chart
   void ComparisonFinished(bool completed);
   void AnalysisFinished();
   void StoreRecentFiles();
@@ -162,6 +164,7 @@ class TMainForm : public QMainWindow {
   QAction* SaveClassifiedItem_ = nullptr;
   QAction* ClassifyItem_ = nullptr;
   QAction* PlotRocItem_ = nullptr;
+  QAction* PlotQQItem_ = nullptr;
   QFileDialog* ClassifyDialog_ = nullptr;    // made at the first use
   QFileDialog* ClassifiedDialog_ = nullptr;  // likewise
   QAction* FileExitItem_ = nullptr;

@@ -228,12 +228,17 @@ void TMainForm::ShowChart(int kind) {
   const TPlotKind plot = kind == kScores     ? TPlotKind::Scores
                          : kind == kTSquared ? TPlotKind::TSquared
                          : kind == kRocChart ? TPlotKind::Roc
+                         : kind == kQQChart  ? TPlotKind::QQ
                                              : TPlotKind::Lambda;
   // A failing histogram raises here, before the chart or the window changes.
   const TPlotResult result = PlotResult(ReportForm_->Graph()->Graph(), state_, plot);
   ReportForm_->setWindowTitle(QString::fromStdString(result.Caption));
   ReportForm_->ShowGraph();
   ReportForm_->exec();
+}
+
+void TMainForm::PlotQQItemClick() {
+  ShowChart(kQQChart);
 }
 
 void TMainForm::PlotTSquaredItemClick() {

@@ -43,7 +43,8 @@ std::set<std::string> DeclaredNames() {
     for (std::sregex_iterator c(source.begin(), source.end(), command), end; c != end; ++c)
       names.insert((*c)[1]);
   }
-  for (const char* kind : {"scores", "tsquared", "lambda", "posteriors", "roc"}) names.insert(kind);
+  for (const char* kind : {"scores", "tsquared", "lambda", "posteriors", "roc", "qq"})
+    names.insert(kind);
   return names;
 }
 

@@ -171,7 +171,7 @@ class MainFormTest : public QObject {
                           "Classify &New Cases...",
                           "&Options: &Clear MRU Files List, -, &Further Results, &Priors...",
                           "&Display: &Hotteling's T-Squared, &Wilks' Lambda, Discriminant &Scores, "
-                          "&ROC Curve",
+                          "&ROC Curve, Chi-Square &Q-Q Chart",
                           "&Help: &Contents\tF1, Search &Topic..., -, &About..."}));
   }
 
