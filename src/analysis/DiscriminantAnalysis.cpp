@@ -68,6 +68,7 @@ TDiscriminantResult ComputeDiscriminantAnalysis(const TDataSet& data, const TFlo
                                                 const TFloatVector& m1, const TFloatVector& m2) {
   TDiscriminantResult r;
   r.GroupLabel = data.VariableLabels.empty() ? std::string() : data.VariableLabels[0];
+  r.GroupNames = data.GroupNames;
   const TCount N = data.ObservationCount, nv = data.VariableCount;
   const TGroupSizes sizes = CountGroups(*data.GroupCodes, N);
   for (long i = 1; i <= nv; ++i) r.Coefficients.push_back(b.Get(i));
@@ -136,7 +137,7 @@ TScoreChart ScoreChartOf(const TDiscriminantResult& result) {
     for (const std::int32_t cj : c)
       percents.push_back(static_cast<double>(cj) / static_cast<double>(scores.size()) * 100.0);
     chart.Values.push_back(percents);
-    chart.SeriesLegends.push_back(result.GroupLabel + " " + std::to_string(g + 1));
+    chart.SeriesLegends.push_back(GroupHeading(result.GroupLabel, result.GroupNames, g + 1));
   }
   return chart;
 }

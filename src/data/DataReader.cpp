@@ -318,6 +318,7 @@ class Reader {
     rawTitle_.clear();
     data_.IncompleteRowsLeftOut = 0;
     data_.ImportedGroups.clear();
+    data_.GroupNames.clear();
     const std::string header = ScanToHeader();
 
     if (ExtractField(header, ' ', 1) != "1") throw Refusal{kInvalidMatrixType, HeaderText(header)};

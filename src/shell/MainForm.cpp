@@ -93,14 +93,16 @@ TMainForm::TMainForm(const QString& recentFilesIni, QWidget* parent) : QMainWind
 
   OpenDialog_ = NewFileDialog(this, QStringLiteral("Open"), QStringLiteral("OpenDialog"),
                               QFileDialog::AcceptOpen);
+  const QString allReadable =
+      QStringLiteral("All readable files (*.nts *.csv *.tsv *.tab *.sav *.zsav *.dta *.sas7bdat)");
   OpenDialog_->setNameFilters(
-      {QStringLiteral("Data files (*.nts)"),
-       QStringLiteral("All readable files (*.nts *.csv *.tsv *.tab *.sav "
-                      "*.zsav *.dta *.sas7bdat)"),
+      {QStringLiteral("Data files (*.nts)"), allReadable,
        QStringLiteral("Text tables (*.csv *.tsv *.tab)"),
        QStringLiteral("SPSS files (*.sav *.zsav)"), QStringLiteral("Stata files (*.dta)"),
        QStringLiteral("SAS files (*.sas7bdat)"), QStringLiteral("All files (*.*)")});
   OpenDialog_->setDefaultSuffix(QStringLiteral("nts"));
+  // A folder of text tables must not look empty.
+  OpenDialog_->selectNameFilter(allReadable);
   settingsFile_ = ProgramSettingsFile(recentFilesIni);
   if (const QString folder = LoadOpenFolder(settingsFile_); !folder.isEmpty())
     OpenDialog_->setDirectory(folder);
@@ -170,6 +172,7 @@ void TMainForm::CreateMenus() {
   FileOpenItem_ = MakeItem(FileMenu_, QStringLiteral("FileOpenItem"),
                            QStringLiteral("&Open Data..."), &TMainForm::FileOpenItemClick);
   FileOpenItem_->setIcon(CommandIcon(QStringLiteral("open")));
+  FileOpenItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   FileViewItem_ = MakeItem(FileMenu_, QStringLiteral("FileViewItem"),
                            QStringLiteral("&View Report..."), &TMainForm::FileViewItemClick);
   FileMenu_->addSeparator();
@@ -192,6 +195,7 @@ void TMainForm::CreateMenus() {
   FileMenu_->addSeparator();
   FileExitItem_ = MakeItem(FileMenu_, QStringLiteral("FileExitItem"), QStringLiteral("E&xit"),
                            &TMainForm::FileExitItemClick);
+  FileExitItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
   QMenu* computeMenu = menuBar()->addMenu(QStringLiteral("&Compute"));
   computeMenu->setObjectName(QStringLiteral("ComputeMenu"));

@@ -49,12 +49,9 @@ bool TMainForm::ChooseImport(const QString& path, TImportTable& table, TImportOp
     loaded = LoadImportTable(NativePath(path), table, error);
   }
   if (!loaded) {
-    // Refused as the reader refuses a file: the flags cleared, its message, then "File error".
-    state_.BeginFileOpen();
-    UpdateCommandState();
+    // Refused as the reader refuses a file: its message, then "File error"; what is open stays.
     ErrorMessage(*ui_, error);
     ErrorMessage(*ui_, "File error");
-    UpdateCommandState();
     return false;
   }
   TImportDialog dialog(path, table, ImportChoices_->Find(path), this);
@@ -124,9 +121,7 @@ void TMainForm::ShowNoData() {
 
 void TMainForm::FileOpenItemClick() {
   if (Busy()) return;
-  // The flags are cleared before the dialog shows; a cancel leaves them so.
-  state_.BeginFileOpen();
-  UpdateCommandState();
+  // A cancel changes nothing: the data set and its results stay.
   if (OpenDialog_->exec() != QDialog::Accepted) return;
   const QStringList files = OpenDialog_->selectedFiles();
   if (files.isEmpty()) return;

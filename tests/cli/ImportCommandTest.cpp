@@ -51,6 +51,23 @@ std::string Masked(const std::string& report, std::string* inputLine = nullptr) 
   return out;
 }
 
+// The plants' report as the .nts file of the same data writes it: an imported file names its
+// groups ("species = setosa"), the .nts file gives their codes ("species 1"); the classification
+// table, whose columns take the width of the names, is left out of both.
+std::string AsNtsReport(std::string report) {
+  for (const auto& [name, code] :
+       {std::pair<std::string, std::string>{"species = setosa", "species 1"},
+        {"species = versicolor", "species 2"}})
+    for (std::size_t at = report.find(name); at != std::string::npos;
+         at = report.find(name, at + code.size()))
+      report.replace(at, name.size(), code);
+  std::istringstream in(report);
+  std::string out;
+  for (std::string line; std::getline(in, line);)
+    if (line.find('|') == std::string::npos && line.rfind("------", 0) != 0) out += line + "\n";
+  return out;
+}
+
 // Hotelling's T squared as the summary on stderr gives it ("" when missing).
 std::string TSquared(const std::string& err) {
   const std::string key = "Hotelling's T-Squared = ";
@@ -204,8 +221,9 @@ TEST(ImportCommand, CtrlCStopsTheReadingOfATable) {
 TEST(ImportCommand, EveryFormatGivesTheSameReport) {
   const CliRun nts = RunCli({"report", kFixtures + "plants.nts", "-r", "40", "--seed", "5"});
   ASSERT_EQ(nts.exitCode, 0) << nts.err;
-  const std::string expected = Masked(nts.out);
+  const std::string expected = AsNtsReport(Masked(nts.out));
   ASSERT_NE(expected.find("Number of randomizations - 40"), std::string::npos);
+  std::string first;
   for (const char* file : {"plants.csv", "plants-semicolon.csv", "plants.tsv", "plants.sav",
                            "plants.zsav", "plants.dta", "plants.sas7bdat"}) {
     SCOPED_TRACE(file);
@@ -213,7 +231,13 @@ TEST(ImportCommand, EveryFormatGivesTheSameReport) {
         RunCli(Join({"report", kFixtures + file, "-r", "40", "--seed", "5"}, kPlantChoice));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::string input;
-    EXPECT_EQ(Masked(r.out, &input), expected);
+    const std::string report = Masked(r.out, &input);
+    EXPECT_EQ(AsNtsReport(report), expected);
+    // Every format: the same report, its groups named.
+    if (first.empty()) first = report;
+    EXPECT_EQ(report, first);
+    EXPECT_NE(report.find("Basic statistics for variables in species = setosa (N = 5)"),
+              std::string::npos);
     EXPECT_EQ(input,
               "Input file name  - " + kFixtures + file + " (species: 1 = setosa, 2 = versicolor)");
     EXPECT_EQ(r.err, nts.err);  // the summary message
@@ -237,7 +261,7 @@ TEST(ImportCommand, ConvertRoundTrip) {
         RunCli(Join({"report", kFixtures + file, "-r", "9", "--seed", "2"}, kPlantChoice));
     const CliRun converted = RunCli({"report", out, "-r", "9", "--seed", "2"});
     EXPECT_EQ(converted.exitCode, 0) << converted.err;
-    EXPECT_EQ(Masked(converted.out), Masked(source.out));
+    EXPECT_EQ(AsNtsReport(Masked(converted.out)), AsNtsReport(Masked(source.out)));
   }
   EXPECT_EQ(first.substr(0, first.find("p01")),
             "\"species: 1 = setosa, 2 = versicolor\"\r\n1 10L 4L 0\r\n");
