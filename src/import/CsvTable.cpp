@@ -1,6 +1,7 @@
 #include "import/CsvTable.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -266,7 +267,7 @@ bool TCsvReader::MoveHeaderToData(std::string& error) {
     column.Kinds.insert(column.Kinds.begin(), first.Kinds[0]);
     column.Numbers.insert(column.Numbers.begin(), first.Numbers[0]);
     TCellTexts texts;
-    texts.push_back(first.Texts[0]);
+    texts.push_back(first.Texts.empty() ? std::string_view() : first.Texts[0]);
     for (std::size_t r = 0; r < column.Texts.size(); ++r) texts.push_back(column.Texts[r]);
     column.Texts = std::move(texts);
     column.Name = "V" + std::to_string(c + 1);
@@ -282,18 +283,27 @@ bool TCsvReader::MoveHeaderToData(std::string& error) {
 void TCsvReader::AddCell(TImportColumn& column, std::string_view text) {
   double number = 0.0;
   CellKind kind = CellKind::Text;
-  if (IsMissingMarker(text))
-    kind = CellKind::Missing;
-  else if (ParseDecimalNumber(text, decimalMark_, number))
+  // No missing marker reads as a number, so the commoner test goes first.
+  if (ParseDecimalNumber(text, decimalMark_, number))
     kind = CellKind::Number;
+  else if (IsMissingMarker(text))
+    kind = CellKind::Missing;
+  const std::size_t row = column.Kinds.size();
   column.Kinds.push_back(kind);
   column.Numbers.push_back(number);
   // A number keeps its text only when it was written otherwise than its shortest form ("007",
-  // "1.50"), so that a column of numbers costs no texts.
-  if (kind == CellKind::Text || (kind == CellKind::Number && text != ShortestNumberText(number)))
+  // "1.50"), so that a column of numbers costs no texts. The texts are kept up to the last row
+  // that has one; Finish completes them.
+  bool keep = kind == CellKind::Text;
+  if (kind == CellKind::Number) {
+    char shortest[64];
+    const auto [end, ec] = std::to_chars(shortest, shortest + sizeof shortest, number);
+    keep = ec != std::errc() || text != std::string_view(shortest, end - shortest);
+  }
+  if (keep) {
+    column.Texts.resize(row);
     column.Texts.push_back(text);
-  else
-    column.Texts.push_back({});
+  }
 }
 
 bool TCsvReader::Start(bool atEnd, std::string& error) {
@@ -434,6 +444,7 @@ bool TCsvReader::Finish(TImportTable& Table, std::string& Error) {
       anyText |= k == CellKind::Text;
     }
     column.Numeric = anyNumber && !anyText;
+    if (!column.Numeric || !column.Texts.empty()) column.Texts.resize(table_.RowCount);
     if (column.Numeric && column.Texts.ByteCount() == 0) column.Texts.clear();  // all in Numbers
     column.Texts.shrink_to_fit();
     column.Kinds.shrink_to_fit();

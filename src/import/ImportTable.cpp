@@ -171,34 +171,39 @@ std::string ShortestNumberText(double x) {
 
 bool ParseDecimalNumber(std::string_view Text, char DecimalMark, double& Value) {
   const std::string_view t = TrimSpaces(Text);
-  std::string normal;  // the number with "." as its decimal point, for from_chars
-  normal.reserve(t.size());
+  // The grammar is checked here; std::from_chars (exact, round to nearest) then reads the text
+  // itself when it is already in its form ("." as the point, no "+"), else a copy in that form.
   std::size_t i = 0;
   const std::size_t n = t.size();
-  if (i < n && (t[i] == '+' || t[i] == '-')) {
-    if (t[i] == '-') normal += '-';
-    ++i;
-  }
+  const bool plus = n > 0 && t[0] == '+';
+  if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
   std::size_t digits = 0;
-  for (; i < n && IsDigit(t[i]); ++i, ++digits) normal += t[i];
+  for (; i < n && IsDigit(t[i]); ++i) ++digits;
+  std::size_t mark = n;
   if (i < n && t[i] == DecimalMark) {
-    normal += '.';
-    for (++i; i < n && IsDigit(t[i]); ++i, ++digits) normal += t[i];
+    mark = i;
+    for (++i; i < n && IsDigit(t[i]); ++i) ++digits;
   }
   if (digits == 0) return false;
   if (i < n && (t[i] == 'e' || t[i] == 'E')) {
-    normal += 'e';
     ++i;
-    if (i < n && (t[i] == '+' || t[i] == '-')) normal += t[i++];
+    if (i < n && (t[i] == '+' || t[i] == '-')) ++i;
     const std::size_t expBegin = i;
-    for (; i < n && IsDigit(t[i]); ++i) normal += t[i];
+    for (; i < n && IsDigit(t[i]); ++i) {
+    }
     if (i == expBegin) return false;
   }
   if (i != n) return false;
+  std::string_view form = t;
+  std::string normal;
+  if (plus || (mark != n && DecimalMark != '.')) {
+    normal.assign(plus ? t.substr(1) : t);
+    if (mark != n) normal[mark - (plus ? 1 : 0)] = '.';
+    form = normal;
+  }
   double parsed = 0.0;
-  const auto [end, ec] = std::from_chars(normal.data(), normal.data() + normal.size(), parsed);
-  if (ec != std::errc() || end != normal.data() + normal.size() || !std::isfinite(parsed))
-    return false;
+  const auto [end, ec] = std::from_chars(form.data(), form.data() + form.size(), parsed);
+  if (ec != std::errc() || end != form.data() + form.size() || !std::isfinite(parsed)) return false;
   Value = parsed;
   return true;
 }
