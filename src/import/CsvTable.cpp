@@ -165,6 +165,52 @@ std::string ReplaceInvalidUtf8(std::string_view text) {
   return out;
 }
 
+// Whether `text`, read as `number`, is what std::to_chars writes for it: the shortest digits that
+// read back, in fixed or scientific notation whichever is shorter (fixed on a tie). Plain decimals
+// below 10^15 with at most 15 significant digits are decided without writing the number: two such
+// decimals never read as one double (10^15 < 2^53), so their digits are the shortest, and an
+// integer part that short is written exactly; then only the length of the scientific form
+// matters. Anything else is written and compared.
+bool IsShortestForm(std::string_view text, double number) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  if (i < n && text[i] == '-') ++i;
+  const std::size_t intBegin = i;
+  while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
+  const std::size_t intDigits = i - intBegin;
+  std::size_t fracDigits = 0;
+  bool point = false;
+  if (i < n && text[i] == '.') {
+    point = true;
+    for (++i; i < n && text[i] >= '0' && text[i] <= '9'; ++i) ++fracDigits;
+  }
+  const bool plain = i == n && intDigits > 0 && (intDigits == 1 || text[intBegin] != '0') &&
+                     (!point || (fracDigits > 0 && text[n - 1] != '0')) &&
+                     !(intDigits == 1 && text[intBegin] == '0' && !point);
+  if (plain) {
+    // The significant digits run from the first nonzero digit to the last nonzero one.
+    std::size_t first = intBegin;
+    while (first < n && (text[first] == '0' || text[first] == '.')) ++first;
+    std::size_t last = n;
+    while (last > first && (text[last - 1] == '0' || text[last - 1] == '.')) --last;
+    std::size_t digits = 0;
+    for (std::size_t j = first; j < last; ++j) digits += text[j] != '.';
+    if (first < n && digits <= 15 && intDigits <= 15) {
+      // The decimal exponent of the first significant digit.
+      const long exponent = text[intBegin] != '0' ? static_cast<long>(intDigits) - 1
+                                                  : -static_cast<long>(first - intBegin - 1);
+      const unsigned long magnitude =
+          static_cast<unsigned long>(exponent < 0 ? -exponent : exponent);
+      const std::size_t scientific =
+          intBegin + digits + (digits > 1 ? 1 : 0) + 2 + (magnitude >= 100 ? 3 : 2);
+      return n <= scientific;
+    }
+  }
+  char shortest[64];
+  const auto [end, ec] = std::to_chars(shortest, shortest + sizeof shortest, number);
+  return ec == std::errc() && text == std::string_view(shortest, end - shortest);
+}
+
 }  // namespace
 
 char DetectSeparator(std::string_view Text, bool TabByName) {
@@ -295,11 +341,7 @@ void TCsvReader::AddCell(TImportColumn& column, std::string_view text) {
   // "1.50"), so that a column of numbers costs no texts. The texts are kept up to the last row
   // that has one; Finish completes them.
   bool keep = kind == CellKind::Text;
-  if (kind == CellKind::Number) {
-    char shortest[64];
-    const auto [end, ec] = std::to_chars(shortest, shortest + sizeof shortest, number);
-    keep = ec != std::errc() || text != std::string_view(shortest, end - shortest);
-  }
+  if (kind == CellKind::Number) keep = !IsShortestForm(text, number);
   if (keep) {
     column.Texts.resize(row);
     column.Texts.push_back(text);
@@ -342,7 +384,22 @@ bool TCsvReader::Start(bool atEnd, std::string& error) {
   const std::string first(text);
   pending_.clear();
   pending_.shrink_to_fit();
-  return Parse(first, error);
+  if (!Parse(first, error)) return false;
+  ReserveRows(first.size());
+  return true;
+}
+
+void TCsvReader::ReserveRows(std::size_t bytesRead) {
+  // The rows of the first block tell the bytes of a row; a little more room than they foretell,
+  // as later rows may be longer. The room beyond the rows is given back in Finish.
+  if (expectedBytes_ <= bytesRead || table_.RowCount == 0 || !header_) return;
+  const double perRow = static_cast<double>(bytesRead) / static_cast<double>(table_.RowCount);
+  const double rows = 1.05 * static_cast<double>(expectedBytes_) / perRow + 16.0;
+  if (!(rows < static_cast<double>(kMaxImportRows))) return;
+  for (TImportColumn& column : table_.Columns) {
+    column.Kinds.reserve(static_cast<std::size_t>(rows));
+    column.Numbers.reserve(static_cast<std::size_t>(rows));
+  }
 }
 
 std::string TCsvReader::FieldTooLong() const {

@@ -4,6 +4,7 @@
 #include <csv.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,9 @@ class TCsvReader {
   TCsvReader(const TCsvReader&) = delete;
   TCsvReader& operator=(const TCsvReader&) = delete;
 
+  // The size of the whole text when it is known (a file's), so that the columns are given their
+  // room at once rather than grown step by step.
+  void ExpectBytes(std::uint64_t Bytes) { expectedBytes_ = Bytes; }
   // The next block of bytes. False with the message in Error when the bytes cannot be such a
   // table; the reading is over then.
   bool Feed(std::string_view Block, std::string& Error);
@@ -63,7 +67,10 @@ class TCsvReader {
   static void FieldCallback(void* text, std::size_t length, void* self);
   static void RowCallback(int, void* self);
 
+  void ReserveRows(std::size_t bytesRead);
+
   bool tabByName_;
+  std::uint64_t expectedBytes_ = 0;
   bool started_ = false;
   bool failed_ = false;
   bool atFirstBlock_ = true;

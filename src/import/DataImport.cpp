@@ -12,6 +12,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -200,6 +201,9 @@ bool ReadTextFile(const std::string& fileName, TImportTable& table, std::string&
   }
   const std::string ext = LowerAscii(std::filesystem::path(fileName).extension().string());
   TCsvReader reader(ext == ".tsv" || ext == ".tab");
+  std::error_code sizeError;
+  const std::uintmax_t size = std::filesystem::file_size(fileName, sizeError);
+  if (!sizeError) reader.ExpectBytes(size);
   std::vector<char> buffer(std::size_t{1} << 16);
   std::size_t n;
   bool ok = true;

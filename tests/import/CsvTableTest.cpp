@@ -1,6 +1,9 @@
 // Text tables: separators, quoting, encodings, numbers and missing cells.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -101,6 +104,9 @@ TEST(CsvTable, NumbersMissingMarkersAndText) {
       {"5,1", "T:5,1", "N:5.1"},
       {"-0.5e3", "N:-500", "T:-0.5e3"},
       {"+.5", "N:0.5", "T:+.5"},
+      {"+3", "N:3", "N:3"},
+      {"-2,5e1", "T:-2,5e1", "N:-25"},
+      {"+0,125", "T:+0,125", "N:0.125"},
       {"7.", "N:7", "T:7."},
       {"1E-2", "N:0.01", "N:0.01"},
       {"", "M", "M"},
@@ -157,6 +163,72 @@ TEST(CsvTable, RefusedTables) {
        "The file looks like UTF-16 text, which is not supported: save it as UTF-8 text!"},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorOf(c.bytes), c.error) << c.bytes;
+}
+
+TEST(CsvTable, CellsKeepHowTheyWereWritten) {
+  // Texts first needed late in a column: the cells before and after keep their values.
+  const TImportTable t = ReadOk("a,b,c\n1,1,1\n2,2,\n1.50,x,\n3,4,\n");
+  ASSERT_EQ(t.RowCount, 4u);
+  const Strings a = {"1", "2", "1.50", "3"}, b = {"1", "2", "x", "4"}, c = {"1", "", "", ""};
+  for (std::size_t r = 0; r < 4; ++r) {
+    EXPECT_EQ(t.Columns[0].ValueText(r), a[r]) << r;
+    EXPECT_EQ(t.Columns[1].ValueText(r), b[r]) << r;
+    EXPECT_EQ(t.Columns[2].ValueText(r), c[r]) << r;
+  }
+  EXPECT_EQ(t.Columns[1].Texts.size(), 4u);  // a text column has a text per row
+  EXPECT_TRUE(t.Columns[2].Texts.empty());   // numbers in their shortest form need none
+}
+
+TEST(CsvTable, NumberKeepsItsTextExactlyWhenNotInShortestForm) {
+  // Numbers as programs write them, at every precision and across magnitudes, and the forms next
+  // to the boundaries (fixed against scientific length, 15 against 16 digits, zeros).
+  Strings texts = {"0",
+                   "-0",
+                   "0.5",
+                   "100000",
+                   "10000",
+                   "0.0001",
+                   "0.001",
+                   "1e-05",
+                   "1e+20",
+                   "1e20",
+                   "-1.5",
+                   "007",
+                   "1.50",
+                   "1.",
+                   "123456789012345",
+                   "1234567890123456",
+                   "0.1000000000000001",
+                   "9007199254740993",
+                   "123456789012345678901",
+                   "0.000123456789012345",
+                   "12345678901234500000",
+                   "1e+100",
+                   "1e-100",
+                   "0.30000000000000004"};
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+  std::uniform_int_distribution<int> power(-25, 25);
+  char buffer[64];
+  for (int i = 0; i < 4000; ++i) {
+    const double x = mantissa(random) * std::pow(10.0, power(random));
+    if (i % 2 == 0)
+      std::snprintf(buffer, sizeof buffer, "%.*g", 1 + i % 17, x);
+    else
+      std::snprintf(buffer, sizeof buffer, "%.*f", i % 9, x / std::pow(10.0, power(random) / 2));
+    texts.push_back(buffer);
+  }
+  std::string csv = "x\n";
+  for (const std::string& t : texts) csv += t + "\n";
+  const TImportTable table = ReadOk(csv);
+  const TImportColumn& column = table.Columns[0];
+  ASSERT_EQ(table.RowCount, texts.size());
+  for (std::size_t r = 0; r < texts.size(); ++r) {
+    ASSERT_EQ(column.Kinds[r], CellKind::Number) << texts[r];
+    EXPECT_EQ(column.ValueText(r), texts[r]);
+    const bool kept = !column.Texts.empty() && !column.Texts[r].empty();
+    EXPECT_EQ(kept, ShortestNumberText(column.Numbers[r]) != texts[r]) << texts[r];
+  }
 }
 
 TEST(CsvTable, ColumnIsNumericOnlyWithNumbersAndNoText) {
