@@ -51,6 +51,7 @@ std::vector<std::string> TAnalysisRequest::CommandWords() const {
       w.push_back("--row-numbers");
     if (!Import.Variables.empty()) w.insert(w.end(), {"--vars", List(Import.Variables)});
     if (Import.DropIncomplete) w.push_back("--drop-incomplete");
+    if (!Import.SubjectColumn.empty()) w.insert(w.end(), {"--subject", Import.SubjectColumn});
   }
   if (Compared) {
     w.insert(w.end(), {"-r", std::to_string(R)});
@@ -108,6 +109,7 @@ std::vector<std::string> RunInformationLines(const TAnalysisRequest& r) {
     }
     if (o.DropIncomplete)
       import += "; incomplete rows left out (" + std::to_string(r.DroppedRows) + ")";
+    if (!o.SubjectColumn.empty()) import += "; subjects from " + o.SubjectColumn;
     lines.push_back("Import: " + import);
   }
   if (r.Compared) {

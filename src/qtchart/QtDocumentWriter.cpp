@@ -28,7 +28,8 @@ std::string ChartAsTable(const TDocChart& chart) {
       row.push_back(j < series.size() ? TCell::Num(series[j], 1) : TCell());
     t.Rows.push_back(std::move(row));
   }
-  if (chart.CuttingPoint) t.Notes.push_back("Cutting point " + FormatFixed(*chart.CuttingPoint, 3));
+  if (chart.CuttingPoint)
+    t.Notes.push_back(chart.MarkLabel + " " + FormatSignificant(*chart.CuttingPoint));
   return RenderHtmlTable(t);
 }
 

@@ -194,7 +194,7 @@ std::string PlainChartSvg(const TDocChart& chart) {
     o += "<text x=\"" + num(left + slot * (j + 0.5)) + "\" y=\"" + num(top + plotH + 16) +
          "\" text-anchor=\"middle\">" + Escape(chart.Categories[j]) + "</text>\n";
   }
-  // The cutting point, placed on the axis by the class marks.
+  // The marked value (cutting point, observed statistic), placed on the axis by the class marks.
   if (chart.CuttingPoint && k >= 2 && chart.ClassWidth > 0.0 &&
       std::isfinite(chart.CategoryValues.front())) {
     const double pos = (*chart.CuttingPoint - chart.CategoryValues.front()) / chart.ClassWidth;
@@ -202,8 +202,10 @@ std::string PlainChartSvg(const TDocChart& chart) {
     if (x >= left && x <= left + plotW)
       o += "<line x1=\"" + num(x) + "\" y1=\"" + num(top) + "\" x2=\"" + num(x) + "\" y2=\"" +
            num(top + plotH) + "\" stroke=\"#000\" stroke-dasharray=\"5,3\"/>\n<text x=\"" +
-           num(x + 4) + "\" y=\"" + num(top + 12) + "\">Cutting point " +
-           FormatFixed(*chart.CuttingPoint, 2) + "</text>\n";
+           // Near the right end the label stands left of the line.
+           (x > left + plotW * 0.7 ? num(x - 4) + "\" text-anchor=\"end" : num(x + 4)) + "\" y=\"" +
+           num(top + 12) + "\">" + Escape(chart.MarkLabel) + " " +
+           FormatSignificant(*chart.CuttingPoint) + "</text>\n";
   }
   o += "<text x=\"" + num(left + plotW / 2) + "\" y=\"" + num(H - 28) +
        "\" text-anchor=\"middle\">" + Escape(chart.XAxisTitle) + "</text>\n";

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <limits>
 
+#include "analysis/FrequencyClasses.h"
 #include "report/ApplicationDocument.h"
+#include "report/RobustDocument.h"
 #include "stats/AccurateTails.h"
 
 namespace tevra {
@@ -86,6 +88,41 @@ TDocTable Matrix(const TComparisonResult& c, const std::string& id, const std::s
     t.Rows.push_back(std::move(row));
   }
   return t;
+}
+
+// The histogram of a randomized statistic (the observed value first), classes by Sturges' rule as
+// the window's chart has them, the observed value marked; nothing when the values cannot be
+// classed (a value that is not a number).
+std::optional<TDocChart> Histogram(const TFloatVector& values, std::uint16_t n,
+                                   TDocChart::TKind kind, const std::string& id,
+                                   const std::string& name) {
+  if (n < 2) return std::nullopt;
+  TFloatVector marks(ClassCount(n));
+  TIntegerVector counts(ClassCount(n));
+  double width = 0.0;
+  std::uint16_t k = 0;
+  try {
+    k = FrequencyClasses(values, n, ClassCount(n), width, marks, counts);
+  } catch (...) {
+    return std::nullopt;
+  }
+  TDocChart c;
+  c.Kind = kind;
+  c.Id = id;
+  c.Title = "Randomization distribution of " + name;
+  c.XAxisTitle = name;
+  c.YAxisTitle = "Percent of the randomizations";
+  c.SeriesNames = {name};
+  c.Values.emplace_back();
+  for (long j = 1; j <= k; ++j) {
+    c.Categories.push_back(FormatFixed(marks.Get(j), 2));
+    c.CategoryValues.push_back(marks.Get(j));
+    c.Values[0].push_back(static_cast<double>(counts.Get(j)) / n * 100.0);
+  }
+  c.ClassWidth = width;
+  c.CuttingPoint = values.Get(1);
+  c.MarkLabel = "Observed";
+  return c;
 }
 
 void ComparisonSection(const TMainState& state, const std::vector<std::string>& groups,
@@ -172,6 +209,15 @@ void ComparisonSection(const TMainState& state, const std::vector<std::string>& 
     if (r.Failures > 0)
       q.Notes.push_back(std::to_string(r.Failures) + " arrangements without a statistic.");
     items.push_back(q);
+    if (state.RandomizedSeriesUsable()) {
+      const std::uint16_t n = state.RandomizationCount;
+      if (auto t = Histogram(*state.TSquaredSeries, n, TDocChart::TKind::TSquared, "tsquared_chart",
+                             "Hotelling's T²"))
+        items.push_back(*t);
+      if (auto l = Histogram(*state.LambdaSeries, n, TDocChart::TKind::Lambda, "lambda_chart",
+                             "Wilks' Λ"))
+        items.push_back(*l);
+    }
   }
 
   if (f && f->ExactAttempted) {
@@ -197,6 +243,8 @@ void ComparisonSection(const TMainState& state, const std::vector<std::string>& 
     }
     items.push_back(x);
   }
+
+  if (f) AddRobustItems(f->Robust, groups, items);
 
   TDocTable k;
   k.Id = "contributions";

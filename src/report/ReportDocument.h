@@ -104,7 +104,10 @@ struct TDocChart {
   double ClassWidth = 0.0;                  // the width of a class, 0 when unknown
   std::vector<std::string> SeriesNames;     // the groups' names
   std::vector<std::vector<double>> Values;  // Values[series][point], in percent
-  std::optional<double> CuttingPoint;       // where the groups are split, on the category axis
+  // A value marked by a line across the bars, on the category axis: the cutting point on the
+  // scores chart, the observed statistic on the histograms of the randomized ones.
+  std::optional<double> CuttingPoint;
+  std::string MarkLabel = "Cutting point";
 };
 
 struct TDocRunInfo {

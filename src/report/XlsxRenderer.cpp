@@ -137,8 +137,8 @@ class TWorkbook {
     }
     if (c.CuttingPoint) {
       const auto row = static_cast<lxw_row_t>(c.Categories.size() + 3);
-      worksheet_write_string(ws, row, 0, "Cutting point", nullptr);
-      worksheet_write_number(ws, row, 1, *c.CuttingPoint, Number(TCell::Num(0, 3)));
+      worksheet_write_string(ws, row, 0, c.MarkLabel.c_str(), nullptr);
+      worksheet_write_number(ws, row, 1, *c.CuttingPoint, nullptr);
     }
     if (c.Categories.empty() || c.Values.empty()) return;
     lxw_chart* chart = workbook_add_chart(

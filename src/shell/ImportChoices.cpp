@@ -41,6 +41,7 @@ std::vector<TIniFile::TKeyValue> SectionOf(const QString& path, const TImportOpt
   for (std::size_t i = 0; i < o.Variables.size(); ++i)
     values.emplace_back("Variable" + std::to_string(i + 1), Quoted(o.Variables[i]));
   values.emplace_back("DropIncomplete", Quoted(o.DropIncomplete ? "1" : "0"));
+  if (!o.SubjectColumn.empty()) values.emplace_back("SubjectColumn", Quoted(o.SubjectColumn));
   return values;
 }
 
@@ -75,6 +76,7 @@ void TImportChoices::Load() {
       o.Variables.push_back(ini.ReadString(section, key, ""));
     }
     o.DropIncomplete = ini.ReadString(section, "DropIncomplete", "0") == "1";
+    o.SubjectColumn = ini.ReadString(section, "SubjectColumn", "");
     choices_[path] = std::move(o);
   }
 }

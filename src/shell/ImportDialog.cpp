@@ -101,18 +101,24 @@ TImportDialog::TImportDialog(const QString& fileName, const TImportTable& table,
   LabelColumnBox_ = new QComboBox(this);
   LabelColumnBox_->setObjectName(QStringLiteral("LabelColumnBox"));
   LabelColumnBox_->addItem(QStringLiteral("(row numbers)"));
+  // Several observations per subject: the randomizations then move a subject's rows together.
+  SubjectColumnBox_ = new QComboBox(this);
+  SubjectColumnBox_->setObjectName(QStringLiteral("SubjectColumnBox"));
+  SubjectColumnBox_->addItem(QStringLiteral("(none: one observation per subject)"));
   for (std::size_t c = 0; c < table.Columns.size(); ++c) {
     const TImportColumn& column = table.Columns[c];
     QString title = column.Name.empty() ? QStringLiteral("(column %1)").arg(c + 1) : Q(column.Name);
     if (!column.Label.empty()) title += QStringLiteral(" (") + Q(column.Label) + ")";
     GroupColumnBox_->addItem(title);
     LabelColumnBox_->addItem(title);
+    SubjectColumnBox_->addItem(title);
   }
   Group1Box_ = new QComboBox(this);
   Group1Box_->setObjectName(QStringLiteral("Group1Box"));
   Group2Box_ = new QComboBox(this);
   Group2Box_->setObjectName(QStringLiteral("Group2Box"));
-  for (QComboBox* box : {GroupColumnBox_, Group1Box_, Group2Box_, LabelColumnBox_}) {
+  for (QComboBox* box :
+       {GroupColumnBox_, Group1Box_, Group2Box_, LabelColumnBox_, SubjectColumnBox_}) {
     box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     box->setMinimumContentsLength(16);
   }
@@ -143,6 +149,7 @@ TImportDialog::TImportDialog(const QString& fileName, const TImportTable& table,
   form->addRow(QStringLiteral("Group &2:"), Group2Box_);
   form->addRow(QString(), LeftOutLbl_);
   form->addRow(QStringLiteral("&Labels from:"), LabelColumnBox_);
+  form->addRow(QStringLiteral("S&ubject:"), SubjectColumnBox_);
   form->addRow(DropIncompleteBox_);
   auto* variables = new QVBoxLayout;
   auto* variablesLbl = new QLabel(QStringLiteral("&Variables:"), this);
@@ -172,11 +179,12 @@ TImportDialog::TImportDialog(const QString& fileName, const TImportTable& table,
     FillVariables();
     UpdateState();
   });
-  connect(LabelColumnBox_, &QComboBox::currentIndexChanged, this, [this] {
-    if (updating_) return;
-    FillVariables();
-    UpdateState();
-  });
+  for (QComboBox* box : {LabelColumnBox_, SubjectColumnBox_})
+    connect(box, &QComboBox::currentIndexChanged, this, [this] {
+      if (updating_) return;
+      FillVariables();
+      UpdateState();
+    });
   for (QComboBox* box : {Group1Box_, Group2Box_})
     connect(box, &QComboBox::currentIndexChanged, this, [this] { UpdateState(); });
   connect(VariableList_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
@@ -203,6 +211,10 @@ int TImportDialog::LabelColumn() const {
   return LabelColumnBox_->currentIndex() - 1;
 }
 
+int TImportDialog::SubjectColumn() const {
+  return SubjectColumnBox_->currentIndex() - 1;
+}
+
 bool TImportDialog::Apply(const TImportOptions& o) {
   if (table_.Columns.empty()) return false;
   const int group = o.GroupColumn.empty() ? 0 : table_.FindColumn(o.GroupColumn);
@@ -211,6 +223,8 @@ bool TImportDialog::Apply(const TImportOptions& o) {
   updating_ = true;
   GroupColumnBox_->setCurrentIndex(group);
   LabelColumnBox_->setCurrentIndex(label + 1);
+  const int subject = o.SubjectColumn.empty() ? -1 : table_.FindColumn(o.SubjectColumn);
+  SubjectColumnBox_->setCurrentIndex(subject + 1);
   FillGroupValues(0, 1);
   bool fits = true;
   if (o.GroupValues.size() == 2) {
@@ -265,6 +279,10 @@ void TImportDialog::FillVariables() {
   updating_ = true;
   VariableList_->clear();
   listed_ = DefaultVariables(table_, static_cast<std::size_t>(GroupColumn()), LabelColumn());
+  if (SubjectColumn() >= 0)
+    listed_.erase(
+        std::remove(listed_.begin(), listed_.end(), static_cast<std::size_t>(SubjectColumn())),
+        listed_.end());
   for (std::size_t c : listed_) {
     const TImportColumn& column = table_.Columns[c];
     QString title = column.Name.empty() ? QStringLiteral("(column %1)").arg(c + 1) : Q(column.Name);
@@ -305,6 +323,8 @@ TImportOptions TImportDialog::Options() const {
   }
   if (all) o.Variables.clear();
   o.DropIncomplete = DropIncompleteBox_->isChecked();
+  if (SubjectColumn() >= 0)
+    o.SubjectColumn = table_.ColumnReference(static_cast<std::size_t>(SubjectColumn()));
   return o;
 }
 

@@ -46,6 +46,7 @@ class TImportDialog : public QDialog {
   bool Apply(const TImportOptions& options);
   int GroupColumn() const;
   int LabelColumn() const;
+  int SubjectColumn() const;  // -1: none
   void FillGroupValues(int first, int second);
   void FillVariables();
   void UpdateState();
@@ -69,6 +70,7 @@ class TImportDialog : public QDialog {
   QComboBox* Group2Box_ = nullptr;
   QLabel* LeftOutLbl_ = nullptr;
   QComboBox* LabelColumnBox_ = nullptr;
+  QComboBox* SubjectColumnBox_ = nullptr;
   QListWidget* VariableList_ = nullptr;
   QCheckBox* DropIncompleteBox_ = nullptr;
   QLabel* ReasonLbl_ = nullptr;

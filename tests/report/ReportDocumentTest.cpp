@@ -112,6 +112,7 @@ TEST(ReportDocument, TablesHoldTheResultsWithNamesAndAccuratePValues) {
   EXPECT_EQ(Cell(doc, "coefficients", 3, 0).Text, "PetalWid");
   EXPECT_EQ(Cell(doc, "coefficients", 3, 1).Value,
             j.at("discriminant").at("coefficients")[3].get<double>());
+  std::string results;
   const TDocTable* scores = doc.FindTable("scores");
   ASSERT_TRUE(scores);
   EXPECT_EQ(scores->Kind, TDocTable::TKind::Series);
@@ -121,9 +122,22 @@ TEST(ReportDocument, TablesHoldTheResultsWithNamesAndAccuratePValues) {
   EXPECT_EQ(scores->Rows[0][2].Value,
             j.at("discriminant").at("observations")[0].at("score").get<double>());
   EXPECT_EQ(doc.FindTable("randomized")->Rows.size(), 99u);
+  // The histograms of the randomized statistics, in percent, the observed value marked.
+  for (const TDocItem& item : doc.Items)
+    if (const auto* chart = std::get_if<TDocChart>(&item);
+        chart && chart->Kind == TDocChart::TKind::TSquared) {
+      EXPECT_EQ(chart->CuttingPoint, run.state.Comparison.T2);
+      EXPECT_EQ(chart->MarkLabel, "Observed");
+      double total = 0.0;
+      for (const double v : chart->Values.at(0)) total += v;
+      EXPECT_NEAR(total, 100.0, 1e-9);
+      EXPECT_EQ(chart->Values[0].size(), 8u);  // Sturges' rule for 99 values
+      results += "histogram ";
+    }
+  EXPECT_NE(results.find("histogram"), std::string::npos);
+  results.clear();
 
   // The results paragraph, in APA style, and the run information with the reproducing command.
-  std::string results;
   for (const TDocItem& item : doc.Items)
     if (const auto* p = std::get_if<TDocParagraph>(&item); p && p->Results) results += p->Text;
   EXPECT_NE(results.find("Hotelling's T² = 355.47, F(4, 95) = 86.15, p < .001; Wilks' Λ = 0.216"),

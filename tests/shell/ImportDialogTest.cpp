@@ -216,6 +216,12 @@ class ImportDialogTest : public QObject {
     const TImportOptions o = dialog.Options();
     QCOMPARE(o.GroupValues, (std::vector<std::string>{"1.3", "1.4"}));
     QCOMPARE(o.LabelColumn, std::string());
+    QCOMPARE(o.SubjectColumn, std::string());
+
+    // A subject column is no variable, and the options name it.
+    Choose(&dialog, "SubjectColumnBox", "length");
+    QCOMPARE(Variables(&dialog), QString("width-"));
+    QCOMPARE(dialog.Options().SubjectColumn, std::string("length"));
   }
 
   // A file of more than two groups with value labels: a chosen pair, group 1 first; a missing

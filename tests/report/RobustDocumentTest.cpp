@@ -1,0 +1,45 @@
+// The document items of the effect sizes, the tests without equal covariance matrices and the
+// normality per group: the numbers of the JSON object, in the tables every renderer reads.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "TestSupport.h"
+#include "analysis/Comparison.h"
+#include "analysis/OpenData.h"
+#include "report/JsonReport.h"
+#include "report/ReportDocument.h"
+
+namespace tevra {
+namespace {
+
+TEST(RobustDocument, TablesHoldTheJsonNumbers) {
+  TMainState state;
+  test::FakeUserInterface ui;
+  state.Further.Enabled = true;
+  ASSERT_EQ(OpenDataFile(state, TEVRA_EXAMPLES_DIR "/iris-versicolor-virginica.nts", ui),
+            OpenResult::Opened);
+  ASSERT_EQ(RunComparison(state, ui, {60, 11, true}), CommandResult::Completed);
+  const TReportDocument doc = BuildReportDocument(state);
+  const nlohmann::ordered_json j = ReportJson(state, true, true, false, {}).at("comparison");
+
+  const TDocTable* e = doc.FindTable("effect_sizes");
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->Rows[0][2].Value, j.at("effect_sizes").at("d_squared_ci95")[0].get<double>());
+  const TDocTable* u = doc.FindTable("unequal_covariances");
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(u->Rows[2][4].Value, j.at("unequal_covariances").at("krishnamoorthy_yu").at("p"));
+  const TDocTable* r = doc.FindTable("robust_randomization");
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->Rows[0][3].Value, j.at("unequal_covariances").at("randomization").at("p"));
+  const TDocTable* n = doc.FindTable("normality");
+  ASSERT_NE(n, nullptr);
+  ASSERT_EQ(n->Rows.size(), 2u);
+  EXPECT_EQ(n->Rows[1][7].Value, j.at("normality")[1].at("henze_zirkler").at("p"));
+  ASSERT_NE(doc.FindTable("outliers"), nullptr);
+  EXPECT_EQ(doc.FindTable("subjects"), nullptr);  // no subject column chosen
+}
+
+}  // namespace
+}  // namespace tevra
