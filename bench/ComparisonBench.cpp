@@ -8,6 +8,7 @@
 
 #include "analysis/Comparison.h"
 #include "analysis/MainState.h"
+#include "data/Counts.h"
 #include "data/SilentUserInterface.h"
 #include "stats/Random.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 using namespace tevra;
 
-void Load(TMainState& s, std::uint16_t N, std::uint16_t p) {
+void Load(TMainState& s, TCount N, TCount p) {
   std::mt19937 gen(20260101);
   std::normal_distribution<double> normal(0.0, 1.0);
   s.BeginFileOpen();
@@ -23,8 +24,8 @@ void Load(TMainState& s, std::uint16_t N, std::uint16_t p) {
   s.Data.VariableCount = p;
   s.Data.DataTitle = "Benchmark data";
   s.Data.VariableLabels.assign(1, "GROUP");
-  for (std::uint16_t v = 1; v <= p; ++v) s.Data.VariableLabels.push_back("V" + std::to_string(v));
-  for (std::uint16_t r = 1; r <= N; ++r) s.Data.ObjectLabels.push_back("O" + std::to_string(r));
+  for (TCount v = 1; v <= p; ++v) s.Data.VariableLabels.push_back("V" + std::to_string(v));
+  for (TCount r = 1; r <= N; ++r) s.Data.ObjectLabels.push_back("O" + std::to_string(r));
   s.Data.DataMatrix = std::make_unique<TFloatMatrix>(N, p);
   s.Data.GroupCodes = std::make_unique<TFloatVector>(N);
   for (long r = 1; r <= N; ++r) {
@@ -41,7 +42,7 @@ void BM_Comparison(benchmark::State& st) {
   TMainState s;
   Load(s, 2000, 8);
   SilentUserInterface ui;
-  const TComparisonRequest request{static_cast<std::uint16_t>(R), 12345};
+  const TComparisonRequest request{static_cast<TCount>(R), 12345};
   for (auto _ : st) {
     if (RunComparison(s, ui, request) != CommandResult::Completed)
       st.SkipWithError("comparison failed");
@@ -57,7 +58,7 @@ void BM_ReferenceRandomizationLoop(benchmark::State& st) {
   TMainState s;
   Load(s, 2000, 8);
   SilentUserInterface ui;
-  const TComparisonResult start = BeginComparison(s, ui, {static_cast<std::uint16_t>(R), 12345});
+  const TComparisonResult start = BeginComparison(s, ui, {static_cast<TCount>(R), 12345});
   if (!ProceedsToRandomizations(start)) st.SkipWithError("comparison failed");
   TRandomizationJob job = MakeRandomizationJob(s, start);
   job.Reference = true;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "data/Counts.h"
 #include "data/SilentUserInterface.h"
 #include "data/UserInterface.h"
 #include "export/SaveSeries.h"
@@ -20,7 +21,7 @@ class ReportingUserInterface : public tevra::SilentUserInterface {
   void ShowError(const std::string& t) override { std::fprintf(stderr, "%s\n", t.c_str()); }
 };
 
-constexpr std::uint16_t kCount = 65535;
+constexpr TCount kCount = 65535;
 
 TFloatVector Series() {
   TFloatVector v(kCount);

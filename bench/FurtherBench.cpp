@@ -11,6 +11,7 @@
 
 #include "analysis/Classification.h"
 #include "analysis/ExactRandomization.h"
+#include "data/Counts.h"
 #include "stats/BoxM.h"
 #include "stats/CanonicalFunction.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 // N rows of p normal variables, the first n1 shifted a little.
 TFloatMatrix MakeData(int N, int n1, int p) {
-  TFloatMatrix X(static_cast<std::uint16_t>(N), static_cast<std::uint16_t>(p));
+  TFloatMatrix X(static_cast<TCount>(N), static_cast<TCount>(p));
   std::mt19937 rng(42);
   std::normal_distribution<double> normal;
   for (int r = 1; r <= N; ++r)
@@ -37,7 +38,7 @@ void BM_ExactRandomization(benchmark::State& st) {
   std::uint64_t arrangements = 0;
   for (auto _ : st) {
     const TExactResult r =
-        RunExactRandomization(X, 12, 14, static_cast<std::uint16_t>(p), options, cancel, {});
+        RunExactRandomization(X, 12, 14, static_cast<TCount>(p), options, cancel, {});
     benchmark::DoNotOptimize(r.CountT2);
     arrangements += r.Evaluated;
   }

@@ -55,7 +55,7 @@ BENCHMARK(BM_GroupedBars100x100_EveryBarDrawn)->Unit(benchmark::kMillisecond);
 // What `tevra-cli plot tsquared -r 65535` does after the analysis: the histogram of 65535 values
 // filled, fitted and drawn at the report window's size, and encoded as PNG.
 void BM_Histogram65535_FillDrawEncode(benchmark::State& state) {
-  constexpr std::uint16_t n = 65535;
+  constexpr TCount n = 65535;
   TFloatVector values(n);
   for (long i = 1; i <= n; ++i) values.Put(i, 10.0 + std::sin(i * 0.7) * std::log(1.0 + i));
   for (auto _ : state) {

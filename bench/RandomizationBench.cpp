@@ -17,6 +17,7 @@
 
 #include "analysis/FastRandomization.h"
 #include "analysis/RandomizationJob.h"
+#include "data/Counts.h"
 #include "data/SilentUserInterface.h"
 #include "stats/BatchRandom.h"
 #include "stats/Random.h"
@@ -32,9 +33,9 @@ namespace {
 TRandomizationJob MakeJob(int N, int p, int R) {
   const bool zeroOne = p == 0;
   if (zeroOne) p = 1;
-  const auto n1 = static_cast<std::uint16_t>(N / 2), n2 = static_cast<std::uint16_t>(N - N / 2);
-  TFloatMatrix X(static_cast<std::uint16_t>(N), static_cast<std::uint16_t>(p));
-  TFloatVector codes(static_cast<std::uint16_t>(N));
+  const auto n1 = static_cast<TCount>(N / 2), n2 = static_cast<TCount>(N - N / 2);
+  TFloatMatrix X(static_cast<TCount>(N), static_cast<TCount>(p));
+  TFloatVector codes(static_cast<TCount>(N));
   std::mt19937 rng(42);
   std::normal_distribution<double> normal;
   for (int r = 1; r <= N; ++r) {
@@ -50,7 +51,7 @@ TRandomizationJob MakeJob(int N, int p, int R) {
   const double Lambda = WilksLambda(ui, N, p, X, codes);
   TRan1Generator g;
   SeedGenerator(g, 1);
-  return TRandomizationJob(X, codes, g, static_cast<std::uint16_t>(R), N, p, n1, n2, T2, Lambda);
+  return TRandomizationJob(X, codes, g, static_cast<TCount>(R), N, p, n1, n2, T2, Lambda);
 }
 
 void PerRandomization(benchmark::State& st, double randomizationsPerIteration) {
@@ -139,12 +140,12 @@ void BM_BatchedShuffle(benchmark::State& st) {
 // The shuffle with the plain generator, one draw at a time (ShuffleVector on the codes vector).
 void BM_PlainGeneratorShuffle(benchmark::State& st) {
   const int N = static_cast<int>(st.range(0));
-  TFloatVector codes(static_cast<std::uint16_t>(N));
+  TFloatVector codes(static_cast<TCount>(N));
   for (int r = 1; r <= N; ++r) codes.Put(r, r <= N / 2 ? 1 : 2);
   TRan1Generator g;
   g.Initialise(1);
   for (auto _ : st) {
-    ShuffleVector(g, codes, static_cast<std::uint16_t>(N));
+    ShuffleVector(g, codes, static_cast<TCount>(N));
     benchmark::DoNotOptimize(codes.Data());
   }
   PerRandomization(st, 1);

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "data/Counts.h"
 #include "data/SilentUserInterface.h"
 #include "data/UserInterface.h"
 #include "stats/Random.h"
@@ -14,7 +15,7 @@ namespace {
 using namespace tevra;
 
 struct Fixture {
-  static constexpr std::uint16_t N = 2000, p = 8, n1 = 900, n2 = 1100;
+  static constexpr TCount N = 2000, p = 8, n1 = 900, n2 = 1100;
   TFloatMatrix X{N, p};
   TFloatVector codes{N};
   TFloatVector m1{p}, m2{p}, diff{p}, coef{p};

@@ -24,9 +24,9 @@ bool SameBits(double a, double b) {
 }
 
 void CheckDataSet(const TDataSet& d) {
-  if (d.ObjectLabels.size() != d.ObservationCount ||
-      d.VariableLabels.size() != d.VariableCount + 1u || d.VariableCount == 0 ||
-      std::size_t{d.ObservationCount} * d.VariableCount > kMaxDataValues)
+  if (d.ObservationCount < 1 || d.VariableCount < 1 ||
+      d.ObjectLabels.size() != static_cast<std::size_t>(d.ObservationCount) ||
+      d.VariableLabels.size() != static_cast<std::size_t>(d.VariableCount) + 1u)
     std::abort();
   SilentUserInterface ui;
   TDataSet back;

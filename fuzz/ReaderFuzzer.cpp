@@ -35,12 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ok != (ui.errors == 0) || ui.errors > 1) std::abort();
     if (ok) {
       // A successful read leaves a consistent data set behind.
-      if (set.ObjectLabels.size() != set.ObservationCount ||
-          set.VariableLabels.size() != set.VariableCount + 1u ||
+      // Every value took at least one byte of the input.
+      if (set.ObjectLabels.size() != static_cast<std::size_t>(set.ObservationCount) ||
+          set.VariableLabels.size() != static_cast<std::size_t>(set.VariableCount) + 1u ||
           set.DataMatrix->Rows() != set.ObservationCount ||
           set.DataMatrix->Cols() != set.VariableCount ||
           set.GroupCodes->Size() != set.ObservationCount ||
-          std::size_t{set.ObservationCount} * set.VariableCount > tevra::kMaxDataValues)
+          static_cast<std::size_t>(set.ObservationCount * (set.VariableCount + 1)) > size)
         std::abort();
       for (long r = 1; r <= set.ObservationCount; ++r) (void)set.GroupCodes->Get(r);
     }

@@ -37,8 +37,8 @@ double MahalanobisSquared(const std::vector<double>& L, long p, double df, const
   return df * sum;
 }
 
-TCasewise ComputeCasewise(const TFloatMatrix& X, std::uint16_t n1, std::uint16_t n2,
-                          std::uint16_t p, const TClassificationResult& classification) {
+TCasewise ComputeCasewise(const TFloatMatrix& X, TCount n1, TCount n2, TCount p,
+                          const TClassificationResult& classification) {
   TCasewise out;
   if (!classification.Error.empty()) {
     out.Error = classification.Error;

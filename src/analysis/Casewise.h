@@ -28,8 +28,8 @@ struct TCasewise {
 // D^2_g(x) = (x - m_g)' S^-1 (x - m_g) with the pooled covariance S (divisor n1 + n2 - 2) of rows
 // 1..n1+n2 of X; the assignments and posteriors are those of `classification` (computed on the
 // same rows), so that the list agrees with the classification tables.
-TCasewise ComputeCasewise(const TFloatMatrix& X, std::uint16_t n1, std::uint16_t n2,
-                          std::uint16_t p, const TClassificationResult& classification);
+TCasewise ComputeCasewise(const TFloatMatrix& X, TCount n1, TCount n2, TCount p,
+                          const TClassificationResult& classification);
 
 // The posteriors of group 1 and group 2 of a score under the classification's function and priors,
 // each from its own log odds so that a tiny one keeps its digits; the first is the

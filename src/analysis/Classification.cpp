@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "data/Counts.h"
 #include "stats/PooledWithin.h"
 #include "stats/TwoGroup.h"
 
@@ -66,8 +67,7 @@ const char* LooStatusText(TLooStatus status) {
   return "";
 }
 
-TClassificationResult ClassifyObservations(const TFloatMatrix& X, std::uint16_t n1,
-                                           std::uint16_t n2, std::uint16_t p,
+TClassificationResult ClassifyObservations(const TFloatMatrix& X, TCount n1, TCount n2, TCount p,
                                            const TPriors& priors) {
   TClassificationResult result;
   result.Priors = priors;
@@ -82,7 +82,7 @@ TClassificationResult ClassifyObservations(const TFloatMatrix& X, std::uint16_t 
 
   // The classic coefficients, computed as the comparison computes them, so that the scores and the
   // equal-prior table are the classic ones to the last bit.
-  TFloatVector codes(static_cast<std::uint16_t>(N));
+  TFloatVector codes(static_cast<TCount>(N));
   for (long r = 1; r <= N; ++r) codes.Put(r, r <= n1 ? 1.0 : 2.0);
   TFloatVector m1(p), m2(p), md(p), b(p);
   double T2 = 0.0, D2 = 0.0;

@@ -67,8 +67,7 @@ struct TClassificationResult {
 // without the observation, with the same priors (proportional priors stay those of all n1 + n2
 // rows, as in MASS's lda(CV = TRUE)); the pooled cross-products are downdated by one rank
 // (Sherman-Morrison), O(p^2) per observation. Faults only for a block beyond X.
-TClassificationResult ClassifyObservations(const TFloatMatrix& X, std::uint16_t n1,
-                                           std::uint16_t n2, std::uint16_t p,
+TClassificationResult ClassifyObservations(const TFloatMatrix& X, TCount n1, TCount n2, TCount p,
                                            const TPriors& priors);
 
 }  // namespace tevra

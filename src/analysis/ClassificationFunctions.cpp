@@ -6,9 +6,8 @@
 
 namespace tevra {
 
-TClassificationFunctions ComputeClassificationFunctions(const TFloatMatrix& X, std::uint16_t n1,
-                                                        std::uint16_t n2, std::uint16_t p,
-                                                        const TPriors& priors) {
+TClassificationFunctions ComputeClassificationFunctions(const TFloatMatrix& X, TCount n1, TCount n2,
+                                                        TCount p, const TPriors& priors) {
   TClassificationFunctions f;
   TPooledWithin pw;
   f.Error = ComputePooledWithin(X, n1, n2, p, pw);

@@ -23,8 +23,7 @@ struct TClassificationFunctions {
 // Their difference is the classic function: c_1 - c_2 = S^-1 (m1 - m2) are the discriminant
 // coefficients and k_1 - k_2 = -(cutting point) - ln(Pi2 / Pi1), so f_1(x) > f_2(x) exactly when
 // the score exceeds the cutting point moved by the priors.
-TClassificationFunctions ComputeClassificationFunctions(const TFloatMatrix& X, std::uint16_t n1,
-                                                        std::uint16_t n2, std::uint16_t p,
-                                                        const TPriors& priors);
+TClassificationFunctions ComputeClassificationFunctions(const TFloatMatrix& X, TCount n1, TCount n2,
+                                                        TCount p, const TPriors& priors);
 
 }  // namespace tevra

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "analysis/ComparisonJob.h"
+#include "data/Counts.h"
 #include "data/GroupCodes.h"
 #include "import/DataImport.h"
 #include "stats/AccurateTails.h"
@@ -19,7 +20,7 @@ namespace tevra {
 
 namespace {
 
-std::vector<double> Values(const TFloatVector& v, std::uint16_t p) {
+std::vector<double> Values(const TFloatVector& v, TCount p) {
   std::vector<double> values(p);
   for (long i = 1; i <= p; ++i) values[i - 1] = v.Get(i);
   return values;
@@ -33,11 +34,11 @@ TFloatVector Vector(const std::vector<double>& values) {
 
 // Puts the codes back in block order (1 for rows 1..n1, 2 for the rest), which equals the codes as
 // read under the data convention.
-void RestoreCodes(TFloatVector& codes, std::uint16_t n1, std::uint16_t N) {
+void RestoreCodes(TFloatVector& codes, TCount n1, TCount N) {
   for (long r = 1; r <= N; ++r) codes.Put(r, r <= n1 ? 1.0 : 2.0);
 }
 
-TGroupSummary SummariseGroup(const TDataSet& data, long firstRow, std::uint16_t n, int group) {
+TGroupSummary SummariseGroup(const TDataSet& data, long firstRow, TCount n, int group) {
   TGroupSummary summary;
   summary.Group = group;
   summary.N = n;
@@ -57,7 +58,7 @@ TGroupSummary SummariseGroup(const TDataSet& data, long firstRow, std::uint16_t 
 // (beyond 1e150 or below 1e-150), the exponent e of a power of 2 that brings the spread to about
 // 1; 0 for every other variable. Multiplying by 2^-e is exact, so the statistics that do not depend
 // on units come out as they would from the data themselves, bit for bit where nothing overflows.
-std::vector<int> UnitExponents(const TFloatMatrix& X, std::uint16_t N, std::uint16_t p) {
+std::vector<int> UnitExponents(const TFloatMatrix& X, TCount N, TCount p) {
   std::vector<int> e(p, 0);
   for (long v = 1; v <= p; ++v) {
     double spread = 0.0;
@@ -79,7 +80,7 @@ bool ComputeHotelling(const TFloatMatrix& X, const TDataSet& data, const std::ve
   r.Means2 = Values(m2, r.p);
   r.MeanDifference = Values(md, r.p);
   r.Coefficients = Values(b, r.p);
-  for (std::size_t v = 0; v < r.p; ++v) {
+  for (std::size_t v = 0; v < r.Means1.size(); ++v) {
     r.Means1[v] = std::ldexp(r.Means1[v], e[v]);
     r.Means2[v] = std::ldexp(r.Means2[v], e[v]);
     r.MeanDifference[v] = std::ldexp(r.MeanDifference[v], e[v]);
@@ -99,10 +100,10 @@ void ComputePooledCovariance(const TDataSet& data, TComparisonResult& r) {
 
 // The tests of the observed statistics and of homogeneity, once Lambda is known.
 void ComputeTests(const TFloatMatrix& X, const TDataSet& data, TComparisonResult& r) {
-  const std::uint16_t N = r.N, p = r.p;
+  const TCount N = r.N, p = r.p;
   // Two-sample Hotelling: F = (N - p - 1) T2 / ((N - 2) p) with p and N - p - 1 df (Anderson, An
   // Introduction to Multivariate Statistical Analysis, sect. 5.3).
-  r.df2 = static_cast<std::uint16_t>(N - p - 1);
+  r.df2 = N - p - 1;
   r.F = static_cast<double>(r.df2) * r.T2 / static_cast<double>(N - 2) / p;
   r.PF = UpperTailProbability(kFisherF, r.F, p, r.df2);  // a failed evaluation: NaN
   r.PFAccurate = AccurateFUpperTail(r.F, p, r.df2);
@@ -127,7 +128,7 @@ void ComputeTests(const TFloatMatrix& X, const TDataSet& data, TComparisonResult
 void ComputeContributions(TComparisonResult& r) {
   r.Contributions.assign(r.p, std::numeric_limits<double>::quiet_NaN());
   if (r.D2 == 0.0) return;
-  for (std::size_t v = 0; v < r.p; ++v)
+  for (std::size_t v = 0; v < r.Contributions.size(); ++v)
     r.Contributions[v] = r.Coefficients[v] * r.MeanDifference[v] / r.D2 * 100.0;
 }
 
@@ -171,19 +172,19 @@ void ComputeStatistics(const TDataSet& data, TComparisonResult& r) {
 
 }  // namespace
 
-std::optional<std::uint16_t> ParseRandomizationCount(const std::string& text) {
+std::optional<TCount> ParseRandomizationCount(const std::string& text) {
   std::size_t first = text.find_first_not_of(' ');
   if (first == std::string::npos) return std::nullopt;
   const std::size_t last = text.find_last_not_of(' ');
   if (text[first] == '+') ++first;
   if (first > last) return std::nullopt;
-  std::uint32_t value = 0;
+  TCount value = 0;
   for (std::size_t i = first; i <= last; ++i) {
     if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::uint32_t>(text[i] - '0');
+    value = value * 10 + (text[i] - '0');
     if (value > kMaxRandomizations) return std::nullopt;
   }
-  return static_cast<std::uint16_t>(value);
+  return value;
 }
 
 TComparisonResult ComputeObservedComparison(const TDataSet& data, const std::string& fileName) {
@@ -212,8 +213,7 @@ TComparisonResult ComputeObservedComparison(const TDataSet& data, const std::str
   return r;
 }
 
-void CompleteComparison(TComparisonResult& result, std::uint16_t R,
-                        const TRandomizationResult& outcome) {
+void CompleteComparison(TComparisonResult& result, TCount R, const TRandomizationResult& outcome) {
   TRandomizationTest& t = result.Randomization;
   t.R = R;
   if (R != 0) {
@@ -222,7 +222,8 @@ void CompleteComparison(TComparisonResult& result, std::uint16_t R,
     t.cT = outcome.cT;
     t.cL = outcome.cL;
     const bool complete = outcome.Fault.empty() && !outcome.Cancelled && outcome.Completed == R &&
-                          outcome.TSquared.size() == R && outcome.Lambda.size() == R;
+                          outcome.TSquared.size() == static_cast<std::size_t>(R) &&
+                          outcome.Lambda.size() == static_cast<std::size_t>(R);
     if (!complete) {
       result.StoppedAt = ComparisonStage::Randomizations;
       if (outcome.Cancelled && outcome.Fault.empty()) {
@@ -255,6 +256,13 @@ TComparisonResult BeginComparison(TMainState& state, UserInterface& ui,
   }
   // Rows out of group order would be analysed as the wrong group: refused before anything changes.
   if (!RequireGroupOrder(state.Data, ui)) return refused;
+  // Series that the memory cannot hold are refused before the run, and large ones announced.
+  if (const std::string refusal = RandomizationMemoryRefusal(request.R); !refusal.empty()) {
+    ErrorMessage(ui, refusal);
+    return refused;
+  }
+  if (const std::string note = RandomizationMemoryNote(request.R); !note.empty())
+    ui.LogDetail(note);
 
   state.RandomizationCount = request.R;
   state.FurtherComparison.reset();
@@ -317,7 +325,7 @@ CommandResult FinishComparison(TMainState& state, UserInterface& ui, TComparison
                                const TRandomizationResult& outcome,
                                const std::optional<TExactResult>& exact, std::int32_t seed,
                                const TRobustRuns& robust) {
-  const std::uint16_t R = result.Randomization.R;
+  const TCount R = result.Randomization.R;
   if (R != 0) {
     ui.Progress("");
     // The stream goes on from where the last shuffle left it, also after a cancel.

@@ -18,6 +18,7 @@
 #include "analysis/ExactRandomization.h"
 #include "analysis/MainState.h"
 #include "analysis/RandomizationJob.h"
+#include "data/Counts.h"
 #include "data/UserInterface.h"
 
 namespace tevra {
@@ -29,8 +30,7 @@ TComparisonResult ComputeObservedComparison(const TDataSet& data, const std::str
 
 // Adds the randomization test's outcome for R randomizations (R = 0: none asked for, any outcome
 // ignored). Completed runs end at Done; a cancelled or failed run stays at Randomizations.
-void CompleteComparison(TComparisonResult& result, std::uint16_t R,
-                        const TRandomizationResult& outcome);
+void CompleteComparison(TComparisonResult& result, TCount R, const TRandomizationResult& outcome);
 
 // The report lines of the observed part: header, input, descriptive tables, pooled covariance,
 // observed statistics, homogeneity, the heading of the randomization test; as far as the result

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "analysis/Comparison.h"
+#include "data/Counts.h"
 
 namespace tevra {
 
@@ -72,7 +73,7 @@ class TComparisonJob {
   std::atomic<bool> cancel_{false};
   // The exact test's snapshot (with the further results on), and its outcome.
   std::optional<TFloatMatrix> exactData_;
-  std::uint16_t exactN1_ = 0, exactN2_ = 0, exactP_ = 0;
+  TCount exactN1_ = 0, exactN2_ = 0, exactP_ = 0;
   TFurtherOptions further_;
   std::int32_t seed_ = 0;
   std::optional<TExactResult> exact_;

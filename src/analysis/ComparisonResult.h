@@ -7,22 +7,21 @@
 #include <string>
 #include <vector>
 
-namespace tevra {
+#include "data/Counts.h"
 
-// The largest number of randomizations: the count is kept in 16 bits.
-constexpr std::uint16_t kMaxRandomizations = 65535;
+namespace tevra {
 
 // What a front end asks of the comparison: the desktop program from its input box and the clock,
 // the batch tool from -r and --seed, the tests from literals.
 struct TComparisonRequest {
-  std::uint16_t R = 0;     // randomizations, the observed arrangement included; 0: no test
+  TCount R = 0;            // randomizations, the observed arrangement included; 0: no test
   std::int32_t Seed = 0;   // seeds the generator before the first shuffle (0: the clock)
   bool SeedGiven = false;  // by the user; else Seed was read from the clock (recorded as such)
 };
 
 // A typed number of randomizations: a whole number from 0 to kMaxRandomizations, blanks around it
 // and a leading "+" allowed; anything else is refused (nullopt).
-std::optional<std::uint16_t> ParseRandomizationCount(const std::string& text);
+std::optional<TCount> ParseRandomizationCount(const std::string& text);
 
 // Where a comparison stopped: the sections of its report before this one were written.
 enum class ComparisonStage {
@@ -56,7 +55,7 @@ struct TVariableSummary {
 // The descriptive statistics of one group.
 struct TGroupSummary {
   int Group = 0;                            // 1 or 2
-  std::uint16_t N = 0;                      // observations in the group
+  TCount N = 0;                             // observations in the group
   std::vector<TVariableSummary> Variables;  // one per variable, in data order
 };
 
@@ -64,20 +63,20 @@ struct TGroupSummary {
 struct THomogeneityTest {
   bool Computed = false;   // false: a group's covariance matrix is singular (a warning was shown)
   double X2 = 0.0;         // the likelihood-ratio chi-square
-  std::uint16_t df = 0;    // p (p + 1) / 2
+  TCount df = 0;           // p (p + 1) / 2
   double P = 0.0;          // its upper-tail probability
   double PAccurate = 0.0;  // the same, accurate far into the tail (stats/AccurateTails.h)
 };
 
 // The randomization test of T squared and Lambda.
 struct TRandomizationTest {
-  std::uint16_t R = 0;          // randomizations asked for, the observed arrangement included
-  std::uint16_t Completed = 0;  // randomizations done, the observed one included
-  double cT = 0.0;              // arrangements with T squared at least the observed one
-  double cL = 0.0;              // arrangements with Lambda at most the observed one
-  double pT = 0.0;              // cT / R, the significance of T squared
-  double pL = 0.0;              // cL / R, the significance of Lambda
-  std::uint32_t Failures = 0;   // arrangements of which a statistic could not be computed
+  TCount R = 0;                // randomizations asked for, the observed arrangement included
+  TCount Completed = 0;        // randomizations done, the observed one included
+  double cT = 0.0;             // arrangements with T squared at least the observed one
+  double cL = 0.0;             // arrangements with Lambda at most the observed one
+  double pT = 0.0;             // cT / R, the significance of T squared
+  double pL = 0.0;             // cL / R, the significance of Lambda
+  std::uint32_t Failures = 0;  // arrangements of which a statistic could not be computed
 };
 
 struct TComparisonResult {
@@ -91,8 +90,8 @@ struct TComparisonResult {
   std::string IncompleteRows;  // e.g. "3 incomplete rows left out"; empty when none
   std::string Title;           // the data set's title
   std::string GroupLabel;      // the label of the grouping column
-  std::vector<std::string> VariableLabels;     // one per variable
-  std::uint16_t N = 0, p = 0, n1 = 0, n2 = 0;  // observations, variables, group sizes
+  std::vector<std::string> VariableLabels;  // one per variable
+  TCount N = 0, p = 0, n1 = 0, n2 = 0;      // observations, variables, group sizes
 
   TGroupSummary Groups[2];  // the descriptive statistics of group 1 and group 2
 
@@ -106,11 +105,11 @@ struct TComparisonResult {
   double Lambda = 0.0;                                // Wilks' Lambda
   double LogLambda = 0.0;  // ln Lambda, finite where Lambda underflows to 0
 
-  double F = 0.0;         // the F statistic of T squared, with p and df2 degrees of freedom
-  std::uint16_t df2 = 0;  // N - p - 1
-  double PF = 0.0;        // its upper-tail probability (NaN when it could not be evaluated)
-  double X2 = 0.0;        // Bartlett's chi-square of Lambda, with p degrees of freedom
-  double PX2 = 0.0;       // its upper-tail probability
+  double F = 0.0;    // the F statistic of T squared, with p and df2 degrees of freedom
+  TCount df2 = 0;    // N - p - 1
+  double PF = 0.0;   // its upper-tail probability (NaN when it could not be evaluated)
+  double X2 = 0.0;   // Bartlett's chi-square of Lambda, with p degrees of freedom
+  double PX2 = 0.0;  // its upper-tail probability
   // The same two probabilities accurate far into the tail (stats/AccurateTails.h), for every
   // output but the classic text, which prints the two above.
   double PFAccurate = 0.0, PX2Accurate = 0.0;

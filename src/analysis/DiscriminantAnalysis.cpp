@@ -5,6 +5,7 @@
 #include <string>
 
 #include "analysis/FrequencyClasses.h"
+#include "data/Counts.h"
 #include "data/GroupCodes.h"
 #include "data/Numeric.h"
 #include "data/TextLayout.h"
@@ -22,12 +23,12 @@ std::string ObjectLabel(const TDataSet& data, long u) {
 // The classes of one group's scores, with the bars of stars of the report: at most 60 stars for
 // the largest class.
 TFrequencyTable ClassesOf(const std::vector<double>& scores) {
-  const auto n = static_cast<std::uint16_t>(scores.size());
+  const auto n = static_cast<TCount>(scores.size());
   TFloatVector values(n), marks(ClassCount(n));
   TIntegerVector counts(ClassCount(n));
   for (long i = 1; i <= n; ++i) values.Put(i, scores[i - 1]);
   TFrequencyTable t;
-  const std::uint16_t k = FrequencyClasses(values, n, ClassCount(n), t.Width, marks, counts);
+  const TCount k = FrequencyClasses(values, n, ClassCount(n), t.Width, marks, counts);
   double maxCount = 0.0;
   for (long i = 1; i <= k; ++i)
     if (counts.Get(i) > maxCount) maxCount = counts.Get(i);
@@ -57,7 +58,7 @@ void ScoreGroup(const TDataSet& data, const TFloatVector& b, long first, TGroupS
     g.ObjectLabels.push_back(ObjectLabel(data, u));
     all[static_cast<std::size_t>(u - 1)] = s;
   }
-  const std::uint16_t wrong = g.Group == 1 ? g.AssignedTo2 : g.AssignedTo1;
+  const TCount wrong = g.Group == 1 ? g.AssignedTo2 : g.AssignedTo1;
   g.Misclassified = static_cast<double>(wrong) / g.n * 100.0;
 }
 
@@ -67,7 +68,7 @@ TDiscriminantResult ComputeDiscriminantAnalysis(const TDataSet& data, const TFlo
                                                 const TFloatVector& m1, const TFloatVector& m2) {
   TDiscriminantResult r;
   r.GroupLabel = data.VariableLabels.empty() ? std::string() : data.VariableLabels[0];
-  const std::uint16_t N = data.ObservationCount, nv = data.VariableCount;
+  const TCount N = data.ObservationCount, nv = data.VariableCount;
   const TGroupSizes sizes = CountGroups(*data.GroupCodes, N);
   for (long i = 1; i <= nv; ++i) r.Coefficients.push_back(b.Get(i));
   // The centroids and the cutting point halfway between them.
@@ -112,12 +113,12 @@ TScoreChart ScoreChartOf(const TDiscriminantResult& result) {
   if (pooled.empty()) return chart;
   // Common classes over all the scores, so that each group's bars stand where its scores lie and
   // two groups far apart are drawn far apart; the number of classes follows the pooled count.
-  const auto n = static_cast<std::uint16_t>(pooled.size());
+  const auto n = static_cast<TCount>(pooled.size());
   TFloatVector values(n), marks(ClassCount(n));
   TIntegerVector counts(ClassCount(n));
   for (long i = 1; i <= n; ++i) values.Put(i, pooled[static_cast<std::size_t>(i - 1)]);
   double width = 0.0;
-  const std::uint16_t k = FrequencyClasses(values, n, ClassCount(n), width, marks, counts);
+  const TCount k = FrequencyClasses(values, n, ClassCount(n), width, marks, counts);
   const double lower = marks.Get(1) - 0.5 * width;
   for (long j = 1; j <= k; ++j) chart.XLegends.push_back(CenterStr(Fix(marks.Get(j), 2), ' ', 8));
   for (int g = 0; g < groups; ++g) {

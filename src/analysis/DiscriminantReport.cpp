@@ -1,4 +1,5 @@
 // The discriminant analysis's report lines, written from its result.
+#include <algorithm>
 #include <string>
 
 #include "analysis/DiscriminantAnalysis.h"
@@ -25,12 +26,17 @@ void WriteScores(TReportText& report, const TDiscriminantResult& r, const TGroup
 }
 
 void WriteClasses(TReportText& report, const TFrequencyTable& t) {
-  report.AddLine("Class        Class Mark        Frequency        Percent");
-  report.AddLine("-----        ----------        ---------        -------");
+  // The frequency column is as wide as its heading, wider only for counts of more digits.
+  int width = 9;
+  for (const auto count : t.Counts) width = std::max(width, static_cast<int>(Int(count).size()));
+  report.AddLine("Class        Class Mark        " + Centre("Frequency", width) +
+                 "        Percent");
+  report.AddLine("-----        ----------        " +
+                 std::string(static_cast<std::size_t>(width), '-') + "        -------");
   for (std::size_t i = 0; i < t.Marks.size(); ++i)
     report.AddLine(Centre(Int(static_cast<long>(i) + 1), 5) + SpaceStr(8) +
                    PadLeftStr(Fix(t.Marks[i], 3), ' ', 10) + SpaceStr(8) +
-                   Centre(Int(t.Counts[i]), 9) + SpaceStr(8) +
+                   Centre(Int(t.Counts[i]), width) + SpaceStr(8) +
                    PadLeftStr(Fix(t.Percents[i], 2), ' ', 6) + "%" + " |" +
                    std::string(static_cast<std::size_t>(t.Stars[i]), '*'));
 }
@@ -38,22 +44,27 @@ void WriteClasses(TReportText& report, const TFrequencyTable& t) {
 // Columns the actual groups, rows the assigned groups.
 void WriteClassification(TReportText& report, const TDiscriminantResult& r) {
   const TGroupScores &g1 = r.Groups[0], &g2 = r.Groups[1];
-  const std::string rule = "------+------+------+------";
+  // Cells of 6 characters, which hold every count of up to 5 digits; a total of more digits widens
+  // them all to keep a blank on each side of it.
+  const int digits = static_cast<int>(Int(g1.n + g2.n).size());
+  const int w = digits <= 5 ? 6 : digits + 2;
+  const std::string cellRule(static_cast<std::size_t>(w), '-');
+  const std::string rule = cellRule + "+" + cellRule + "+" + cellRule + "+" + cellRule;
   report.AddLine("");
   report.AddLine("Actual group = col / Assigned group = row");
   report.AddLine("");
-  report.AddLine(SpaceStr(6) + "|" + Centre("1", 6) + "|" + Centre("2", 6) + "|");
+  report.AddLine(SpaceStr(w) + "|" + Centre("1", w) + "|" + Centre("2", w) + "|");
   report.AddLine(rule);
-  report.AddLine(Centre("1", 6) + "|" + Centre(Int(g1.AssignedTo1), 6) + "|" +
-                 Centre(Int(g2.AssignedTo1), 6) + "|" +
-                 Centre(Int(g1.AssignedTo1 + g2.AssignedTo1), 6));
+  report.AddLine(Centre("1", w) + "|" + Centre(Int(g1.AssignedTo1), w) + "|" +
+                 Centre(Int(g2.AssignedTo1), w) + "|" +
+                 Centre(Int(g1.AssignedTo1 + g2.AssignedTo1), w));
   report.AddLine(rule);
-  report.AddLine(Centre("2", 6) + "|" + Centre(Int(g1.AssignedTo2), 6) + "|" +
-                 Centre(Int(g2.AssignedTo2), 6) + "|" +
-                 Centre(Int(g1.AssignedTo2 + g2.AssignedTo2), 6));
+  report.AddLine(Centre("2", w) + "|" + Centre(Int(g1.AssignedTo2), w) + "|" +
+                 Centre(Int(g2.AssignedTo2), w) + "|" +
+                 Centre(Int(g1.AssignedTo2 + g2.AssignedTo2), w));
   report.AddLine(rule);
-  report.AddLine(SpaceStr(6) + "|" + Centre(Int(g1.n), 6) + "|" + Centre(Int(g2.n), 6) + "|" +
-                 Centre(Int(g1.n + g2.n), 6));
+  report.AddLine(SpaceStr(w) + "|" + Centre(Int(g1.n), w) + "|" + Centre(Int(g2.n), w) + "|" +
+                 Centre(Int(g1.n + g2.n), w));
   report.AddLine("");
   report.AddLine(r.GroupLabel + " 1: " + Fix(g1.Misclassified, 1) + "% misclassified");
   report.AddLine(r.GroupLabel + " 2: " + Fix(g2.Misclassified, 1) + "% misclassified");

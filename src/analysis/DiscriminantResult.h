@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "data/Counts.h"
+
 namespace tevra {
 
 // Where an analysis stopped: the sections of its report before this one were written.
@@ -32,13 +34,13 @@ struct TFrequencyTable {
 // One group's scores and their classification by the cutting point.
 struct TGroupScores {
   int Group = 0;                          // 1 or 2
-  std::uint16_t n = 0;                    // observations in the group
+  TCount n = 0;                           // observations in the group
   double Centroid = 0.0;                  // the score of the group's mean vector
   std::vector<double> Scores;             // in data order
   std::vector<std::string> ObjectLabels;  // the label of each observation
   TFrequencyTable Classes;                // filled when the analysis got past the group's stage
-  std::uint16_t AssignedTo1 = 0;          // observations assigned to group 1
-  std::uint16_t AssignedTo2 = 0;          // observations assigned to group 2
+  TCount AssignedTo1 = 0;                 // observations assigned to group 1
+  TCount AssignedTo2 = 0;                 // observations assigned to group 2
   double Misclassified = 0.0;             // percentage of the group assigned to the other group
 };
 

@@ -202,15 +202,14 @@ bool Whiten(const TFloatMatrix& X, long N, long p, TEnumeration& e) {
 
 }  // namespace
 
-std::uint64_t ExactArrangements(std::uint16_t n1, std::uint16_t n2) {
+std::uint64_t ExactArrangements(TCount n1, TCount n2) {
   const long N = long{n1} + n2;
   if (n1 == n2 && n1 > 0) return Binomial(N - 1, n1 - 1);
   return Binomial(N, n1);
 }
 
-TExactResult RunExactRandomization(const TFloatMatrix& X, std::uint16_t n1, std::uint16_t n2,
-                                   std::uint16_t p, const TExactOptions& options,
-                                   const std::atomic<bool>& cancel,
+TExactResult RunExactRandomization(const TFloatMatrix& X, TCount n1, TCount n2, TCount p,
+                                   const TExactOptions& options, const std::atomic<bool>& cancel,
                                    const TExactProgress& progress) {
   TExactResult result;
   const long N = long{n1} + n2;

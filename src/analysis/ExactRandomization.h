@@ -65,13 +65,13 @@ using TExactProgress = std::function<void(std::uint64_t done, std::uint64_t tota
 
 // The number of arrangements the test would enumerate for groups of n1 and n2 (C(n1 + n2, n1), or
 // half of it when n1 = n2), saturated at 2^64 - 1; whether the caller's limit allows the test.
-std::uint64_t ExactArrangements(std::uint16_t n1, std::uint16_t n2);
+std::uint64_t ExactArrangements(TCount n1, TCount n2);
 
 // Enumerates the arrangements of rows 1..n1+n2 and columns 1..p of X (group 1 the first n1 rows,
 // the observed arrangement) when their number is at most options.Limit. Stops soon after `cancel`
 // is set. Calls `progress` on the calling thread. Faults only for a block beyond X.
-TExactResult RunExactRandomization(const TFloatMatrix& X, std::uint16_t n1, std::uint16_t n2,
-                                   std::uint16_t p, const TExactOptions& options,
-                                   const std::atomic<bool>& cancel, const TExactProgress& progress);
+TExactResult RunExactRandomization(const TFloatMatrix& X, TCount n1, TCount n2, TCount p,
+                                   const TExactOptions& options, const std::atomic<bool>& cancel,
+                                   const TExactProgress& progress);
 
 }  // namespace tevra

@@ -259,7 +259,7 @@ TRandomizationResult RunFastRandomizations(const TRandomizationJob& job,
     if (s.failed) ++result.Failures;
     result.TSquared[i - 1] = s.T2;
     result.Lambda[i - 1] = s.Lambda;
-    result.Completed = static_cast<std::uint16_t>(i);
+    result.Completed = i;
     report(static_cast<unsigned>(i), job.R);
   };
   auto finish = [&] {
@@ -296,7 +296,7 @@ TRandomizationResult RunFastRandomizations(const TRandomizationJob& job,
     // What was evaluated beyond a cut is no part of the result.
     std::fill(result.TSquared.begin() + reached, result.TSquared.end(), 0.0);
     std::fill(result.Lambda.begin() + reached, result.Lambda.end(), 0.0);
-    result.Completed = static_cast<std::uint16_t>(reached);
+    result.Completed = reached;
     result.Cancelled = reached < R;
     if (job.Stream == TRandomStream::Ran1Shuffles) {
       TBatchGenerator at(job.Generator);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "data/Counts.h"
 #include "data/Errors.h"
 #include "data/Numeric.h"
 
@@ -12,15 +13,15 @@ double Log10OrZero(double x) {
   return std::log(x) / std::log(10.0);
 }
 
-std::uint16_t ClassCount(std::uint16_t n) {
+TCount ClassCount(TCount n) {
   std::int32_t k = RoundToInt(3.3 * Log10OrZero(n) + 1.0);
   if (k < 2) k = 2;
   if (k > 30) k = 30;
-  return static_cast<std::uint16_t>(k);
+  return static_cast<TCount>(k);
 }
 
-std::uint16_t FrequencyClasses(const TFloatVector& values, std::uint16_t N, std::uint16_t K,
-                               double& width, TFloatVector& marks, TIntegerVector& counts) {
+TCount FrequencyClasses(const TFloatVector& values, TCount N, TCount K, double& width,
+                        TFloatVector& marks, TIntegerVector& counts) {
   if (K < 2) throw EInvalidOp();
   double max = values.Get(1);
   double min = max;

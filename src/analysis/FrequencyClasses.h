@@ -11,14 +11,14 @@ double Log10OrZero(double x);
 
 // Number of classes for n values: Sturges' rule k = 1 + 3.3 log10 n (H. A. Sturges, "The choice of
 // a class interval", JASA 21, 1926), rounded half to even and kept within 2..30.
-std::uint16_t ClassCount(std::uint16_t n);
+TCount ClassCount(TCount n);
 
 // Groups values[1..N] into K classes of equal width whose marks run from the smallest value (mark
 // 1) to the largest (mark K); class j holds [mark j - width/2, mark j + width/2). marks and counts
 // need K entries. Returns the number of classes used: K, or 1 when all values are equal (a single
 // value included), where class 1 holds them all, its mark the value, and width is 0. Raises
 // EOutOfBounds when N = 0 and EInvalidOp when K < 2 or a value is not a number.
-std::uint16_t FrequencyClasses(const TFloatVector& values, std::uint16_t N, std::uint16_t K,
-                               double& width, TFloatVector& marks, TIntegerVector& counts);
+TCount FrequencyClasses(const TFloatVector& values, TCount N, TCount K, double& width,
+                        TFloatVector& marks, TIntegerVector& counts);
 
 }  // namespace tevra

@@ -28,14 +28,14 @@ std::string Count(double x, double log10 = 0.0) {
   return std::string(text, r.ptr);
 }
 
-std::uint16_t GroupOneCount(const TDataSet& data) {
-  std::uint16_t n1 = 0;
+TCount GroupOneCount(const TDataSet& data) {
+  TCount n1 = 0;
   for (long r = 1; r <= data.ObservationCount; ++r)
     if (data.GroupCodes->Get(r) == 1.0) ++n1;
   return n1;
 }
 
-TPValuePrecision Precision(double count, std::uint16_t R) {
+TPValuePrecision Precision(double count, TCount R) {
   TPValuePrecision out;
   out.Count = count;
   out.P = count / R;
@@ -96,9 +96,9 @@ TFurtherComparison ComputeFurtherComparison(const TDataSet& data, const TCompari
   return f;
 }
 
-TExactResult RunFurtherExact(const TFloatMatrix& X, std::uint16_t n1, std::uint16_t n2,
-                             std::uint16_t p, const TFurtherOptions& options,
-                             const std::atomic<bool>& cancel, const TExactProgress& progress) {
+TExactResult RunFurtherExact(const TFloatMatrix& X, TCount n1, TCount n2, TCount p,
+                             const TFurtherOptions& options, const std::atomic<bool>& cancel,
+                             const TExactProgress& progress) {
   TExactOptions o;
   o.Limit = options.ExactLimit;
   return RunExactRandomization(X, n1, n2, p, o, cancel, progress);
@@ -109,9 +109,9 @@ TFurtherDiscriminant ComputeFurtherDiscriminant(const TDataSet& data,
                                                 double comparisonLambda) {
   TFurtherDiscriminant f;
   f.ComparisonLambda = comparisonLambda;
-  const std::uint16_t n1 = GroupOneCount(data);
-  const std::uint16_t n2 = static_cast<std::uint16_t>(data.ObservationCount - n1);
-  const std::uint16_t p = data.VariableCount;
+  const TCount n1 = GroupOneCount(data);
+  const TCount n2 = static_cast<TCount>(data.ObservationCount - n1);
+  const TCount p = data.VariableCount;
   TPriors priors;
   f.Error = MakePriors(options.PriorKind, options.GivenA, options.GivenB, n1, n2, priors);
   if (!f.Error.empty()) return f;

@@ -20,6 +20,7 @@
 #include "analysis/ReportText.h"
 #include "analysis/RobustResults.h"
 #include "analysis/ScoreRoc.h"
+#include "data/Counts.h"
 #include "data/DataSet.h"
 #include "stats/BoxM.h"
 #include "stats/CanonicalFunction.h"
@@ -49,7 +50,7 @@ struct TFurtherComparison {
   TBoxM BoxM;  // BoxM.Error says why it is missing
   // Present when a randomization test was completed (R >= 1).
   std::optional<TPValuePrecision> PrecisionT2, PrecisionLambda;
-  std::uint16_t R = 0;
+  TCount R = 0;
   std::int32_t Seed = 0;
   // Status TooMany or Failed with its Message when it was not run; Cancelled when stopped.
   TExactResult Exact;
@@ -80,9 +81,9 @@ TFurtherComparison ComputeFurtherComparison(const TDataSet& data, const TCompari
 
 // The exact test of rows 1..n1+n2 and columns 1..p of X (group 1 the first n1 rows) with the
 // options' limit; progress and cancel as in RunExactRandomization.
-TExactResult RunFurtherExact(const TFloatMatrix& X, std::uint16_t n1, std::uint16_t n2,
-                             std::uint16_t p, const TFurtherOptions& options,
-                             const std::atomic<bool>& cancel, const TExactProgress& progress);
+TExactResult RunFurtherExact(const TFloatMatrix& X, TCount n1, TCount n2, TCount p,
+                             const TFurtherOptions& options, const std::atomic<bool>& cancel,
+                             const TExactProgress& progress);
 
 // The priors, the classification and the canonical function of data whose rows are in group
 // order, with the comparison's Lambda for the check.

@@ -40,7 +40,7 @@ struct TMainState {
   bool DataLoaded = false;
   bool ComparisonDone = false;
   bool AnalysisDone = false;
-  std::uint16_t RandomizationCount = 0;
+  TCount RandomizationCount = 0;
 
   // Filled by HotellingT2 during the comparison; read by the discriminant analysis.
   std::unique_ptr<TFloatVector> MeanVector1, MeanVector2, MeanDifference, DiscriminantCoefficients;

@@ -177,7 +177,7 @@ TNewCaseSet ReadNewCaseTable(const TImportTable& table, const TNewCaseColumns& c
   return set;
 }
 
-TNewCaseSet LoadNewCases(const std::string& path, const TNewCaseColumns& columns, std::uint16_t p,
+TNewCaseSet LoadNewCases(const std::string& path, const TNewCaseColumns& columns, TCount p,
                          UserInterface& ui) {
   TNewCaseSet set;
   set.FileName = path;
@@ -246,10 +246,10 @@ TNewCaseRun ClassifyNewCaseFile(const TMainState& state, const std::string& newF
       return run;
     }
   }
-  std::uint16_t n1 = 0;
+  TCount n1 = 0;
   for (long r = 1; r <= data.ObservationCount; ++r)
     if (data.GroupCodes->Get(r) == 1.0) ++n1;
-  const auto n2 = static_cast<std::uint16_t>(data.ObservationCount - n1);
+  const auto n2 = data.ObservationCount - n1;
   TPriors priors;
   const TFurtherOptions& o = state.Further;
   if (error = MakePriors(o.PriorKind, o.GivenA, o.GivenB, n1, n2, priors); !error.empty()) {

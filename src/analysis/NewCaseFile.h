@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/NewCases.h"
+#include "data/Counts.h"
 #include "data/DataSet.h"
 #include "data/UserInterface.h"
 #include "import/DataImport.h"
@@ -42,7 +43,7 @@ TNewCaseSet ReadNewCaseTable(const TImportTable& table, const TNewCaseColumns& c
 // ui; its variables by position, which must be p of them; group codes 1 and 2 are known groups),
 // or another program's table (LoadImportTable, then ReadNewCaseTable). Errors and Notes say what
 // went wrong or was decided; nothing is shown for them.
-TNewCaseSet LoadNewCases(const std::string& path, const TNewCaseColumns& columns, std::uint16_t p,
+TNewCaseSet LoadNewCases(const std::string& path, const TNewCaseColumns& columns, TCount p,
                          UserInterface& ui);
 
 struct TMainState;

@@ -9,8 +9,8 @@ namespace tevra {
 
 namespace {
 
-std::uint16_t GroupOneCount(const TDataSet& data) {
-  std::uint16_t n1 = 0;
+TCount GroupOneCount(const TDataSet& data) {
+  TCount n1 = 0;
   for (long r = 1; r <= data.ObservationCount; ++r)
     if (data.GroupCodes->Get(r) == 1.0) ++n1;
   return n1;
@@ -25,7 +25,7 @@ TNewCaseModel MakeNewCaseModel(const TDataSet& training, const TPriors& priors) 
     return m;
   }
   m.n1 = GroupOneCount(training);
-  m.n2 = static_cast<std::uint16_t>(training.ObservationCount - m.n1);
+  m.n2 = static_cast<TCount>(training.ObservationCount - m.n1);
   m.p = training.VariableCount;
   if (!training.VariableLabels.empty()) {
     m.GroupLabel = training.VariableLabels.front();

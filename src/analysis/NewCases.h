@@ -8,6 +8,7 @@
 
 #include "analysis/Classification.h"
 #include "analysis/ClassificationFunctions.h"
+#include "data/Counts.h"
 #include "data/DataSet.h"
 #include "stats/PooledWithin.h"
 
@@ -34,7 +35,7 @@ struct TNewCaseSet {
 // What the function of the analysed data needs to classify a case.
 struct TNewCaseModel {
   std::string Error;  // empty when usable
-  std::uint16_t n1 = 0, n2 = 0, p = 0;
+  TCount n1 = 0, n2 = 0, p = 0;
   std::string GroupLabel;
   std::vector<std::string> VariableLabels;  // p
   TClassificationResult Classification;     // coefficients, cutting points, priors, tables

@@ -2,10 +2,11 @@
 
 #include <cmath>
 
+#include "data/Counts.h"
+
 namespace tevra {
 
-std::string MakePriors(TPriorKind kind, double a, double b, std::uint16_t n1, std::uint16_t n2,
-                       TPriors& out) {
+std::string MakePriors(TPriorKind kind, double a, double b, TCount n1, TCount n2, TPriors& out) {
   out = TPriors{};
   out.Kind = kind;
   switch (kind) {

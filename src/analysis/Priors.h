@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "data/Counts.h"
+
 namespace tevra {
 
 enum class TPriorKind { Equal, Proportional, Given };
@@ -17,8 +19,7 @@ struct TPriors {
 // normalised to sum 1 (a and b are read only for Given). Returns an empty text, or why the priors
 // cannot be made: a given number that is not a finite number above 0, or an empty group for
 // proportional priors.
-std::string MakePriors(TPriorKind kind, double a, double b, std::uint16_t n1, std::uint16_t n2,
-                       TPriors& out);
+std::string MakePriors(TPriorKind kind, double a, double b, TCount n1, TCount n2, TPriors& out);
 
 // How far the priors move the cutting point, in the units of the classic scores: ln(Pi2 / Pi1).
 // An observation is assigned to group 1 when its score exceeds the cutting point plus this.

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "analysis/FastRandomization.h"
+#include "data/Counts.h"
 #include "stats/Random.h"
 #include "stats/TwoGroup.h"
 
@@ -74,7 +75,7 @@ TRandomizationResult RunReferenceRandomizations(const TRandomizationJob& job,
     if (T2i == FailureValue || Lambdai == FailureValue) ++result.Failures;
     if (CountsForT2(T2i, job.T2)) result.cT += 1.0;
     if (CountsForLambda(Lambdai, job.Lambda)) result.cL += 1.0;
-    result.Completed = static_cast<std::uint16_t>(i);
+    result.Completed = static_cast<TCount>(i);
     report(static_cast<unsigned>(i), job.R);
   }
   return result;

@@ -48,8 +48,8 @@ inline bool CountsForLambda(double Lambdai, double Lambda) {
 
 struct TRandomizationJob {
   TRandomizationJob(const TFloatMatrix& X, const TFloatVector& codes,
-                    const TRan1Generator& generator, std::uint16_t R, std::uint16_t N,
-                    std::uint16_t p, std::uint16_t n1, std::uint16_t n2, double T2, double Lambda)
+                    const TRan1Generator& generator, TCount R, TCount N, TCount p, TCount n1,
+                    TCount n2, double T2, double Lambda)
       : X(X),
         Codes(codes),
         Generator(generator),
@@ -65,7 +65,7 @@ struct TRandomizationJob {
   TFloatMatrix X;            // the data, N x p
   TFloatVector Codes;        // the arrangement before the first shuffle (N codes)
   TRan1Generator Generator;  // the program's generator before the first shuffle
-  std::uint16_t R, N, p, n1, n2;
+  TCount R, N, p, n1, n2;
   double T2, Lambda;  // the observed statistics as the report states them
   // Beyond the original limits the arrangements come from Philox, keyed by the state that the
   // seed gave the generator (PhiloxKeyOf), randomization i from stream i.
@@ -82,9 +82,9 @@ struct TRandomizationResult {
   // Element i - 1 holds the value of randomization i, element 0 the observed value; R elements, of
   // which the first Completed are filled.
   std::vector<double> TSquared, Lambda;
-  double cT = 1.0;              // arrangements that count for T squared, the observed one included
-  double cL = 1.0;              // arrangements that count for Lambda, the observed one included
-  std::uint16_t Completed = 0;  // randomizations done, the observed one included
+  double cT = 1.0;       // arrangements that count for T squared, the observed one included
+  double cL = 1.0;       // arrangements that count for Lambda, the observed one included
+  TCount Completed = 0;  // randomizations done, the observed one included
   bool Cancelled = false;
   std::uint32_t Failures = 0;  // randomizations of which a statistic could not be computed
   TRan1Generator Generator;    // where the last shuffle done left the generator

@@ -173,6 +173,11 @@ TStudentizedResult RunStudentizedRandomizations(const TRandomizationJob& job,
     result.BoxMComputed = okM;
     result.BoxM = okM ? m : 0.0;
     if (job.R == 0) return result;
+    // The shuffles' partners are drawn as 16-bit positions.
+    if (N > 65536) {
+      result.Fault = "the randomizations of the unpooled T squared take at most 65536 observations";
+      return result;
+    }
     result.Completed = 1;
     result.CountT2u = 1.0;
     result.CountBoxM = okM ? 1.0 : 0.0;
@@ -248,7 +253,7 @@ TStudentizedResult RunStudentizedRandomizations(const TRandomizationJob& job,
         }
       }
       i += count;
-      result.Completed = static_cast<std::uint16_t>(i - 1);
+      result.Completed = i - 1;
       report(static_cast<unsigned>(i - 1), job.R);
       count = nextCount;
       current = 1 - current;
@@ -268,8 +273,8 @@ TStudentizedResult RunStudentizedReference(const TRandomizationJob& job) {
   TFloatVector codes = job.Codes;
   // The statistics of the rows in the order group 1, group 2.
   const auto evaluate = [&](bool& okT, double& t2u, bool& okM, double& m) {
-    TFloatMatrix Y(static_cast<std::uint16_t>(N), static_cast<std::uint16_t>(p));
-    std::uint16_t n1 = 0, row = 1;
+    TFloatMatrix Y(static_cast<TCount>(N), static_cast<TCount>(p));
+    TCount n1 = 0, row = 1;
     for (int g = 1; g <= 2; ++g)
       for (long r = 1; r <= N; ++r)
         if (codes.Get(r) == g) {
@@ -277,7 +282,7 @@ TStudentizedResult RunStudentizedReference(const TRandomizationJob& job) {
           ++row;
           if (g == 1) ++n1;
         }
-    const auto n2 = static_cast<std::uint16_t>(N - n1);
+    const auto n2 = static_cast<TCount>(N - n1);
     const TUnequalCovariances u = ComputeUnequalCovariances(Y, n1, n2, job.p);
     okT = u.Error.empty();
     t2u = u.T2u;
@@ -311,14 +316,13 @@ TStudentizedResult RunStudentizedReference(const TRandomizationJob& job) {
       else if (Counts(m, result.BoxM))
         result.CountBoxM += 1.0;
     }
-    result.Completed = static_cast<std::uint16_t>(i);
+    result.Completed = i;
   }
   return result;
 }
 
-TStudentizedExact RunStudentizedExact(const TFloatMatrix& X, std::uint16_t n1, std::uint16_t n2,
-                                      std::uint16_t p, std::uint64_t limit,
-                                      const std::atomic<bool>& cancel,
+TStudentizedExact RunStudentizedExact(const TFloatMatrix& X, TCount n1, TCount n2, TCount p,
+                                      std::uint64_t limit, const std::atomic<bool>& cancel,
                                       const TExactProgress& progress) {
   TStudentizedExact out;
   const long N = static_cast<long>(n1) + n2;

@@ -24,11 +24,12 @@
 
 #include "analysis/ExactRandomization.h"
 #include "analysis/RandomizationJob.h"
+#include "data/Counts.h"
 
 namespace tevra {
 
 struct TStudentizedResult {
-  std::uint16_t R = 0, Completed = 0;  // asked for and done, the observed arrangement included
+  TCount R = 0, Completed = 0;  // asked for and done, the observed arrangement included
   bool Cancelled = false;
   std::string Fault;  // why it stopped early; empty when none
   double T2u = 0.0;   // the observed statistic as the randomizations compute it
@@ -59,9 +60,8 @@ struct TStudentizedExact {
 
 // Every assignment of rows 1..n1+n2 of X (group 1 the first n1) when there are at most `limit`
 // (after halving). Progress with arrangements done and to do.
-TStudentizedExact RunStudentizedExact(const TFloatMatrix& X, std::uint16_t n1, std::uint16_t n2,
-                                      std::uint16_t p, std::uint64_t limit,
-                                      const std::atomic<bool>& cancel,
+TStudentizedExact RunStudentizedExact(const TFloatMatrix& X, TCount n1, TCount n2, TCount p,
+                                      std::uint64_t limit, const std::atomic<bool>& cancel,
                                       const TExactProgress& progress);
 
 }  // namespace tevra

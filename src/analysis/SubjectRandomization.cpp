@@ -239,7 +239,7 @@ TSubjectResult RunSubjectTests(const TSubjectRequest& q, const std::atomic<bool>
                           " s, more than 30 s";
       double cT = 1.0, cU = okU ? 1.0 : 0.0, cR = 1.0;
       TRan1Generator generator = q.Generator;
-      TFloatVector shuffled(static_cast<std::uint16_t>(S));
+      TFloatVector shuffled(static_cast<TCount>(S));
       for (std::size_t k = 0; k < S; ++k) shuffled.Put(static_cast<long>(k + 1), code[k]);
       const std::vector<std::uint8_t> observed = code;
       detail::ProgressThrottle report(progress, std::chrono::milliseconds(50));
@@ -249,7 +249,7 @@ TSubjectResult RunSubjectTests(const TSubjectRequest& q, const std::atomic<bool>
           out.Cancelled = true;
           break;
         }
-        ShuffleVector(generator, shuffled, static_cast<std::uint16_t>(S));
+        ShuffleVector(generator, shuffled, static_cast<TCount>(S));
         for (std::size_t k = 0; k < S; ++k)
           code[k] = static_cast<std::uint8_t>(shuffled.Get(static_cast<long>(k + 1)));
         double t2 = 0.0, t2u = 0.0;

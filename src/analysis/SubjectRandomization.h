@@ -29,7 +29,7 @@ namespace tevra {
 
 struct TSubjectRequest {
   const TFloatMatrix* X = nullptr;  // rows in group order
-  std::uint16_t n1 = 0, n2 = 0, p = 0;
+  TCount n1 = 0, n2 = 0, p = 0;
   std::vector<std::string> Subjects;  // one per row
   TRan1Generator Generator;           // seeded as the classic test's generator
   std::uint32_t R = 0;                // randomizations, the observed arrangement included

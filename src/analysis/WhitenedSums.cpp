@@ -249,7 +249,7 @@ TArrangementStatistics TWhitenedStatistics::Evaluate(const std::uint8_t* codes) 
 
 TArrangementStatistics TWhitenedStatistics::Reference(const std::uint8_t* codes, Wide a) {
   ++referenceLooks_;
-  codes_.Fill(static_cast<std::uint16_t>(N_), 0.0);
+  codes_.Fill(static_cast<TCount>(N_), 0.0);
   double* c = codes_.Data();
   for (long r = 0; r < N_; ++r) c[r] = codes[r];
   TArrangementStatistics s;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/FrequencyClasses.h"
+#include "data/Counts.h"
 #include "data/Errors.h"
 #include "data/TextLayout.h"
 
@@ -50,13 +51,13 @@ std::string ObservedMarkText(double Observed) {
   return "Observed " + FixedStr(static_cast<std::uint8_t>(decimals), Observed);
 }
 
-TDrawStatus PlotHistogram(TVantrelGraph& Graph, const TFloatVector& Values, std::uint16_t n,
+TDrawStatus PlotHistogram(TVantrelGraph& Graph, const TFloatVector& Values, TCount n,
                           const std::string& Title) {
   TFloatVector marks(ClassCount(n));
   TIntegerVector counts(ClassCount(n));
   double width = 0.0;
   // Raises before the chart changes; values that are all equal make one class.
-  const std::uint16_t K = FrequencyClasses(Values, n, ClassCount(n), width, marks, counts);
+  const TCount K = FrequencyClasses(Values, n, ClassCount(n), width, marks, counts);
 
   TDrawStatus status;
   Graph.ClearData();

@@ -38,7 +38,7 @@ std::string ObservedMarkText(double Observed);
 // ObservedMarkText. Values that are all equal (n = 1 included) make one bar of 100 % at the value.
 // FrequencyClasses' errors (no values, a value that is not a number) are raised before anything in
 // the chart changes.
-TDrawStatus PlotHistogram(TVantrelGraph& Graph, const TFloatVector& Values, std::uint16_t n,
+TDrawStatus PlotHistogram(TVantrelGraph& Graph, const TFloatVector& Values, TCount n,
                           const std::string& Title);
 
 enum class TPlotKind { Scores, TSquared, Lambda, Roc };

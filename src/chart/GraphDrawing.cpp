@@ -18,14 +18,18 @@ using chart_math::Store;
 
 // --- Colours and fonts ---
 
+TColor TVantrelGraph::IndexColor(int c) {
+  if (const auto it = ColorOverrides.find(c); it != ColorOverrides.end()) return it->second;
+  return schemes_.Color(ColorScheme, c);
+}
 void TVantrelGraph::SetFontColorIndex(int c) {
-  target_->SetFontColor(schemes_.Color(ColorScheme, c));
+  target_->SetFontColor(IndexColor(c));
 }
 void TVantrelGraph::SetBrushColorIndex(int c) {
-  target_->SetBrushColor(schemes_.Color(ColorScheme, c));
+  target_->SetBrushColor(IndexColor(c));
 }
 void TVantrelGraph::SetPenColorIndex(int c) {
-  target_->SetPenColor(schemes_.Color(ColorScheme, c));
+  target_->SetPenColor(IndexColor(c));
 }
 
 // The font selectors paint text on the fixed white, whatever the scheme says.
@@ -116,6 +120,16 @@ void TVantrelGraph::DrawXAxisHeader(const std::string& t, Px y0) {
   SelectAxisFont();
 }
 
+void TVantrelGraph::DrawYAxisHeader() {
+  if (YAxisHeader.empty()) return;
+  // Above the value axis and its top label, its left end over the level labels, so that it reads
+  // across the page.
+  SelectAxisFont();
+  const Px h = TH(YAxisHeader);
+  const Px y = std::max<Px>(0, Px{TopMargin} - h - R(h / 2.0) - 2);
+  TextOutLeft(std::max<Px>(2, Px{LeftMargin} - TW(YLegend(YLegendCount + 1)) - 3), y, YAxisHeader);
+}
+
 // --- Legends ---
 
 namespace {
@@ -199,7 +213,9 @@ void TVantrelGraph::DrawLegends(Px dx, Px dy) {
       const Px tw12 = TW("12");
       DrawLegendSwatch(s, tw12 - 2, rh - 2, L + W + 7, ys);
       SetFontColorIndex(0);
-      TextOutLeft(L + W + 7 + tw12, ys, std::to_string(s) + "." + CopyChars(SeriesLegend(s), m));
+      TextOutLeft(L + W + 7 + tw12, ys,
+                  NumberedLegend ? std::to_string(s) + "." + CopyChars(SeriesLegend(s), m)
+                                 : CopyChars(SeriesLegend(s), m + 2));
     }
   }
 }
@@ -290,6 +306,7 @@ TDrawStatus TVantrelGraph::DrawGraphOn() {
   DrawLegends(dx, dy);
   DrawHeader(Header);
   DrawXAxisHeader(XAxisHeader, y0);
+  DrawYAxisHeader();
   // The data, and the mark over them.
   if (GraphType < 1 || GraphType > 9) return {kUnsupportedGraphType};
   DrawData(dx, dy, y0, hx, g);

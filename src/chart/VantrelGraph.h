@@ -23,6 +23,7 @@
 // immediate effect; the next operation that reads it uses it. Pixel coordinates are integers with
 // y growing downwards; R(x) below is rounding with halves to even.
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +117,12 @@ class TVantrelGraph {
   // the middle between points p and p + 1 at p + 0.5); 0 draws no mark. ClearData removes it.
   double MarkPosition = 0.0;
   std::string MarkText;
+  // The title of the value axis, above it at the left ("" draws none: the screen's chart).
+  std::string YAxisHeader;
+  // Series legends numbered ("1.name", the screen's chart) or by their names alone.
+  bool NumberedLegend = true;
+  // Colours that replace the scheme's, by colour index (the series' colours at 1, 2, ...).
+  std::map<int, TColor> ColorOverrides;
   std::string HeaderFontName = "Arial";
   std::string LegendFontName = "Arial";
   std::string AxisFontName = "Arial";
@@ -190,6 +197,8 @@ class TVantrelGraph {
   void DrawLegendSwatch(int c, long long w, long long h, long long x, long long y);
   void DrawHeader(const std::string& t);
   void DrawXAxisHeader(const std::string& t, long long y0);
+  void DrawYAxisHeader();
+  TColor IndexColor(int c);
   void SelectHeaderFont();
   void SelectLegendFont();
   void SelectAxisFont();

@@ -7,6 +7,7 @@
 #include <limits>
 #include <utility>
 
+#include "data/Counts.h"
 #include "stats/CpuFeatures.h"
 
 namespace tevra::cli {
@@ -94,13 +95,12 @@ std::optional<long long> ParseWholeNumber(const std::string& text, long long lo,
 
 void AddRandomizationOptions(Options& options, RandomizationOptions& values) {
   options.Value({"-r", "--randomizations"}, [&values](const std::string& text) {
-    const auto n = ParseWholeNumber(text, 0, std::numeric_limits<std::uint16_t>::max());
+    const auto n = ParseWholeNumber(text, 0, kMaxRandomizations);
     if (!n)
       return std::optional<std::string>(
-          "the number of randomizations must be a whole number from "
-          "0 to 65535, not '" +
-          text + "'");
-    values.count = static_cast<std::uint16_t>(*n);
+          "the number of randomizations must be a whole number from 0 to " +
+          std::to_string(kMaxRandomizations) + ", not '" + text + "'");
+    values.count = static_cast<TCount>(*n);
     return std::optional<std::string>();
   });
   options.Value({"--seed"}, [&values](const std::string& text) {

@@ -17,6 +17,7 @@
 
 #include "analysis/FurtherResults.h"
 #include "cli/Commands.h"
+#include "data/Counts.h"
 
 namespace tevra::cli {
 
@@ -57,10 +58,11 @@ class Options {
 std::optional<long long> ParseWholeNumber(const std::string& text, long long lo, long long hi);
 
 // The randomization count and the generator's seed, shared by every command that runs the
-// comparison: "-r N" / "--randomizations N" with N from 0 to 65535, and "--seed S" with S a whole
-// number of 32 bits other than 0 (0 would mean "from the clock", which no run can repeat).
+// comparison: "-r N" / "--randomizations N" with N from 0 to kMaxRandomizations, and "--seed S"
+// with S a whole number of 32 bits other than 0 (0 would mean "from the clock", which no run can
+// repeat).
 struct RandomizationOptions {
-  std::optional<std::uint16_t> count;
+  std::optional<TCount> count;
   std::optional<std::int32_t> seed;
 };
 void AddRandomizationOptions(Options& options, RandomizationOptions& values);

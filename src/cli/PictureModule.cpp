@@ -54,6 +54,14 @@ TRenderDocument* LoadDocumentRenderer(std::string& Error) {
   return render;
 }
 
+TWriteChartPicture* LoadChartPictureWriter(std::string& Error) {
+  void* module = LoadModule(Error);
+  if (!module) return nullptr;
+  auto* write = reinterpret_cast<TWriteChartPicture*>(dlsym(module, kWriteChartPictureSymbol));
+  if (!write) Error = "The picture module tevra-plot.so writes no chart pictures";
+  return write;
+}
+
 std::unique_ptr<TPictureSurface> OpenPictureSurface(int Width, int Height, std::string& Error) {
   void* module = LoadModule(Error);
   if (!module) return nullptr;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "chart/ChartHost.h"
+#include "report/DocumentCharts.h"
 #include "report/ReportDocument.h"
 
 namespace tevra::cli {
@@ -33,6 +34,18 @@ inline constexpr const char* kOpenPictureSurfaceSymbol = "TevraOpenPictureSurfac
 extern "C" using TRenderDocument = std::string(
     const char* Format, const tevra::TReportDocument& Document, const std::string& Path);
 inline constexpr const char* kRenderDocumentSymbol = "TevraRenderDocument";
+
+// A chart drawing written as a picture of Format ("pdf", "png", "bmp"; "svg" too, though the core
+// draws that without Qt) at Width x Height chart pixels and Dpi dots per inch for the bitmaps: the
+// module's third entry point. Starts Qt as the picture surface does. "" on success, else the
+// message.
+extern "C" using TWriteChartPicture =
+    std::string(const tevra::TChartDrawing& Drawing, const std::string& Path, const char* Format,
+                int Width, int Height, int Dpi);
+inline constexpr const char* kWriteChartPictureSymbol = "TevraWriteChartPicture";
+
+// The module's chart picture writer; null with the reason in Error.
+TWriteChartPicture* LoadChartPictureWriter(std::string& Error);
 
 // The module's document renderer; null with the reason in Error when the module cannot be loaded
 // or has none.

@@ -1,9 +1,12 @@
-// tevra-cli plot {scores|tsquared|lambda|roc} FILE.nts OUT.(bmp|png) [-r N] [--seed S] [--size WxH]
+// tevra-cli plot {scores|tsquared|lambda|roc} FILE OUT.(svg|pdf|png|bmp) [-r N] [--seed S]
+//                [--size WxH] [--dpi N] [--style paper|screen]
 //
-// Runs what the chart needs, fills the chart as the desktop program's "Display" commands do and
-// draws it as the report window shows it (ResizeGraph, then ApplyDefaults) at the given size, then
-// writes the picture. Only this command loads Qt (through the picture module): the other commands
-// never touch it. Without a display it draws on Qt's offscreen platform, so it works on a server.
+// Runs what the chart needs and draws the chart at the given size: in the style of exported charts
+// (value-axis title, the groups by name, the cutting point or the observed value marked, colours
+// apart in grey), or with --style screen as the report window shows it (the "Display" command's
+// filling, ResizeGraph, then ApplyDefaults). SVG is drawn by the core; PDF and the bitmaps by Qt,
+// which only this command loads (through the picture module): the other commands never touch it.
+// Without a display Qt draws on its offscreen platform, so it works on a server.
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -48,16 +51,19 @@ std::optional<std::string> ParseSize(const std::string& text, TPictureSize& size
   return std::nullopt;
 }
 
-// The image format of the output name's extension ("" when it is neither .bmp nor .png). The
-// format is always passed to the writer: Qt would otherwise guess it from the name.
-const char* ImageFormatOf(const std::string& fileName) {
+// The picture format of the output name's extension ("" when it is none of .svg, .pdf, .png and
+// .bmp). The format is always passed to the writer: Qt would otherwise guess it from the name.
+std::string PictureFormatOf(const std::string& fileName) {
   std::string suffix = std::filesystem::path(fileName).extension().string();
   std::transform(suffix.begin(), suffix.end(), suffix.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (suffix == ".bmp") return "BMP";
-  if (suffix == ".png") return "PNG";
+  for (const char* format : {"svg", "pdf", "png", "bmp"})
+    if (suffix == std::string(".") + format) return format;
   return "";
 }
+
+// The bitmaps' resolution: 96 dots per inch is one pixel per chart pixel.
+constexpr int kMinDpi = 96, kMaxDpi = 768;
 
 }  // namespace
 
@@ -67,6 +73,22 @@ int RunPlot(const Args& args) {
   AddRandomizationOptions(options, randomization);
   TPictureSize size;
   options.Value({"--size"}, [&size](const std::string& text) { return ParseSize(text, size); });
+  int dpi = 96;
+  options.Value({"--dpi"}, [&dpi](const std::string& text) -> std::optional<std::string> {
+    const auto n = ParseWholeNumber(text, kMinDpi, kMaxDpi);
+    if (!n || text[0] == '+')
+      return "the resolution must be a whole number of dots per inch from " +
+             std::to_string(kMinDpi) + " to " + std::to_string(kMaxDpi) + ", not '" + text + "'";
+    dpi = static_cast<int>(*n);
+    return std::nullopt;
+  });
+  bool screen = false;
+  options.Value({"--style"}, [&screen](const std::string& text) -> std::optional<std::string> {
+    if (text != "paper" && text != "screen")
+      return "the style is paper or screen, not '" + text + "'";
+    screen = text == "screen";
+    return std::nullopt;
+  });
   ImportArguments import;
   import.AddTo(options);
   if (const auto error = options.Parse(args)) return UsageError(*error);
@@ -91,8 +113,9 @@ int RunPlot(const Args& args) {
   else
     return UsageError("unknown chart '" + kindName + "' (scores, tsquared, lambda or roc)");
   const bool discriminant = kind == TPlotKind::Scores || kind == TPlotKind::Roc;
-  const char* format = ImageFormatOf(outFile);
-  if (!*format) return UsageError("the output picture '" + outFile + "' must end in .bmp or .png");
+  const std::string format = PictureFormatOf(outFile);
+  if (format.empty())
+    return UsageError("the output picture '" + outFile + "' must end in .svg, .pdf, .png or .bmp");
   if (!discriminant && randomization.count.value_or(0) == 0)
     return UsageError("the " + std::string(kind == TPlotKind::TSquared ? "T-squared" : "Lambda") +
                       " histogram needs randomizations: give -r N with N of at least 1");
@@ -106,9 +129,9 @@ int RunPlot(const Args& args) {
 
   TerminalUserInterface ui;
   std::string error;
-  const std::unique_ptr<TPictureSurface> surface =
-      OpenPictureSurface(size.width, size.height, error);
-  if (!surface) {
+  // Qt first, so that a machine that cannot draw says so before the analyses run.
+  TWriteChartPicture* writer = nullptr;
+  if (format != "svg" && !(writer = LoadChartPictureWriter(error))) {
     ErrorMessage(ui, error);
     return 1;
   }
@@ -120,18 +143,21 @@ int RunPlot(const Args& args) {
                             "Nothing drawn to " + outFile + ".", import.options))
     return 1;
 
-  // The report window's chart, filled by the command and shown: fitted to the window, then grouped
-  // bars with the saved scale.
-  TVantrelGraph graph(surface->Host());
-  ApplyReportWindowSettings(graph);
-  TDrawStatus status = PlotResult(graph, state, kind).Status;
-  status += graph.ResizeGraph();
-  status += graph.ApplyDefaults();
-  if (!status.Ok()) {
-    ErrorMessage(ui, status.Error);
+  TChartDrawing drawing;
+  try {
+    drawing =
+        screen ? ScreenChartDrawing(state, kind) : PaperChartDrawing(DocumentChartOf(state, kind));
+  } catch (const std::exception& e) {
+    ErrorMessage(ui, e.what());
     return 1;
   }
-  if (error = surface->Write(outFile, format); !error.empty()) {
+  if (format == "svg") {
+    const std::string svg = ChartSvgDocument(drawing, size.width, size.height, error);
+    if (error.empty()) error = WriteWholeFile(outFile, svg);
+  } else {
+    error = writer(drawing, outFile, format.c_str(), size.width, size.height, dpi);
+  }
+  if (!error.empty()) {
     ErrorMessage(ui, error);
     return 1;
   }

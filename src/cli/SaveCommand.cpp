@@ -16,6 +16,7 @@
 #include "cli/ImportArguments.h"
 #include "cli/Options.h"
 #include "cli/TerminalUserInterface.h"
+#include "data/Counts.h"
 #include "data/OutputFile.h"
 #include "export/SaveSeries.h"
 #include "export/XLSfile.h"
@@ -77,7 +78,7 @@ int RunSave(const Args& args) {
     outcome = SavePosteriors(ui, xls, outFile, *state.FurtherDiscriminant);
   } else if (kind == "scores") {
     if (!UpdateCommandState(state, false).Scores) return 1;
-    const std::uint16_t n = state.Data.ObservationCount;
+    const TCount n = state.Data.ObservationCount;
     outcome = SaveDiscriminantScores(ui, xls, outFile, *state.DiscriminantScores,
                                      CountGroupOne(*state.Data.GroupCodes, n), n);
   } else {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "data/Counts.h"
 #include "data/Errors.h"
 #include "data/Numeric.h"
 #include "data/TextEncoding.h"
@@ -41,9 +42,6 @@ constexpr std::size_t kMaxLabelBytes = 65536;
 constexpr std::size_t kMaxTokenBytes = 65536;
 // The unit in which the bytes are read; the user can cancel between two blocks.
 constexpr std::size_t kBlockBytes = 64 * 1024;
-
-// The largest count that the 16-bit counts can hold.
-constexpr std::int32_t kMaxCount = std::numeric_limits<std::uint16_t>::max();
 
 // A refusal of the file: unwinds the read to the one place that shows the message (none when the
 // user cancelled). The detail, when there is one, says where in the file: it follows the message
@@ -326,32 +324,33 @@ class Reader {
 
     const std::string rowField = ExtractField(header, ' ', 2);
     const bool rowLabels = HasLabelMark(rowField);
+    rowLabels_ = rowLabels;
     const std::int32_t rows = StrToInt(DeleteChar('l', DeleteChar('L', rowField)));
-    // Counts beyond 16 bits would wrap to their low bits: refuse them with the zero count.
-    if (rows < 1 || rows > kMaxCount) throw Refusal{kInvalidRows, HeaderText(header)};
-    data_.ObservationCount = static_cast<std::uint16_t>(rows);
+    if (rows < 1 || rows > kMaxObservations) throw Refusal{kInvalidRows, HeaderText(header)};
+    data_.ObservationCount = rows;
 
     const std::string colField = ExtractField(header, ' ', 3);
     const bool colLabels = HasLabelMark(colField);
     const std::int32_t cols = StrToInt(DeleteChar('l', DeleteChar('L', colField)));
-    if (cols < 1 || cols > kMaxCount) throw Refusal{kInvalidColumns, HeaderText(header)};
+    if (cols < 1 || cols > kMaxColumns) throw Refusal{kInvalidColumns, HeaderText(header)};
     columns_ = cols;
 
     if (ExtractField(header, ' ', 4).find('0') == std::string::npos)
       throw Refusal{kMissingData, HeaderText(header)};
 
-    const std::uint16_t variables = static_cast<std::uint16_t>(cols - 1);
-    if (std::uint32_t{data_.ObservationCount} * variables > kMaxDataValues)
-      throw Refusal{kTooManyValuesMessage, HeaderText(header)};
+    const TCount variables = cols - 1;
+    // What the header states must fit in memory; the storage itself is taken from the system as
+    // the values are read, so that a short file with a large header is refused for its missing
+    // data before that much memory is used.
+    if (std::string refusal = DataMemoryRefusal(rows, variables); !refusal.empty())
+      throw Refusal{kDataTooLarge, refusal + "\n" + HeaderText(header)};
 
     data_.ObjectLabels.clear();
-    for (std::int32_t r = 1; r <= rows; ++r) {
-      if (rowLabels) {
+    if (rowLabels) {
+      for (std::int32_t r = 1; r <= rows; ++r) {
         where_ = "the label of row " + std::to_string(r);
         CheckEndOfData();
         data_.ObjectLabels.push_back(ReadLabel());
-      } else {
-        data_.ObjectLabels.push_back("OBJ" + std::to_string(r));
       }
     }
     data_.VariableLabels.clear();
@@ -373,6 +372,11 @@ class Reader {
       // absurd code such as 1e300 from undefined behaviour.
       data_.GroupCodes->Put(r, static_cast<double>(TruncToInt<std::int64_t>(ReadValue(r, 1))));
       for (long c = 1; c <= variables; ++c) data_.DataMatrix->Put(r, c, ReadValue(r, c + 1));
+    }
+    if (!rowLabels) {
+      data_.ObjectLabels.reserve(static_cast<std::size_t>(rows));
+      for (std::int32_t r = 1; r <= rows; ++r)
+        data_.ObjectLabels.push_back("OBJ" + std::to_string(r));
     }
 
     data_.LblInfo = std::to_string(data_.ObservationCount) + " objects, " +
@@ -454,7 +458,9 @@ class Reader {
   // first. Their labels as read so far (undecoded bytes) name them too.
   std::string RowText(long r) const {
     std::string text = "row " + std::to_string(r);
-    if (static_cast<std::size_t>(r) <= data_.ObjectLabels.size())
+    if (!rowLabels_)
+      text += " (OBJ" + std::to_string(r) + ")";  // the label that the row will get
+    else if (static_cast<std::size_t>(r) <= data_.ObjectLabels.size())
       text += " (" + Shown(data_.ObjectLabels[static_cast<std::size_t>(r - 1)]) + ")";
     return text;
   }
@@ -516,6 +522,7 @@ class Reader {
   std::string token_;
   int lineNumber_ = 0;  // of the lines before and with the header
   bool headerFound_ = false;
+  bool rowLabels_ = false;    // the header marks row labels
   std::int32_t columns_ = 0;  // the header's column count, the group column's included
   std::string where_;         // what is read now, for the messages: "row 2 (B), column 3 (X2)"
 };

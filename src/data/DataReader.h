@@ -44,10 +44,4 @@ bool ReadDataFile(TDataSet& Data, const std::string& FileName, UserInterface& ui
 bool ReadDataBytes(TDataSet& Data, std::string_view Bytes, UserInterface& ui,
                    TReadStatus* status = nullptr);
 
-// Largest number of values (rows times variables) that a data set may hold: the 16-bit element
-// positions of TFloatMatrix.
-inline constexpr unsigned kMaxDataValues = 65535;
-inline constexpr const char* kTooManyValuesMessage =
-    "Data matrix too large! Rows times descriptors must not exceed 65535 values.";
-
 }  // namespace tevra

@@ -12,8 +12,8 @@ namespace tevra {
 
 struct TDataSet {
   std::string DataTitle;
-  std::uint16_t ObservationCount = 0;
-  std::uint16_t VariableCount = 0;
+  TCount ObservationCount = 0;
+  TCount VariableCount = 0;
   std::vector<std::string> ObjectLabels;     // one per row
   std::vector<std::string> VariableLabels;   // group column first, then one per variable
   std::unique_ptr<TFloatMatrix> DataMatrix;  // ObservationCount x VariableCount

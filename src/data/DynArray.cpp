@@ -1,24 +1,33 @@
 #include "data/DynArray.h"
 
 #include <algorithm>
-#include <new>
+#include <cstdlib>
+#include <limits>
 
 namespace tevra {
 
 namespace {
 template <typename T>
-std::unique_ptr<T[]> Allocate(std::size_t n) {
-  try {
-    // Value-initialised: every element starts at 0.
-    return std::unique_ptr<T[]>(new T[n > 0 ? n : 1]());
-  } catch (const std::bad_alloc&) {
-    throw EAllocateFailed();
+detail::TBlock<T> Allocate(TCount count) {
+  if (count < 0) throw EAllocateFailed();
+  const auto n = static_cast<std::size_t>(count);
+  // A block beyond the physical memory is refused here: the kernel's overcommit would grant it
+  // and end the program once the pages are written.
+  if (n > (std::size_t{64} << 20) / sizeof(T)) {
+    const std::uint64_t memory = PhysicalMemoryBytes();
+    if (memory != 0 && n > memory / sizeof(T)) throw EAllocateFailed();
   }
+  // Every element starts at 0. calloc takes a large block as fresh pages that the system maps
+  // only when written, so that a reader can allocate what a header states and use the memory
+  // only as the values arrive.
+  T* items = static_cast<T*>(std::calloc(n > 0 ? n : 1, sizeof(T)));
+  if (items == nullptr) throw EAllocateFailed();
+  return detail::TBlock<T>(items);
 }
 }  // namespace
 
 template <typename T>
-TVector<T>::TVector(std::uint16_t size) : size_(size), count_(size), items_(Allocate<T>(size)) {}
+TVector<T>::TVector(TCount size) : size_(size), count_(size), items_(Allocate<T>(size)) {}
 
 template <typename T>
 TVector<T>::TVector(const TVector& other)
@@ -33,8 +42,8 @@ TVector<T>& TVector<T>::operator=(const TVector& other) {
 }
 
 template <typename T>
-void TVector<T>::Fill(std::uint16_t n, T value) {
-  const std::uint16_t k = std::min(n, size_);
+void TVector<T>::Fill(TCount n, T value) {
+  const TCount k = std::clamp(n, TCount{0}, size_);
   std::fill_n(items_.get(), k, value);
   count_ = k;
 }
@@ -42,10 +51,10 @@ void TVector<T>::Fill(std::uint16_t n, T value) {
 template class TVector<double>;
 template class TVector<std::int32_t>;
 
-TFloatMatrix::TFloatMatrix(std::uint16_t rows, std::uint16_t cols) : rows_(rows), cols_(cols) {
-  const std::size_t n = std::size_t{rows} * cols;
-  if (n > 65535) throw EAllocateFailed();
-  items_ = Allocate<double>(n);
+TFloatMatrix::TFloatMatrix(TCount rows, TCount cols) : rows_(rows), cols_(cols) {
+  if (rows < 0 || cols < 0 || (cols > 0 && rows > std::numeric_limits<TCount>::max() / cols))
+    throw EAllocateFailed();
+  items_ = Allocate<double>(rows * cols);
   usedRows_ = rows;
   usedCols_ = cols;
 }
@@ -55,8 +64,8 @@ TFloatMatrix::TFloatMatrix(const TFloatMatrix& other)
       cols_(other.cols_),
       usedRows_(other.usedRows_),
       usedCols_(other.usedCols_),
-      items_(Allocate<double>(std::size_t{other.rows_} * other.cols_)) {
-  std::copy_n(other.items_.get(), std::size_t{rows_} * cols_, items_.get());
+      items_(Allocate<double>(other.rows_ * other.cols_)) {
+  std::copy_n(other.items_.get(), rows_ * cols_, items_.get());
 }
 
 TFloatMatrix& TFloatMatrix::operator=(const TFloatMatrix& other) {
@@ -64,11 +73,11 @@ TFloatMatrix& TFloatMatrix::operator=(const TFloatMatrix& other) {
   return *this;
 }
 
-void TFloatMatrix::Fill(std::uint16_t r, std::uint16_t c, double value) {
-  usedRows_ = std::min(r, rows_);
-  usedCols_ = std::min(c, cols_);
-  for (long i = 1; i <= usedRows_; ++i)
-    for (long j = 1; j <= usedCols_; ++j) items_[Position(i, j)] = value;
+void TFloatMatrix::Fill(TCount r, TCount c, double value) {
+  usedRows_ = std::clamp(r, TCount{0}, rows_);
+  usedCols_ = std::clamp(c, TCount{0}, cols_);
+  for (long j = 1; j <= usedCols_; ++j)
+    for (long i = 1; i <= usedRows_; ++i) items_[Position(i, j)] = value;
 }
 
 }  // namespace tevra

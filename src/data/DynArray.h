@@ -1,22 +1,33 @@
 #pragma once
-// 1-based numeric containers with 16-bit extents and checked access.
+// 1-based numeric containers with checked access; their extents are counts (data/Counts.h).
 //
 // Reads are checked against the readable extent (`Count`, `UsedRows` x `UsedCols`), writes against
 // the capacity; a write beyond the readable extent widens it. Matrices are stored column by column.
 // `Data()` gives hot loops unchecked access to the contiguous block; everything else goes through
 // `Get` and `Put`.
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
+#include "data/Counts.h"
 #include "data/Errors.h"
 
 namespace tevra {
 
+namespace detail {
+struct FreeBlock {
+  void operator()(void* p) const noexcept { std::free(p); }
+};
+// The storage of a container: a calloc'ed block of trivial elements.
+template <typename T>
+using TBlock = std::unique_ptr<T[], FreeBlock>;
+}  // namespace detail
+
 template <typename T>
 class TVector {
  public:
-  explicit TVector(std::uint16_t size);
+  explicit TVector(TCount size);
   TVector(const TVector& other);
   TVector& operator=(const TVector& other);
   // A moved-from vector is empty (size and count 0), never a count without storage.
@@ -33,8 +44,8 @@ class TVector {
     return *this;
   }
 
-  std::uint16_t Size() const { return size_; }
-  std::uint16_t Count() const { return count_; }
+  TCount Size() const { return size_; }
+  TCount Count() const { return count_; }
 
   // Index 1..Count, else EOutOfBounds.
   T Get(long index) const {
@@ -45,18 +56,18 @@ class TVector {
   void Put(long index, T value) {
     if (index < 1 || index > size_) throw EOutOfBounds();
     items_[index - 1] = value;
-    if (index > count_) count_ = static_cast<std::uint16_t>(index);
+    if (index > count_) count_ = static_cast<TCount>(index);
   }
   // Stores value in elements 1..min(n, Size) and sets Count to that (also when it lowers it).
-  void Fill(std::uint16_t n, T value);
+  void Fill(TCount n, T value);
 
   T* Data() { return items_.get(); }
   const T* Data() const { return items_.get(); }
 
  private:
-  std::uint16_t size_ = 0;
-  std::uint16_t count_ = 0;
-  std::unique_ptr<T[]> items_;
+  TCount size_ = 0;
+  TCount count_ = 0;
+  detail::TBlock<T> items_;
 };
 
 using TFloatVector = TVector<double>;
@@ -64,8 +75,8 @@ using TIntegerVector = TVector<std::int32_t>;
 
 class TFloatMatrix {
  public:
-  // Rows x Cols must stay within 65535 elements (16-bit element positions), else EAllocateFailed.
-  TFloatMatrix(std::uint16_t rows, std::uint16_t cols);
+  // Negative extents, or storage that this computer's memory cannot hold: EAllocateFailed.
+  TFloatMatrix(TCount rows, TCount cols);
   TFloatMatrix(const TFloatMatrix& other);
   TFloatMatrix& operator=(const TFloatMatrix& other);
   // A moved-from matrix is empty (0 x 0), never extents without storage.
@@ -86,10 +97,10 @@ class TFloatMatrix {
     return *this;
   }
 
-  std::uint16_t Rows() const { return rows_; }
-  std::uint16_t Cols() const { return cols_; }
-  std::uint16_t UsedRows() const { return usedRows_; }
-  std::uint16_t UsedCols() const { return usedCols_; }
+  TCount Rows() const { return rows_; }
+  TCount Cols() const { return cols_; }
+  TCount UsedRows() const { return usedRows_; }
+  TCount UsedCols() const { return usedCols_; }
 
   double Get(long row, long col) const {
     if (row < 1 || row > usedRows_ || col < 1 || col > usedCols_) throw EOutOfBounds();
@@ -97,11 +108,11 @@ class TFloatMatrix {
   }
   void Put(long row, long col, double value) {
     if (row < 1 || row > rows_ || col < 1 || col > cols_) throw EOutOfBounds();
-    if (row > usedRows_) usedRows_ = static_cast<std::uint16_t>(row);
-    if (col > usedCols_) usedCols_ = static_cast<std::uint16_t>(col);
+    if (row > usedRows_) usedRows_ = static_cast<TCount>(row);
+    if (col > usedCols_) usedCols_ = static_cast<TCount>(col);
     items_[Position(row, col)] = value;
   }
-  void Fill(std::uint16_t r, std::uint16_t c, double value);
+  void Fill(TCount r, TCount c, double value);
 
   // Column-major block: element (i, j) is Data()[(i - 1) + (j - 1) * Rows()].
   double* Data() { return items_.get(); }
@@ -111,11 +122,11 @@ class TFloatMatrix {
   std::size_t Position(long row, long col) const {
     return static_cast<std::size_t>(row - 1) + static_cast<std::size_t>(col - 1) * rows_;
   }
-  std::uint16_t rows_ = 0;
-  std::uint16_t cols_ = 0;
-  std::uint16_t usedRows_ = 0;
-  std::uint16_t usedCols_ = 0;
-  std::unique_ptr<double[]> items_;
+  TCount rows_ = 0;
+  TCount cols_ = 0;
+  TCount usedRows_ = 0;
+  TCount usedCols_ = 0;
+  detail::TBlock<double> items_;
 };
 
 }  // namespace tevra

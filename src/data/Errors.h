@@ -19,7 +19,7 @@ class EOutOfBounds : public Exception {
   EOutOfBounds() : Exception("Array Reference Out of Bounds") {}
 };
 
-// A container whose storage could not be obtained (or would exceed the 16-bit element positions).
+// A container whose storage could not be obtained (or would exceed this computer's memory).
 class EAllocateFailed : public Exception {
  public:
   EAllocateFailed() : Exception("Memory Allocation Failed") {}

@@ -1,10 +1,11 @@
 #include "data/GroupCodes.h"
 
+#include "data/Counts.h"
 #include "data/TextLayout.h"
 
 namespace tevra {
 
-TGroupSizes CountGroups(const TFloatVector& codes, std::uint16_t count) {
+TGroupSizes CountGroups(const TFloatVector& codes, TCount count) {
   TGroupSizes sizes;
   for (long r = 1; r <= count; ++r) {
     const double code = codes.Get(r);

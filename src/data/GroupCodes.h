@@ -12,12 +12,12 @@
 namespace tevra {
 
 struct TGroupSizes {
-  std::uint16_t n1 = 0;  // codes equal to 1
-  std::uint16_t n2 = 0;  // codes equal to 2
+  TCount n1 = 0;  // codes equal to 1
+  TCount n2 = 0;  // codes equal to 2
 };
 
 // The numbers of codes equal to 1 and to 2 among codes[1..count].
-TGroupSizes CountGroups(const TFloatVector& codes, std::uint16_t count);
+TGroupSizes CountGroups(const TFloatVector& codes, TCount count);
 
 // Empty when the data set follows the convention; otherwise the message that names the first row
 // that breaks it.

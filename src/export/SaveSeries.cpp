@@ -16,12 +16,12 @@ const char* const kLineEnd = "\r\n";
 
 // Writes the lines of a text file; reports the first failure.
 SaveOutcome WriteLines(UserInterface& ui, const std::string& fileName, const std::string& header,
-                       std::uint16_t count, const auto& lineOf) {
+                       TCount count, const auto& lineOf) {
   TOutputFile file(fileName);
   bool ok = file.Create() && file.Write(header) && file.Write(kLineEnd);
   std::string line;
-  for (std::uint32_t u = 1; ok && u <= count; ++u) {
-    line = lineOf(static_cast<std::uint16_t>(u));
+  for (TCount u = 1; ok && u <= count; ++u) {
+    line = lineOf(u);
     line += kLineEnd;
     ok = file.Write(line);
   }
@@ -38,8 +38,18 @@ SaveOutcome WriteWorksheet(UserInterface& ui, TXLSfile& xls) {
   return SaveOutcome::Failed;
 }
 
-void RequireEntries(const TFloatVector& v, std::uint16_t count) {
+void RequireEntries(const TFloatVector& v, TCount count) {
   if (v.Count() < count) throw EOutOfBounds();
+}
+
+// A worksheet of the legacy format addresses its rows in 16 bits: the heading and 65535 rows of
+// values. Larger series are refused with the formats that hold them.
+bool FitsWorksheet(UserInterface& ui, TCount rows) {
+  if (rows <= kMaxWorksheetRows) return true;
+  ErrorMessage(ui, "An Excel 5.0 worksheet (.xls) holds at most " +
+                       std::to_string(kMaxWorksheetRows) + " rows of values, not " +
+                       std::to_string(rows) + ".\nSave them as a .csv or .sdf file instead.");
+  return false;
 }
 
 }  // namespace
@@ -82,27 +92,28 @@ std::string SeriesNumberText(double x) {
   return std::string(1, sign) + digits[0] + "." + digits.substr(1) + "E" + exp;
 }
 
-std::uint16_t CountGroupOne(const TFloatVector& groupCodes, std::uint16_t count) {
+TCount CountGroupOne(const TFloatVector& groupCodes, TCount count) {
   return CountGroups(groupCodes, count).n1;
 }
 
 SaveOutcome SaveDiscriminantScores(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
-                                   const TFloatVector& scores, std::uint16_t groupOneCount,
-                                   std::uint16_t observationCount) {
+                                   const TFloatVector& scores, TCount groupOneCount,
+                                   TCount observationCount) {
   const SeriesFormat format = SeriesFormatOf(fileName);
   if (format == SeriesFormat::None) return SaveOutcome::NotWritten;
   RequireEntries(scores, observationCount);
   const double* score = scores.Data();
-  auto group = [groupOneCount](std::uint16_t u) { return u <= groupOneCount ? 1 : 2; };
+  auto group = [groupOneCount](TCount u) { return u <= groupOneCount ? 1 : 2; };
 
   if (format == SeriesFormat::Xls) {
+    if (!FitsWorksheet(ui, observationCount)) return SaveOutcome::Failed;
     xls.Clear();
     xls.FileName = fileName;
     xls.AddStrCell(1, 1, {}, "Group");
     xls.AddStrCell(2, 1, {}, "Score");
-    for (std::uint32_t u = 1; u <= observationCount; ++u) {
+    for (TCount u = 1; u <= observationCount; ++u) {
       const auto row = static_cast<std::uint16_t>(u + 1);
-      xls.AddWordCell(1, row, {}, static_cast<std::uint16_t>(group(static_cast<std::uint16_t>(u))));
+      xls.AddWordCell(1, row, {}, static_cast<std::uint16_t>(group(u)));
       xls.AddDoubleCell(2, row, {}, score[u - 1]);
     }
     return WriteWorksheet(ui, xls);
@@ -110,29 +121,29 @@ SaveOutcome SaveDiscriminantScores(UserInterface& ui, TXLSfile& xls, const std::
   const bool sdf = format == SeriesFormat::Sdf;
   const std::string separator = sdf ? "    " : ",";
   return WriteLines(ui, fileName, sdf ? "Group Score" : "Group,Score", observationCount,
-                    [&](std::uint16_t u) {
+                    [&](TCount u) {
                       return std::to_string(group(u)) + separator + SeriesNumberText(score[u - 1]);
                     });
 }
 
 SaveOutcome SaveResultSeries(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
-                             const std::string& header, const TFloatVector& series,
-                             std::uint16_t count) {
+                             const std::string& header, const TFloatVector& series, TCount count) {
   const SeriesFormat format = SeriesFormatOf(fileName);
   if (format == SeriesFormat::None) return SaveOutcome::NotWritten;
   RequireEntries(series, count);
   const double* value = series.Data();
 
   if (format == SeriesFormat::Xls) {
+    if (!FitsWorksheet(ui, count)) return SaveOutcome::Failed;
     xls.Clear();
     xls.FileName = fileName;
     xls.AddStrCell(1, 1, {}, header);
-    for (std::uint32_t i = 1; i <= count; ++i)
+    for (TCount i = 1; i <= count; ++i)
       xls.AddDoubleCell(1, static_cast<std::uint16_t>(i + 1), {}, value[i - 1]);
     return WriteWorksheet(ui, xls);
   }
   return WriteLines(ui, fileName, header, count,
-                    [&](std::uint16_t i) { return SeriesNumberText(value[i - 1]); });
+                    [&](TCount i) { return SeriesNumberText(value[i - 1]); });
 }
 
 namespace {
@@ -162,8 +173,7 @@ SaveOutcome SavePosteriors(UserInterface& ui, TXLSfile& xls, const std::string& 
     return SaveOutcome::Failed;
   }
   const std::vector<TObservationClass>& obs = further.Classification.Observations;
-  if (obs.size() > 65534) throw EOutOfBounds();
-  const auto count = static_cast<std::uint16_t>(obs.size());
+  const auto count = static_cast<TCount>(obs.size());
   const auto label = [&further](std::size_t i) {
     return i < further.Labels.size() ? further.Labels[i] : std::to_string(i + 1);
   };
@@ -171,14 +181,16 @@ SaveOutcome SavePosteriors(UserInterface& ui, TXLSfile& xls, const std::string& 
                                  "Assigned", "LooAssigned", "LooPosterior1", "Differs"};
 
   if (format == SeriesFormat::Xls) {
+    if (!FitsWorksheet(ui, count)) return SaveOutcome::Failed;
     xls.Clear();
     xls.FileName = fileName;
     for (std::uint16_t c = 0; c < 8; ++c) xls.AddStrCell(c + 1, 1, {}, headers[c]);
-    for (std::uint32_t u = 1; u <= count; ++u) {
-      const TObservationClass& o = obs[u - 1];
+    for (TCount u = 1; u <= count; ++u) {
+      const auto i = static_cast<std::size_t>(u - 1);
+      const TObservationClass& o = obs[i];
       const auto row = static_cast<std::uint16_t>(u + 1);
       // A worksheet's text cell holds at most 255 characters.
-      xls.AddStrCell(1, row, {}, label(u - 1).substr(0, 255));
+      xls.AddStrCell(1, row, {}, label(i).substr(0, 255));
       xls.AddWordCell(2, row, {}, o.Group);
       xls.AddDoubleCell(3, row, {}, o.Score);
       xls.AddDoubleCell(4, row, {}, o.Posterior1);
@@ -195,10 +207,11 @@ SaveOutcome SavePosteriors(UserInterface& ui, TXLSfile& xls, const std::string& 
   const std::string separator = sdf ? "    " : ",";
   std::string header;
   for (const char* h : headers) header += (header.empty() ? "" : sdf ? " " : ",") + std::string(h);
-  return WriteLines(ui, fileName, header, count, [&](std::uint16_t u) {
-    const TObservationClass& o = obs[u - 1U];
+  return WriteLines(ui, fileName, header, count, [&](TCount u) {
+    const auto i = static_cast<std::size_t>(u - 1);
+    const TObservationClass& o = obs[i];
     const bool loo = o.LooStatus == TLooStatus::Classified;
-    return LabelField(label(u - 1U)) + separator + std::to_string(o.Group) + separator +
+    return LabelField(label(i)) + separator + std::to_string(o.Group) + separator +
            SeriesNumberText(o.Score) + separator + SeriesNumberText(o.Posterior1) + separator +
            std::to_string(o.Assigned) + separator + (loo ? std::to_string(o.LooAssigned) : "") +
            separator + (loo ? SeriesNumberText(o.LooPosterior1) : "") + separator +

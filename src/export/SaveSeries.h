@@ -29,8 +29,12 @@ std::string UnknownSeriesTypeText(const std::string& fileName);
 // left to 23 characters.
 std::string SeriesNumberText(double x);
 
+// Rows of values that an .xls worksheet holds below its heading; a larger series is refused with
+// a message that names the text formats.
+inline constexpr TCount kMaxWorksheetRows = 65535;
+
 // The number of codes equal to 1 among the first `count` codes (group 1 comes first in the data).
-std::uint16_t CountGroupOne(const TFloatVector& groupCodes, std::uint16_t count);
+TCount CountGroupOne(const TFloatVector& groupCodes, TCount count);
 
 enum class SaveOutcome {
   Saved,
@@ -42,14 +46,13 @@ enum class SaveOutcome {
 // observations, 2 after). `xls` is cleared and refilled for ".xls". Raises EOutOfBounds, before
 // anything is written, when `scores` holds fewer than observationCount entries.
 SaveOutcome SaveDiscriminantScores(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
-                                   const TFloatVector& scores, std::uint16_t groupOneCount,
-                                   std::uint16_t observationCount);
+                                   const TFloatVector& scores, TCount groupOneCount,
+                                   TCount observationCount);
 
 // Entries 1..count of a series under the header ("TSquared" or "Lambda"). Raises EOutOfBounds,
 // before anything is written, when `series` holds fewer than count entries.
 SaveOutcome SaveResultSeries(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
-                             const std::string& header, const TFloatVector& series,
-                             std::uint16_t count);
+                             const std::string& header, const TFloatVector& series, TCount count);
 
 // The per-observation list of the further discriminant results: label, group, score, posterior
 // probability of group 1, assigned group, leave-one-out assigned group and posterior (empty in

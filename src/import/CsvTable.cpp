@@ -224,8 +224,7 @@ void TCsvReader::OnRowEnd() {
   for (; field_ < columns; ++field_) AddCell(table_.Columns[field_], {});
   field_ = 0;
   if (++table_.RowCount > kMaxImportRows)
-    error_ = "The file holds more than " + std::to_string(kMaxImportRows) +
-             " rows: a data set holds at most 65535 values!";
+    error_ = "The file holds more than " + std::to_string(kMaxImportRows) + " rows!";
 }
 
 void TCsvReader::EndHeader() {
@@ -256,8 +255,7 @@ bool TCsvReader::HeaderIsData() const {
 
 bool TCsvReader::MoveHeaderToData(std::string& error) {
   if (table_.RowCount == kMaxImportRows) {
-    error = "The file holds more than " + std::to_string(kMaxImportRows) +
-            " rows: a data set holds at most 65535 values!";
+    error = "The file holds more than " + std::to_string(kMaxImportRows) + " rows!";
     return false;
   }
   const std::size_t columns = table_.Columns.size();

@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "data/Counts.h"
 #include "data/DataReader.h"
 #include "import/CsvTable.h"
 #include "import/StatFileTable.h"
@@ -327,11 +328,14 @@ class Builder {
 
     const std::size_t n = rows[0].size() + rows[1].size();
     const std::size_t p = variables.size();
-    if (n * p > kMaxDataValues || p + 1 > kMaxDataValues) Refuse(kTooManyValuesMessage);
+    if (const std::string refusal =
+            DataMemoryRefusal(static_cast<TCount>(n), static_cast<TCount>(p));
+        !refusal.empty())
+      Refuse(std::string(kDataTooLarge) + "\n" + refusal);
 
     TDataSet result;
-    result.ObservationCount = static_cast<std::uint16_t>(n);
-    result.VariableCount = static_cast<std::uint16_t>(p);
+    result.ObservationCount = static_cast<TCount>(n);
+    result.VariableCount = static_cast<TCount>(p);
     result.IncompleteRowsLeftOut = incomplete;
     std::string groups = NtsTitle(group.Name) + ":";
     for (int g = 0; g < 2; ++g) {

@@ -132,7 +132,7 @@ bool LoadImportBytes(std::string_view Bytes, DataFileKind Kind, TImportTable& Ta
 //   missing value are left out and counted in IncompleteRowsLeftOut instead;
 // - the title: the file's label, or, when the groups are not simply the values 1 and 2, which
 //   value each group code stands for;
-// - the limits of the ".nts" reader: at most 65535 values.
+// - the limits of the ".nts" reader (data/Counts.h): as many values as the memory holds.
 // Data is replaced only on success. False with the message in Error otherwise.
 bool BuildImportedDataSet(const TImportTable& Table, const TImportOptions& Options, TDataSet& Data,
                           std::string& Error);

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/Counts.h"
+
 namespace tevra {
 
 enum class CellKind : std::uint8_t {
@@ -100,9 +102,9 @@ struct TImportTable {
   std::string ColumnReference(std::size_t c) const;
 };
 
-// Every table holds at most this many rows and columns: a data set holds at most 65535 values.
-inline constexpr std::size_t kMaxImportRows = 65535;
-inline constexpr std::size_t kMaxImportColumns = 65535;
+// Every table holds at most as many rows and columns as a data set (data/Counts.h).
+inline constexpr std::size_t kMaxImportRows = kMaxObservations;
+inline constexpr std::size_t kMaxImportColumns = kMaxColumns;
 // A statistics file's table holds at most this many cells (about 600 MB as numbers) and this many
 // bytes of texts, however well the file is compressed.
 inline constexpr std::size_t kMaxImportCells = std::size_t{1} << 26;

@@ -1,5 +1,6 @@
 #include "import/NtsWriter.h"
 
+#include "data/Counts.h"
 #include "data/OutputFile.h"
 #include "import/DataImport.h"
 #include "import/ImportTable.h"
@@ -17,8 +18,8 @@ std::string Label(const std::string& text, const std::string& fallback) {
 }  // namespace
 
 std::string NtsFileText(const TDataSet& Data) {
-  const std::uint16_t n = Data.ObservationCount;
-  const std::uint16_t p = Data.VariableCount;
+  const TCount n = Data.ObservationCount;
+  const TCount p = Data.VariableCount;
   std::string out;
   const std::string title = NtsTitle(Data.DataTitle);
   if (!title.empty()) {
@@ -28,11 +29,11 @@ std::string NtsFileText(const TDataSet& Data) {
     out += quote + title + quote + kLineEnd;
   }
   out += "1 " + std::to_string(n) + "L " + std::to_string(p + 1) + "L 0" + kLineEnd;
-  for (std::uint16_t r = 0; r < n; ++r) {
+  for (std::size_t r = 0; r < static_cast<std::size_t>(n); ++r) {
     const std::string fallback = "OBJ" + std::to_string(r + 1);
     out += Label(r < Data.ObjectLabels.size() ? Data.ObjectLabels[r] : "", fallback) + kLineEnd;
   }
-  for (std::uint16_t c = 0; c <= p; ++c) {
+  for (std::size_t c = 0; c <= static_cast<std::size_t>(p); ++c) {
     const std::string fallback = c == 0 ? "GROUP" : "VAR" + std::to_string(c + 1);
     out += (c ? " " : "") +
            Label(c < Data.VariableLabels.size() ? Data.VariableLabels[c] : "", fallback);

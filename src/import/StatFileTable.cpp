@@ -228,7 +228,7 @@ int OnMetadata(readstat_metadata_t* metadata, void* ctx) {
   if (cells > 1032.0 * static_cast<double>(c.source->fileBytes)) return READSTAT_HANDLER_OK;
   if (rows > 0 && static_cast<std::size_t>(rows) > kMaxImportRows) {
     c.refusal = "The file holds " + std::to_string(rows) + " cases, more than " +
-                std::to_string(kMaxImportRows) + ": a data set holds at most 65535 values!";
+                std::to_string(kMaxImportRows) + "!";
     return READSTAT_HANDLER_ABORT;
   }
   if (columns > 0 && static_cast<std::size_t>(columns) > kMaxImportColumns) {
@@ -276,8 +276,7 @@ int OnValue(int obsIndex, readstat_variable_t* variable, readstat_value_t value,
     return READSTAT_HANDLER_ABORT;
   const auto row = static_cast<std::size_t>(obsIndex);
   if (row >= kMaxImportRows) {
-    c.refusal = "The file holds more than " + std::to_string(kMaxImportRows) +
-                " cases: a data set holds at most 65535 values!";
+    c.refusal = "The file holds more than " + std::to_string(kMaxImportRows) + " cases!";
     return READSTAT_HANDLER_ABORT;
   }
   if (row + 1 < c.table->RowCount) return READSTAT_HANDLER_ABORT;  // the cases come in order

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "report/DocumentCharts.h"
+
 namespace tevra {
 
 namespace {
@@ -10,7 +12,9 @@ TCell Group(const std::vector<std::string>& groups, int g) {
   return g >= 1 && g <= 2 ? TCell::Str(groups[static_cast<std::size_t>(g - 1)]) : TCell();
 }
 
-TDocChart RocChart(const TScoreRoc& roc) {
+}  // namespace
+
+TDocChart RocDocumentChart(const TScoreRoc& roc) {
   const TRocChart lines = RocChartOf(roc);
   TDocChart chart;
   chart.Kind = TDocChart::TKind::Roc;
@@ -26,8 +30,6 @@ TDocChart RocChart(const TScoreRoc& roc) {
   chart.Values = lines.Values;
   return chart;
 }
-
-}  // namespace
 
 void AddApplicationItems(const TFurtherDiscriminant& f, const std::vector<std::string>& groups,
                          std::vector<TDocItem>& items) {
@@ -99,7 +101,7 @@ void AddApplicationItems(const TFurtherDiscriminant& f, const std::vector<std::s
                       FormatFixed(a.YoudenSpecificity, 4) +
                       "): chosen on the same data, so optimistic.");
   items.push_back(std::move(t));
-  items.push_back(RocChart(r));
+  items.push_back(RocDocumentChart(r));
 }
 
 void AddNewCaseItems(const TMainState& state, const std::vector<std::string>& groups,

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "data/OutputFile.h"
+#include "report/DocumentCharts.h"
 #include "report/ReportRenderers.h"
 
 namespace tevra {
@@ -75,6 +76,7 @@ p.results { background: #f4f4f4; border-left: 3px solid #888; padding: 0.5em 0.8
 table.run th { text-align: left; padding-right: 1em; vertical-align: top; }
 table.run td { font-family: "Liberation Mono", monospace; font-size: 0.9em; overflow-wrap: anywhere; }
 figure { margin: 1em 0; } figcaption { font-style: italic; }
+figure svg { max-width: 100%; height: auto; }
 details summary { cursor: pointer; margin: 0.8em 0; }
 @media print {
   body { max-width: none; margin: 0; }
@@ -225,6 +227,18 @@ std::string PlainChartSvg(const TDocChart& chart) {
   return o + "</svg>";
 }
 
+namespace {
+
+// The program's own chart in the exported style; the plain one when it cannot be drawn (a bad
+// colour text cannot occur there, but no chart is worth a lost page).
+std::string ProgramChartSvg(const TDocChart& chart) {
+  std::string error;
+  std::string svg = PaperChartSvg(chart, kPaperChartWidth, kPaperChartHeight, error);
+  return error.empty() ? svg : PlainChartSvg(chart);
+}
+
+}  // namespace
+
 std::string RenderHtml(const TReportDocument& doc, const THtmlOptions& options) {
   std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n";
   out += "<meta name=\"generator\" content=\"" +
@@ -259,7 +273,7 @@ std::string RenderHtml(const TReportDocument& doc, const THtmlOptions& options) 
       }
     } else if (const auto* c = std::get_if<TDocChart>(&item)) {
       out += "<figure id=\"" + Escape(c->Id) + "\">\n" +
-             (options.ChartSvg ? options.ChartSvg(*c) : PlainChartSvg(*c)) + "\n<figcaption>" +
+             (options.ChartSvg ? options.ChartSvg(*c) : ProgramChartSvg(*c)) + "\n<figcaption>" +
              Escape(c->Title) + "</figcaption>\n</figure>\n";
     } else if (const auto* r = std::get_if<TDocRunInfo>(&item)) {
       RunInfo(out, *r);

@@ -72,7 +72,7 @@ json DataPart(const TMainState& state) {
   data["objects"] = d.ObservationCount;
   data["variables"] = d.VariableCount;
   data["group_label"] = d.VariableLabels.empty() ? std::string() : d.VariableLabels.front();
-  std::uint16_t n1 = 0;
+  TCount n1 = 0;
   if (d.GroupCodes)
     for (long r = 1; r <= d.ObservationCount; ++r)
       if (d.GroupCodes->Get(r) == 1.0) ++n1;

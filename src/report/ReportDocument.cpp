@@ -8,6 +8,7 @@
 
 #include "analysis/FrequencyClasses.h"
 #include "report/ApplicationDocument.h"
+#include "report/DocumentCharts.h"
 #include "report/RobustDocument.h"
 #include "stats/AccurateTails.h"
 
@@ -279,7 +280,9 @@ void ComparisonSection(const TMainState& state, const std::vector<std::string>& 
   items.push_back(TDocParagraph{text, true});
 }
 
-TDocChart ScoreChart(const TMainState& state) {
+}  // namespace
+
+TDocChart ScoreDocumentChart(const TMainState& state) {
   const TScoreChart& s = state.ScoreChart;
   TDocChart chart;
   chart.Kind = TDocChart::TKind::Scores;
@@ -302,6 +305,8 @@ TDocChart ScoreChart(const TMainState& state) {
   chart.CuttingPoint = state.Discriminant.CuttingPoint;
   return chart;
 }
+
+namespace {
 
 void DiscriminantSection(const TMainState& state, const std::vector<std::string>& groups,
                          std::vector<TDocItem>& items) {
@@ -352,7 +357,7 @@ void DiscriminantSection(const TMainState& state, const std::vector<std::string>
   cl.Notes.push_back("Cutting point " + FormatFixed(d.CuttingPoint, 3) +
                      ", halfway between the centroids.");
   items.push_back(cl);
-  if (!state.ScoreChart.Values.empty()) items.push_back(ScoreChart(state));
+  if (!state.ScoreChart.Values.empty()) items.push_back(ScoreDocumentChart(state));
 
   const TClassificationResult* cr =
       f && f->Classification.Error.empty() ? &f->Classification : nullptr;

@@ -27,8 +27,8 @@
 namespace tevra {
 
 struct THtmlOptions {
-  // The chart's picture as an SVG element (<svg ...>...</svg>), for a chart canvas that draws the
-  // program's own charts; empty: the renderer's plain bar chart.
+  // The chart's picture as an SVG element (<svg ...>...</svg>); empty: the program's own chart in
+  // the exported style (PaperChartSvg in DocumentCharts.h).
   std::function<std::string(const TDocChart&)> ChartSvg;
   // Series with more rows than this are left out of the page (a note says where they are).
   std::size_t MaxSeriesRows = 5000;
@@ -50,7 +50,8 @@ std::string TableAsTsv(const TDocTable& table);
 std::string WriteHtml(const TReportDocument& doc, const std::string& path,
                       const THtmlOptions& options = {});
 
-// A plain bar chart of the chart's data as an SVG element (what HTML shows without ChartSvg).
+// A plain bar chart of the chart's data as an SVG element (what HTML shows when the program's
+// chart cannot be drawn).
 std::string PlainChartSvg(const TDocChart& chart);
 
 // Writes the document as an XLSX workbook to `path` (through a temporary file: a failed write

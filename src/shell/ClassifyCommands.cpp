@@ -3,10 +3,7 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QTextCursor>
-#include <QTextDocument>
 
 #include "analysis/ClassifyReport.h"
 #include "analysis/NewCaseFile.h"
@@ -76,14 +73,8 @@ void TMainForm::ClassifyNewCasesItemClick() {
   // The report opens at the list just written.
   ReportForm_->setWindowTitle(QStringLiteral("Report Listing"));
   ReportForm_->ShowMemo();
-  QPlainTextEdit* memo = ReportForm_->Memo();
-  memo->moveCursor(QTextCursor::End);
-  memo->find(QStringLiteral("Classified new cases"), QTextDocument::FindBackward);
-  QTextCursor start = memo->textCursor();
-  start.movePosition(QTextCursor::StartOfBlock);
-  memo->setTextCursor(start);
-  memo->ensureCursorVisible();
-  memo->horizontalScrollBar()->setValue(0);
+  TReportView* memo = ReportForm_->Memo();
+  memo->ScrollToLine(memo->FindLast(QStringLiteral("Classified new cases")));
   ReportForm_->exec();
 }
 

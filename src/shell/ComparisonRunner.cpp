@@ -7,6 +7,7 @@
 #include <climits>
 #include <limits>
 
+#include "data/Counts.h"
 #include "shell/MessageBoxes.h"
 #include "shell/ShellTexts.h"
 
@@ -17,7 +18,10 @@ namespace {
 constexpr int kProgressDelayMs = 300;
 
 QString ProgressText(unsigned i, unsigned R) {
-  return QStringLiteral("Randomization and statistics... %1 of %2").arg(i).arg(R);
+  QString text = QStringLiteral("Randomization and statistics... %1 of %2").arg(i).arg(R);
+  if (const std::string note = RandomizationMemoryNote(R); !note.empty())
+    text += QStringLiteral("\n") + QString::fromStdString(note);
+  return text;
 }
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "analysis/DiscriminantAnalysis.h"
 #include "analysis/OpenData.h"
 #include "chart/ChartFillings.h"
+#include "data/Counts.h"
 #include "export/SaveSeries.h"
 #include "shell/AboutBox.h"
 #include "shell/ComparisonRunner.h"
@@ -247,7 +248,7 @@ void TMainForm::PlotScoresItemClick() {
 
 void TMainForm::SaveSeries(int which) {
   if (Busy()) return;
-  const std::uint16_t n = state_.Data.ObservationCount;
+  const TCount n = state_.Data.ObservationCount;
   const TCommandState enabled = tevra::UpdateCommandState(state_, false);
   if (which == kScores       ? !enabled.Scores
       : which == kPosteriors ? !enabled.Posteriors

@@ -5,11 +5,12 @@
 #include <algorithm>
 
 #include "analysis/ComparisonResult.h"
+#include "data/Counts.h"
 #include "shell/MessageBoxes.h"
 
 namespace tevra::shell {
 
-std::optional<std::uint16_t> AskRandomizationCount(QWidget* owner) {
+std::optional<TCount> AskRandomizationCount(QWidget* owner) {
   QString text = QStringLiteral("0");
   for (;;) {
     RestoreCursor();
@@ -28,8 +29,14 @@ std::optional<std::uint16_t> AskRandomizationCount(QWidget* owner) {
     box.resize(std::max(box.sizeHint().width(), titleWidth), box.sizeHint().height());
     if (box.exec() != QDialog::Accepted) return std::nullopt;
     text = box.textValue();
-    if (const auto R = ParseRandomizationCount(text.toStdString())) return R;
+    const auto R = ParseRandomizationCount(text.toStdString());
+    if (R && RandomizationMemoryRefusal(*R).empty()) return R;
     PlaySystemSound(SystemSound::Error);
+    if (R) {
+      ShowMessageBox(owner, QMessageBox::Warning,
+                     QString::fromStdString(RandomizationMemoryRefusal(*R)), QMessageBox::Ok);
+      continue;
+    }
     ShowMessageBox(owner, QMessageBox::Warning,
                    QStringLiteral("\"%1\" is not a number of randomizations: type a whole number "
                                   "from 0 to %2.")

@@ -9,7 +9,6 @@
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QVBoxLayout>
 #include <cmath>
@@ -122,18 +121,14 @@ TReportForm::TReportForm(TReportText& report, UserInterface& ui, QWidget* parent
   returnItem->setObjectName(QStringLiteral("FileReturnItem"));
   EditCopyItem_->setObjectName(QStringLiteral("EditCopyItem"));
 
-  Memo_ = new QPlainTextEdit(this);
+  Memo_ = new TReportView(this);
   Memo_->setObjectName(QStringLiteral("Memo"));
-  Memo_->setReadOnly(true);
-  Memo_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-  Memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  Memo_->setWordWrapMode(QTextOption::NoWrap);
   Memo_->setFont(ReportFont());
   QPalette palette = Memo_->palette();
   palette.setColor(QPalette::Text, Qt::black);
   palette.setColor(QPalette::Base, Qt::white);
   Memo_->setPalette(palette);
-  Memo_->viewport()->setCursor(Qt::IBeamCursor);
+  Memo_->SetLines(&report_.Lines());
 
   Graph_ = new TReportChart(this);
   Graph_->setObjectName(QStringLiteral("Graph"));
@@ -164,7 +159,7 @@ TReportForm::TReportForm(TReportText& report, UserInterface& ui, QWidget* parent
 TReportForm::~TReportForm() = default;
 
 void TReportForm::RefreshText() {
-  Memo_->setPlainText(QString::fromStdString(report_.Text("\n")).chopped(report_.Count() ? 1 : 0));
+  Memo_->Refresh();
 }
 
 void TReportForm::ShowMemo() {

@@ -11,11 +11,11 @@
 #include "analysis/ReportText.h"
 #include "data/UserInterface.h"
 #include "qtchart/ChartWidget.h"
+#include "shell/ReportView.h"
 
 class QAction;
 class QFileDialog;
 class QMenuBar;
-class QPlainTextEdit;
 
 namespace tevra::shell {
 
@@ -29,7 +29,7 @@ class TReportForm : public QDialog {
   TReportForm(TReportText& report, UserInterface& ui, QWidget* parent = nullptr);
   ~TReportForm() override;
 
-  QPlainTextEdit* Memo() const { return Memo_; }
+  TReportView* Memo() const { return Memo_; }
   TReportChart* Graph() const { return Graph_; }
   QFileDialog* SaveDialog() const { return SaveDialog_; }
   QPrinter& Printer() { return printer_; }
@@ -74,7 +74,7 @@ class TReportForm : public QDialog {
   TReportText& report_;
   UserInterface& ui_;
   QMenuBar* menuBar_ = nullptr;
-  QPlainTextEdit* Memo_ = nullptr;
+  TReportView* Memo_ = nullptr;
   TReportChart* Graph_ = nullptr;
   QFileDialog* SaveDialog_ = nullptr;
   QAction* FileSaveAsItem_ = nullptr;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "data/Counts.h"
 #include "stats/PooledWithin.h"
 #include "stats/QuietPolicy.h"
 
@@ -34,7 +35,7 @@ double UpperChiSquare(double x, double df) {
 
 }  // namespace
 
-TBoxM ComputeBoxM(const TFloatMatrix& X, std::uint16_t n1, std::uint16_t n2, std::uint16_t p) {
+TBoxM ComputeBoxM(const TFloatMatrix& X, TCount n1, TCount n2, TCount p) {
   TBoxM box;
   TPooledWithin pw;
   box.Error = ComputePooledWithin(X, n1, n2, p, pw);

@@ -32,6 +32,6 @@ struct TBoxM {
 // From rows 1..n1+n2 and columns 1..p of X, group 1 the first n1 rows. Each group's covariance
 // matrix must be non-singular (n_g > p at least): otherwise an error. When M lies beyond the range
 // of the second branch (M >= b), F is infinite and its p 0.
-TBoxM ComputeBoxM(const TFloatMatrix& X, std::uint16_t n1, std::uint16_t n2, std::uint16_t p);
+TBoxM ComputeBoxM(const TFloatMatrix& X, TCount n1, TCount n2, TCount p);
 
 }  // namespace tevra

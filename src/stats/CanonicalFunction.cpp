@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "data/Counts.h"
 #include "stats/PooledWithin.h"
 
 namespace tevra {
 
-TCanonicalFunction ComputeCanonicalFunction(const TFloatMatrix& X, std::uint16_t n1,
-                                            std::uint16_t n2, std::uint16_t p) {
+TCanonicalFunction ComputeCanonicalFunction(const TFloatMatrix& X, TCount n1, TCount n2, TCount p) {
   TCanonicalFunction f;
   TPooledWithin pw;
   f.Error = ComputePooledWithin(X, n1, n2, p, pw);

@@ -34,7 +34,6 @@ struct TCanonicalFunction {
 // From rows 1..n1+n2 and columns 1..p of X, group 1 the first n1 rows. Equal group means leave the
 // eigenvalue 0 and the correlation 0 but no direction: an error. A singular pooled covariance, an
 // empty group or fewer than three rows: an error.
-TCanonicalFunction ComputeCanonicalFunction(const TFloatMatrix& X, std::uint16_t n1,
-                                            std::uint16_t n2, std::uint16_t p);
+TCanonicalFunction ComputeCanonicalFunction(const TFloatMatrix& X, TCount n1, TCount n2, TCount p);
 
 }  // namespace tevra

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/Counts.h"
 #include "stats/DataAccess.h"
 #include "stats/MatrixAlgebra.h"
 #include "stats/TwoGroup.h"
@@ -13,8 +14,7 @@ namespace tevra {
 // Multivariate Statistical Analysis, 1958, sect. 10.2), referred to chi-square with p (p + 1) / 2
 // degrees of freedom.
 void PooledBlockCovariance(const TFloatMatrix& X, const TFloatVector& codes, const double* M1,
-                           const double* M2, std::uint16_t n1, std::uint16_t n2, std::uint16_t p,
-                           TFloatMatrix& S) {
+                           const double* M2, TCount n1, TCount n2, TCount p, TFloatMatrix& S) {
   const long rows = long{n1} + n2;
   const long vars = p;
   const detail::ColumnMajorView x(X, codes, rows, vars);
@@ -35,8 +35,8 @@ void PooledBlockCovariance(const TFloatMatrix& X, const TFloatVector& codes, con
     }
 }
 
-void CovarianceHomogeneity(const TFloatMatrix& X, const TFloatVector& codes, std::uint16_t n1,
-                           std::uint16_t n2, std::uint16_t p, double& X2, std::uint16_t& df) {
+void CovarianceHomogeneity(const TFloatMatrix& X, const TFloatVector& codes, TCount n1, TCount n2,
+                           TCount p, double& X2, TCount& df) {
   X2 = FailureValue;
   df = 0;
   const long rows = long{n1} + n2;
@@ -60,8 +60,8 @@ void CovarianceHomogeneity(const TFloatMatrix& X, const TFloatVector& codes, std
   const bool regular = LogDeterminant(S, p, lnS);
 
   // Each group's rows are gathered at the top of one scratch matrix for CovarianceMatrix.
-  TFloatMatrix Y(static_cast<std::uint16_t>(rows), p);
-  Y.Fill(static_cast<std::uint16_t>(rows), p, 0.0);
+  TFloatMatrix Y(static_cast<TCount>(rows), p);
+  Y.Fill(static_cast<TCount>(rows), p, 0.0);
   TFloatMatrix S1(p, p), S2(p, p);
   for (long r = 1; r <= n1; ++r)
     if (x.Code(r) == 1.0)
@@ -80,8 +80,8 @@ void CovarianceHomogeneity(const TFloatMatrix& X, const TFloatVector& codes, std
   const double chi2 = n1 * (lnS - lnS1) + n2 * (lnS - lnS2);
   if (!std::isfinite(chi2)) return;
   X2 = chi2;
-  df = static_cast<std::uint16_t>(std::uint32_t{p} * (std::uint32_t{p} + 1) /
-                                  2);  // wraps as 16 bits
+  // p (p + 1) / 2 in full: a 16-bit store would wrap it from p = 362 on.
+  df = p * (p + 1) / 2;
 }
 
 }  // namespace tevra

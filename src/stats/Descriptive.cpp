@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/Counts.h"
 #include "stats/TwoGroup.h"
 
 namespace tevra {
@@ -22,8 +23,8 @@ void InsertionSort(double* v, long n) {
 
 }  // namespace
 
-void DescriptiveStatistics(TFloatVector& v, std::uint16_t n, double& mean, double& median,
-                           double& stdDev, double& minimum, double& maximum) {
+void DescriptiveStatistics(TFloatVector& v, TCount n, double& mean, double& median, double& stdDev,
+                           double& minimum, double& maximum) {
   if (n == 0) {
     mean = median = stdDev = minimum = maximum = FailureValue;
     return;

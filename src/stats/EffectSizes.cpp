@@ -48,8 +48,8 @@ double NoncentralFCdf(double f, double df1, double df2, double lambda) noexcept 
   }
 }
 
-TEffectSizes ComputeEffectSizes(double D2, double T2, double Lambda, std::uint16_t n1,
-                                std::uint16_t n2, std::uint16_t p, double level) {
+TEffectSizes ComputeEffectSizes(double D2, double T2, double Lambda, TCount n1, TCount n2, TCount p,
+                                double level) {
   TEffectSizes e;
   e.Level = level;
   e.D2 = D2;

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string>
 
+#include "data/Counts.h"
+
 namespace tevra {
 
 struct TEffectSizes {
@@ -28,8 +30,8 @@ struct TEffectSizes {
 
 // From the comparison's D squared, T squared and Wilks' Lambda with groups of n1 and n2 and p
 // variables; an error when N - p - 1 < 1 or the statistics are not finite.
-TEffectSizes ComputeEffectSizes(double D2, double T2, double Lambda, std::uint16_t n1,
-                                std::uint16_t n2, std::uint16_t p, double level = 0.95);
+TEffectSizes ComputeEffectSizes(double D2, double T2, double Lambda, TCount n1, TCount n2, TCount p,
+                                double level = 0.95);
 
 // P(F <= f) for F noncentral F(df1, df2, lambda); NaN for invalid arguments.
 double NoncentralFCdf(double f, double df1, double df2, double lambda) noexcept;

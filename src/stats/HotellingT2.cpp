@@ -1,6 +1,7 @@
 #include <cmath>
 #include <vector>
 
+#include "data/Counts.h"
 #include "stats/DataAccess.h"
 #include "stats/MatrixAlgebra.h"
 #include "stats/TwoGroup.h"
@@ -11,9 +12,8 @@ namespace tevra {
 // 1979, sect. 3.6): T2 = n1 n2 / (n1 + n2) d' S^-1 d with S the pooled within-group covariance and
 // d the difference of the group means; d' S^-1 d is Mahalanobis' D squared and S^-1 d are Fisher's
 // discriminant coefficients.
-void HotellingT2(const TFloatMatrix& X, const TFloatVector& codes, std::uint16_t n1,
-                 std::uint16_t n2, std::uint16_t p, TFloatVector& MeanVector1,
-                 TFloatVector& MeanVector2, TFloatVector& MeanDifference,
+void HotellingT2(const TFloatMatrix& X, const TFloatVector& codes, TCount n1, TCount n2, TCount p,
+                 TFloatVector& MeanVector1, TFloatVector& MeanVector2, TFloatVector& MeanDifference,
                  TFloatVector& DiscriminantCoefficients, double& T2, double& D2) {
   T2 = FailureValue;
   D2 = FailureValue;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "data/Counts.h"
 #include "stats/CrossProducts.h"
 
 namespace tevra {
@@ -50,7 +51,7 @@ bool ScaledCholesky(const std::vector<double>& A, long n, TScaledCholesky& out) 
   return std::isfinite(out.LogDeterminant);
 }
 
-bool LogDeterminant(const TFloatMatrix& A, std::uint16_t n, double& logDet) {
+bool LogDeterminant(const TFloatMatrix& A, TCount n, double& logDet) {
   const long order = n;
   std::vector<double> a(static_cast<std::size_t>(order * order));
   for (long i = 0; i < order; ++i)
@@ -66,7 +67,7 @@ bool LogDeterminant(const TFloatMatrix& A, std::uint16_t n, double& logDet) {
 // whether A is singular, and A is brought to a diagonal of about 1 by powers of 2: they scale
 // exactly, so the elimination's every rounding is as it would be on A, while units that would make
 // the products of the elimination overflow or underflow are taken out.
-void InvertMatrix(TFloatMatrix& A, TFloatMatrix& B, std::uint16_t n, bool& ok) {
+void InvertMatrix(TFloatMatrix& A, TFloatMatrix& B, TCount n, bool& ok) {
   const long order = n;
   ok = false;
   std::vector<double> a(static_cast<std::size_t>(order * order));
@@ -124,8 +125,7 @@ void InvertMatrix(TFloatMatrix& A, TFloatMatrix& B, std::uint16_t n, bool& ok) {
 // Sums of squares and products about the column means, accumulated as every covariance of the
 // two-group statistics is (about the first row, detail::AddCrossProducts), divided by n - 1. The
 // one-pass formula sum(x y) - sum(x) sum(y) / n loses the spread of data far from 0.
-void CovarianceMatrix(const TFloatMatrix& X, std::uint16_t rows, std::uint16_t n, int kind,
-                      TFloatMatrix& P) {
+void CovarianceMatrix(const TFloatMatrix& X, TCount rows, TCount n, int kind, TFloatMatrix& P) {
   const long cols = n;
   TFloatVector d(n);
   for (long f = 1; f <= cols; ++f)

@@ -29,14 +29,13 @@ struct TScaledCholesky {
 bool ScaledCholesky(const std::vector<double>& A, long n, TScaledCholesky& out);
 
 // ln |A| of the n x n matrix A (its upper triangle is read), false when A is singular.
-bool LogDeterminant(const TFloatMatrix& A, std::uint16_t n, double& logDet);
+bool LogDeterminant(const TFloatMatrix& A, TCount n, double& logDet);
 
 // The inverse of the symmetric positive definite A into B by Gauss-Jordan elimination; ok false
 // when A is singular by the rule above. A is overwritten.
-void InvertMatrix(TFloatMatrix& A, TFloatMatrix& B, std::uint16_t n, bool& ok);
+void InvertMatrix(TFloatMatrix& A, TFloatMatrix& B, TCount n, bool& ok);
 // Covariances (kind != 2) or correlations (kind == 2) of the first `rows` rows of X (n columns)
 // into P.
-void CovarianceMatrix(const TFloatMatrix& X, std::uint16_t rows, std::uint16_t n, int kind,
-                      TFloatMatrix& P);
+void CovarianceMatrix(const TFloatMatrix& X, TCount rows, TCount n, int kind, TFloatMatrix& P);
 
 }  // namespace tevra

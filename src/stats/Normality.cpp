@@ -24,7 +24,7 @@ void ForwardSolve(const std::vector<double>& L, int p, double* b) {
 
 }  // namespace
 
-TGroupNormality ComputeGroupNormality(const TFloatMatrix& X, long first, long n, std::uint16_t p) {
+TGroupNormality ComputeGroupNormality(const TFloatMatrix& X, long first, long n, TCount p) {
   TGroupNormality out;
   out.n = n;
   const int P = p;

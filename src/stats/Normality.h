@@ -39,7 +39,7 @@ struct TGroupNormality {
 
 // The rows first .. first + n - 1 (1-based) and columns 1..p of X. Errors: n <= p + 1 (the Beta
 // distribution needs n - p - 1 > 0) or a singular covariance matrix.
-TGroupNormality ComputeGroupNormality(const TFloatMatrix& X, long first, long n, std::uint16_t p);
+TGroupNormality ComputeGroupNormality(const TFloatMatrix& X, long first, long n, TCount p);
 
 // The level below which an observation's p-value marks it as an outlier.
 constexpr double kOutlierLevel = 0.001;

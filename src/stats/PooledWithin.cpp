@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "data/Counts.h"
+
 namespace tevra {
 
-std::string ComputePooledWithin(const TFloatMatrix& X, std::uint16_t n1, std::uint16_t n2,
-                                std::uint16_t p, TPooledWithin& out) {
+std::string ComputePooledWithin(const TFloatMatrix& X, TCount n1, TCount n2, TCount p,
+                                TPooledWithin& out) {
   out = TPooledWithin{};
   out.n1 = n1;
   out.n2 = n2;

@@ -26,8 +26,8 @@ struct TPooledWithin {
 // Fills `out` from rows 1..n1+n2 and columns 1..p of X (a block beyond X faults as any read beyond
 // a container). Returns an empty text, or why the sums are unusable (no variable, an empty group,
 // a value that is not finite); W not positive definite leaves Factored false without a message.
-std::string ComputePooledWithin(const TFloatMatrix& X, std::uint16_t n1, std::uint16_t n2,
-                                std::uint16_t p, TPooledWithin& out);
+std::string ComputePooledWithin(const TFloatMatrix& X, TCount n1, TCount n2, TCount p,
+                                TPooledWithin& out);
 
 // Cholesky factorisation A = L L' of the symmetric p x p matrix A (row-major); false when a pivot
 // is below kCholeskyTolerance times its diagonal element or not finite.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "data/Counts.h"
 #include "data/Numeric.h"
 #include "stats/RandomGenerator.h"
 
@@ -78,12 +79,12 @@ std::int32_t SeedGenerator(TRan1Generator& g, std::int32_t seed) {
              : static_cast<std::int32_t>(absSeed);
 }
 
-void ShuffleVector(TFloatVector& v, std::uint16_t n) {
+void ShuffleVector(TFloatVector& v, TCount n) {
   if (n < 2) return;  // nothing to exchange, and no number is drawn
   ShuffleVector(ProgramRandomGenerator(), v, n);
 }
 
-void ShuffleVector(TRan1Generator& g, TFloatVector& v, std::uint16_t n) {
+void ShuffleVector(TRan1Generator& g, TFloatVector& v, TCount n) {
   for (int i = 1; i <= static_cast<int>(n) - 1; ++i) {
     const int c = n - i + 1;  // n down to 2
     int d = TruncToInt(g.Next() * c) + 1;

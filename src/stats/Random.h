@@ -24,9 +24,9 @@ void ResetRandomGenerator();
 double UniformRandom();
 // Fisher-Yates from the top down over v[1..n], in place, with draws from the process-wide
 // generator.
-void ShuffleVector(TFloatVector& v, std::uint16_t n);
+void ShuffleVector(TFloatVector& v, TCount n);
 // The same with draws from g, which must be initialised.
-void ShuffleVector(TRan1Generator& g, TFloatVector& v, std::uint16_t n);
+void ShuffleVector(TRan1Generator& g, TFloatVector& v, TCount n);
 
 // UTC milliseconds since midnight, 0 .. 86 399 999.
 std::int32_t ClockSeed();

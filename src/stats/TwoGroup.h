@@ -12,15 +12,14 @@ namespace tevra {
 constexpr double FailureValue = -99.99;
 
 // Sorts v[1..n] ascending in place; all results FailureValue when n = 0.
-void DescriptiveStatistics(TFloatVector& v, std::uint16_t n, double& mean, double& median,
-                           double& stdDev, double& minimum, double& maximum);
+void DescriptiveStatistics(TFloatVector& v, TCount n, double& mean, double& median, double& stdDev,
+                           double& minimum, double& maximum);
 
 // Groups by code (1 and 2) among rows 1..n1+n2. Fills the four vectors (p elements each) and gives
 // T2 and D2; T2 = FailureValue when the pooled covariance cannot be inverted or the sizes make it
 // undefined.
-void HotellingT2(const TFloatMatrix& X, const TFloatVector& codes, std::uint16_t n1,
-                 std::uint16_t n2, std::uint16_t p, TFloatVector& MeanVector1,
-                 TFloatVector& MeanVector2, TFloatVector& MeanDifference,
+void HotellingT2(const TFloatMatrix& X, const TFloatVector& codes, TCount n1, TCount n2, TCount p,
+                 TFloatVector& MeanVector1, TFloatVector& MeanVector2, TFloatVector& MeanDifference,
                  TFloatVector& DiscriminantCoefficients, double& T2, double& D2);
 
 // Why Wilks' Lambda could not be computed, if it could not.
@@ -37,24 +36,22 @@ struct TWilksLambda {
 };
 
 // |W| / |T| with groups by code (the integer part of each code, 1..N); touches nothing else.
-TWilksLambda WilksLambda(std::uint16_t N, std::uint16_t p, const TFloatMatrix& X,
-                         const TFloatVector& codes);
+TWilksLambda WilksLambda(TCount N, TCount p, const TFloatMatrix& X, const TFloatVector& codes);
 
 // The same as a value, FailureValue when it cannot be computed; an empty group also shows "Zero
 // sample size not allowed!".
-double WilksLambda(UserInterface& ui, std::uint16_t N, std::uint16_t p, const TFloatMatrix& X,
+double WilksLambda(UserInterface& ui, TCount N, TCount p, const TFloatMatrix& X,
                    const TFloatVector& codes);
 
 // The pooled within-group covariance matrix of the two blocks of rows: cross-products about M1 over
 // rows 1..n1 coded 1 and about M2 over rows n1+1..n1+n2 coded 2, one term per row in row order,
 // divided by n1 + n2 - 2 and mirrored into the p x p matrix S. M1 and M2 hold p centres each.
 void PooledBlockCovariance(const TFloatMatrix& X, const TFloatVector& codes, const double* M1,
-                           const double* M2, std::uint16_t n1, std::uint16_t n2, std::uint16_t p,
-                           TFloatMatrix& S);
+                           const double* M2, TCount n1, TCount n2, TCount p, TFloatMatrix& S);
 
 // Chi-square of the equality of the two blocks' covariance matrices; X2 = FailureValue, df = 0 when
 // it cannot be computed.
-void CovarianceHomogeneity(const TFloatMatrix& X, const TFloatVector& codes, std::uint16_t n1,
-                           std::uint16_t n2, std::uint16_t p, double& X2, std::uint16_t& df);
+void CovarianceHomogeneity(const TFloatMatrix& X, const TFloatVector& codes, TCount n1, TCount n2,
+                           TCount p, double& X2, TCount& df);
 
 }  // namespace tevra

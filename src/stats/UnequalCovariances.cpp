@@ -111,8 +111,8 @@ bool TUnpooledKernel::BoxM(double n1, const double* s1, const double* C1, double
   return std::isfinite(m);
 }
 
-TUnequalCovariances ComputeUnequalCovariances(const TFloatMatrix& X, std::uint16_t n1,
-                                              std::uint16_t n2, std::uint16_t p) {
+TUnequalCovariances ComputeUnequalCovariances(const TFloatMatrix& X, TCount n1, TCount n2,
+                                              TCount p) {
   TUnequalCovariances out;
   if (p == 0 || n1 < 2 || n2 < 2) {
     out.Error = "each group needs at least two observations";

@@ -44,8 +44,8 @@ struct TUnequalCovariances {
 
 // The three tests of rows 1..n1+n2 and columns 1..p of X, group 1 the first n1 rows. Errors: a
 // group of fewer than two rows, values not finite, V1 + V2 singular.
-TUnequalCovariances ComputeUnequalCovariances(const TFloatMatrix& X, std::uint16_t n1,
-                                              std::uint16_t n2, std::uint16_t p);
+TUnequalCovariances ComputeUnequalCovariances(const TFloatMatrix& X, TCount n1, TCount n2,
+                                              TCount p);
 
 // The statistics of one arrangement from each group's moments: its size, the sums of its rows
 // and the upper triangle of the sums of their products (packed by rows: (0,0), (0,1), ..., (0,p-1),

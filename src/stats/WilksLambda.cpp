@@ -3,6 +3,7 @@
 #include <limits>
 #include <vector>
 
+#include "data/Counts.h"
 #include "data/Numeric.h"
 #include "stats/CrossProducts.h"
 #include "stats/DataAccess.h"
@@ -14,8 +15,7 @@ namespace tevra {
 // Wilks' Lambda |W| / |T|, as exp(ln |W| - ln |T|), of the one-way multivariate analysis of
 // variance (Wilks, 1932; Mardia, Kent and Bibby, 1979, sect. 12.3), W the within-group and T the
 // total sums of squares and products.
-TWilksLambda WilksLambda(std::uint16_t N, std::uint16_t p, const TFloatMatrix& X,
-                         const TFloatVector& codes) {
+TWilksLambda WilksLambda(TCount N, TCount p, const TFloatMatrix& X, const TFloatVector& codes) {
   const long rows = N;
   const long vars = p;
   TWilksLambda result;
@@ -72,7 +72,7 @@ TWilksLambda WilksLambda(std::uint16_t N, std::uint16_t p, const TFloatMatrix& X
   return result;
 }
 
-double WilksLambda(UserInterface& ui, std::uint16_t N, std::uint16_t p, const TFloatMatrix& X,
+double WilksLambda(UserInterface& ui, TCount N, TCount p, const TFloatMatrix& X,
                    const TFloatVector& codes) {
   const TWilksLambda lambda = WilksLambda(N, p, X, codes);
   if (lambda.Status == LambdaStatus::EmptyGroup) ErrorMessage(ui, "Zero sample size not allowed!");

@@ -8,6 +8,7 @@
 
 #include "TestSupport.h"
 #include "analysis/MainState.h"
+#include "data/Counts.h"
 
 namespace tevra::test {
 
@@ -15,8 +16,8 @@ namespace tevra::test {
 inline void LoadRows(TMainState& s, const std::vector<std::vector<double>>& rows,
                      const std::vector<std::string>& labels,
                      const std::string& title = "Test data") {
-  const auto N = static_cast<std::uint16_t>(rows.size());
-  const auto p = static_cast<std::uint16_t>(rows.empty() ? 0 : rows[0].size() - 1);
+  const auto N = static_cast<TCount>(rows.size());
+  const auto p = static_cast<TCount>(rows.empty() ? 0 : rows[0].size() - 1);
   s.BeginFileOpen();
   TDataSet& d = s.Data;
   d.DataTitle = title;
@@ -24,7 +25,7 @@ inline void LoadRows(TMainState& s, const std::vector<std::vector<double>>& rows
   d.VariableCount = p;
   d.VariableLabels = labels;
   d.ObjectLabels.clear();
-  for (std::uint16_t r = 1; r <= N; ++r) d.ObjectLabels.push_back("o" + std::to_string(r));
+  for (TCount r = 1; r <= N; ++r) d.ObjectLabels.push_back("o" + std::to_string(r));
   d.DataMatrix = std::make_unique<TFloatMatrix>(N, p);
   d.GroupCodes = std::make_unique<TFloatVector>(N);
   for (long r = 1; r <= N; ++r) {

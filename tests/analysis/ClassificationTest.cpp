@@ -10,6 +10,7 @@
 #include "TestSupport.h"
 #include "TwoGroupData.h"
 #include "analysis/Classification.h"
+#include "data/Counts.h"
 #include "stats/TwoGroup.h"
 
 namespace tevra {
@@ -72,7 +73,7 @@ TEST(Classification, MatchesMass) {
     SCOPED_TRACE(run.file);
     const auto expected = test::ReadNumbers(dir + run.file);
     const TwoGroups& d = run.data;
-    ASSERT_EQ(expected.size(), std::size_t{d.n1} + d.n2);
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(d.n1 + d.n2));
     const TClassificationResult r =
         ClassifyObservations(d.X, d.n1, d.n2, d.p, Priors(run.kind, d, 0.3, 0.7));
     ASSERT_EQ(r.Error, "");
@@ -99,9 +100,9 @@ void ExpectLooMatchesRefits(const TwoGroups& d, const TPriors& priors) {
   ASSERT_EQ(r.Error, "");
   const long N = long{d.n1} + d.n2;
   for (long skip = 1; skip <= N; ++skip) {
-    const std::uint16_t m1 = d.n1 - (skip <= d.n1), m2 = d.n2 - (skip > d.n1);
-    TFloatMatrix Y(static_cast<std::uint16_t>(N - 1), d.p);
-    TFloatVector codes(static_cast<std::uint16_t>(N - 1));
+    const TCount m1 = d.n1 - (skip <= d.n1), m2 = d.n2 - (skip > d.n1);
+    TFloatMatrix Y(static_cast<TCount>(N - 1), d.p);
+    TFloatVector codes(static_cast<TCount>(N - 1));
     for (long r = 1, k = 1; r <= N; ++r) {
       if (r == skip) continue;
       for (long v = 1; v <= d.p; ++v) Y.Put(k, v, d.X.Get(r, v));
@@ -123,7 +124,7 @@ void ExpectLooMatchesRefits(const TwoGroups& d, const TPriors& priors) {
 
 TEST(Classification, LeaveOneOutEqualsRefits) {
   const struct {
-    std::uint16_t n1, n2, p;
+    TCount n1, n2, p;
     double shift, offset;
   } shapes[] = {
       {12, 9, 3, 1.0, 0.0},  {5, 30, 6, 0.5, 0.0}, {40, 40, 1, 0.3, 0.0},

@@ -7,6 +7,7 @@
 #include "AnalysisFixtures.h"
 #include "analysis/Comparison.h"
 #include "analysis/DiscriminantAnalysis.h"
+#include "data/Counts.h"
 #include "data/TextLayout.h"
 #include "stats/Random.h"
 #include "stats/TwoGroup.h"
@@ -41,7 +42,7 @@ TEST(Comparison, ParseRandomizationCount) {
   // never wrapped into 16 bits.
   const struct {
     const char* text;
-    std::optional<std::uint16_t> R;
+    std::optional<TCount> R;
   } rows[] = {{"0", 0},
               {"12", 12},
               {"  7 ", 7},
@@ -55,8 +56,12 @@ TEST(Comparison, ParseRandomizationCount) {
               {"1.5", std::nullopt},
               {"-1", std::nullopt},
               {"+", std::nullopt},
-              {"65536", std::nullopt},
-              {"70000", std::nullopt},
+              // Beyond 16 bits the count is taken whole (65536 once kept its low bits, 0).
+              {"65536", 65536},
+              {"70000", 70000},
+              {"100000000", 100000000},
+              {"2147483647", 2147483647},
+              {"2147483648", std::nullopt},
               {"000001", 1},
               {"1 2", std::nullopt},
               {"99999999999", std::nullopt}};
@@ -203,7 +208,7 @@ TEST(Comparison, RandomizationReplaysTheGeneratorAndShuffles) {
   test::LoadRows(s, kTwoVariables, {"G", "A", "B"});
   const TFloatVector original = *s.Data.GroupCodes;
   const TFloatMatrix& X = *s.Data.DataMatrix;
-  const std::uint16_t R = 40;
+  const TCount R = 40;
   FakeUserInterface ui;
   TRan1Generator seeded;
   SeedGenerator(seeded, 4321);

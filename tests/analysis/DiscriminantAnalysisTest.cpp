@@ -119,5 +119,58 @@ TEST(DiscriminantAnalysis, AppendsAfterEachRun) {
   EXPECT_EQ(s.Report.Count(), 2 * once);
 }
 
+TEST(DiscriminantAnalysis, TablesWidenOnlyForCountsOfMoreDigits) {
+  // The classification cells hold 5 digits as they always did; 10^7 observations widen every
+  // cell, and a class of 10 digits the frequency column, each with its rule.
+  struct Row {
+    TCount n1, n2;
+    std::int32_t count;
+    std::vector<std::string> table;
+    std::string classHeading, classLine;
+  } rows[] = {
+      {32767,
+       32768,
+       32767,
+       {"      |  1   |  2   |", "------+------+------+------", "  1   |32767 |  0   |32767 ",
+        "------+------+------+------", "  2   |  0   |32768 |32768 ", "------+------+------+------",
+        "      |32767 |32768 |65535 "},
+       "Class        Class Mark        Frequency        Percent",
+       "  1               1.000          32767          100.00% |*"},
+      {6000000,
+       4000000,
+       1234567890,
+       {"          |    1     |    2     |", "----------+----------+----------+----------",
+        "    1     | 6000000  |    0     | 6000000  ",
+        "----------+----------+----------+----------",
+        "    2     |    0     | 4000000  | 4000000  ",
+        "----------+----------+----------+----------",
+        "          | 6000000  | 4000000  | 10000000 "},
+       "Class        Class Mark        Frequency         Percent",
+       "  1               1.000        1234567890        100.00% |*"},
+  };
+  for (const Row& row : rows) {
+    TDiscriminantResult r;
+    r.Status = DiscriminantStatus::Completed;
+    r.StoppedAt = DiscriminantStage::Done;
+    r.GroupLabel = "G";
+    for (int g = 0; g < 2; ++g) {
+      TGroupScores& s = r.Groups[g];
+      s.Group = g + 1;
+      s.n = g == 0 ? row.n1 : row.n2;
+      (g == 0 ? s.AssignedTo1 : s.AssignedTo2) = s.n;
+      s.Classes = {1.0, {1.0}, {row.count}, {100.0}, {1}};
+    }
+    TReportText report;
+    WriteDiscriminantReport(report, r, "12:00:00");
+    const std::vector<std::string>& lines = report.Lines();
+    const auto table = std::find(lines.begin(), lines.end(), row.table[0]);
+    ASSERT_NE(table, lines.end()) << row.n1;
+    EXPECT_EQ(std::vector<std::string>(table, table + 7), row.table);
+    const auto heading = std::find(lines.begin(), lines.end(), row.classHeading);
+    ASSERT_NE(heading, lines.end()) << row.n1;
+    EXPECT_EQ(heading[2], row.classLine);
+  }
+}
+
 }  // namespace
 }  // namespace tevra

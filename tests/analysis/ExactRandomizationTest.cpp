@@ -12,6 +12,7 @@
 #include "TwoGroupData.h"
 #include "analysis/ExactRandomization.h"
 #include "analysis/RandomizationJob.h"
+#include "data/Counts.h"
 #include "data/SilentUserInterface.h"
 #include "stats/TwoGroup.h"
 
@@ -34,12 +35,12 @@ TExactResult RunExact(const TwoGroups& d, int threads = 0,
 // rule: {arrangements, cT, cL}.
 std::vector<double> ReferenceCounts(const TwoGroups& d) {
   const long N = long{d.n1} + d.n2;
-  TFloatVector codes(static_cast<std::uint16_t>(N)), m1(d.p), m2(d.p), md(d.p), b(d.p);
+  TFloatVector codes(static_cast<TCount>(N)), m1(d.p), m2(d.p), md(d.p), b(d.p);
   SilentUserInterface ui;
   auto statistics = [&](double& T2, double& lambda) {
     double D2 = 0;
     HotellingT2(d.X, codes, d.n1, d.n2, d.p, m1, m2, md, b, T2, D2);
-    lambda = WilksLambda(ui, static_cast<std::uint16_t>(N), d.p, d.X, codes);
+    lambda = WilksLambda(ui, static_cast<TCount>(N), d.p, d.X, codes);
   };
   std::vector<int> mask(N, 0);
   std::fill(mask.begin(), mask.begin() + d.n1, 1);
@@ -60,7 +61,7 @@ std::vector<double> ReferenceCounts(const TwoGroups& d) {
 
 TEST(ExactRandomization, MatchesTheStraightforwardEnumeration) {
   const struct {
-    std::uint16_t n1, n2, p;
+    TCount n1, n2, p;
     double shift, offset;
   } shapes[] = {
       {7, 5, 2, 0.8, 0.0}, {6, 6, 3, 0.5, 0.0},  // n1 = n2: half of them
@@ -150,9 +151,9 @@ TEST(ExactRandomization, SizesLimitAndFailures) {
   for (const auto& [data, n1, n2, p] :
        {std::tuple{&constant, 2, 2, 2}, std::tuple{&tooFew, 2, 1, 2}, std::tuple{&flat, 2, 2, 3},
         std::tuple{&constant, 4, 0, 2}}) {
-    const TExactResult r = RunExactRandomization(
-        data->X, static_cast<std::uint16_t>(n1), static_cast<std::uint16_t>(n2),
-        static_cast<std::uint16_t>(p), TExactOptions{}, kNoCancel, {});
+    const TExactResult r =
+        RunExactRandomization(data->X, static_cast<TCount>(n1), static_cast<TCount>(n2),
+                              static_cast<TCount>(p), TExactOptions{}, kNoCancel, {});
     EXPECT_EQ(r.Status, TExactStatus::Failed) << n1 << "+" << n2 << " x " << p;
     EXPECT_NE(r.Message, "");
   }

@@ -5,13 +5,14 @@
 
 #include "TestSupport.h"
 #include "analysis/FrequencyClasses.h"
+#include "data/Counts.h"
 #include "data/Errors.h"
 
 namespace tevra {
 namespace {
 
 TFloatVector Vec(const std::vector<double>& v) {
-  TFloatVector r(static_cast<std::uint16_t>(v.size()));
+  TFloatVector r(static_cast<TCount>(v.size()));
   for (std::size_t i = 0; i < v.size(); ++i) r.Put(static_cast<long>(i + 1), v[i]);
   return r;
 }
@@ -26,7 +27,7 @@ TEST(FrequencyClasses, Log10OrZero) {
 TEST(FrequencyClasses, ClassCountFollowsSturges) {
   // 1 + 3.3 log10 n rounded half to even, within 2..30 (values worked by hand).
   const struct {
-    std::uint16_t n, k;
+    TCount n, k;
   } rows[] = {{0, 2},  {1, 2},  {2, 2},  {3, 3},  {4, 3},   {5, 3},     {6, 4},     {10, 4},
               {11, 4}, {20, 5}, {25, 6}, {50, 7}, {100, 8}, {1000, 11}, {65535, 17}};
   for (const auto& r : rows) EXPECT_EQ(ClassCount(r.n), r.k) << "n = " << r.n;
@@ -35,7 +36,7 @@ TEST(FrequencyClasses, ClassCountFollowsSturges) {
 TEST(FrequencyClasses, Grouping) {
   const struct {
     std::vector<double> values;
-    std::uint16_t K;
+    TCount K;
     double width;
     std::vector<double> marks;
     std::vector<int> counts;
@@ -51,9 +52,8 @@ TEST(FrequencyClasses, Grouping) {
     TFloatVector marks(r.K);
     TIntegerVector counts(r.K);
     double width = 0;
-    EXPECT_EQ(
-        FrequencyClasses(v, static_cast<std::uint16_t>(r.values.size()), r.K, width, marks, counts),
-        r.K);
+    EXPECT_EQ(FrequencyClasses(v, static_cast<TCount>(r.values.size()), r.K, width, marks, counts),
+              r.K);
     EXPECT_CLOSE(width, r.width);
     int total = 0;
     for (long j = 1; j <= r.K; ++j) {
@@ -68,10 +68,10 @@ TEST(FrequencyClasses, Grouping) {
 TEST(FrequencyClasses, EqualValuesMakeOneClassHoldingThemAll) {
   const struct {
     std::vector<double> values;
-    std::uint16_t K;
+    TCount K;
   } rows[] = {{{4, 4, 4}, 3}, {{-2.5}, 2}, {{0, 0, 0, 0, 0, 0}, 4}};
   for (const auto& r : rows) {
-    const auto n = static_cast<std::uint16_t>(r.values.size());
+    const auto n = static_cast<TCount>(r.values.size());
     TFloatVector marks(r.K);
     TIntegerVector counts(r.K);
     double width = -1;

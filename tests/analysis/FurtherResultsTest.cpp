@@ -182,7 +182,7 @@ TEST(FurtherResults, DegenerateData) {
   const struct {
     const char* name;
     std::vector<std::vector<double>> rows;
-    std::uint16_t p;
+    TCount p;
     TLooStatus firstLoo;  // the leave-one-out status of row 1
     bool canonical;       // the canonical function is computed
     bool boxM;            // Box's M is computed
@@ -231,8 +231,8 @@ TEST(FurtherResults, DegenerateData) {
     EXPECT_TRUE(found) << reason;
 
     TComparisonResult compared;
-    compared.n1 = static_cast<std::uint16_t>(c.rows[0][0] == 1 && c.rows[1][0] == 2 ? 1 : 2);
-    compared.n2 = static_cast<std::uint16_t>(c.rows.size() - compared.n1);
+    compared.n1 = static_cast<TCount>(c.rows[0][0] == 1 && c.rows[1][0] == 2 ? 1 : 2);
+    compared.n2 = static_cast<TCount>(c.rows.size() - compared.n1);
     compared.p = c.p;
     const TFurtherComparison fc = ComputeFurtherComparison(state.Data, compared, 0);
     EXPECT_EQ(fc.BoxM.Error.empty(), c.boxM) << fc.BoxM.Error;

@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "analysis/MainState.h"
+#include "data/Counts.h"
 
 namespace tevra {
 namespace {
@@ -22,7 +23,7 @@ TEST(MainState, ReportHeaderAtStartUp) {
 
 TEST(MainState, CommandEnabling) {
   TMainState s;
-  auto series = [&](std::uint16_t n) {
+  auto series = [&](TCount n) {
     s.TSquaredSeries = std::make_unique<TFloatVector>(n);
     s.LambdaSeries = std::make_unique<TFloatVector>(n);
   };

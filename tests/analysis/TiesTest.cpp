@@ -12,6 +12,7 @@
 #include "analysis/Comparison.h"
 #include "analysis/OpenData.h"
 #include "analysis/RandomizationJob.h"
+#include "data/Counts.h"
 #include "stats/Random.h"
 
 namespace tevra {
@@ -28,7 +29,7 @@ std::string TiesDir() {
 TRandomizationJob JobOf(TMainState& s, const std::string& file, int R, std::int32_t seed) {
   test::FakeUserInterface ui;
   EXPECT_EQ(OpenDataFile(s, file, ui), OpenResult::Opened) << file;
-  const TComparisonResult start = BeginComparison(s, ui, {static_cast<std::uint16_t>(R), seed});
+  const TComparisonResult start = BeginComparison(s, ui, {static_cast<TCount>(R), seed});
   EXPECT_TRUE(ProceedsToRandomizations(start));
   return MakeRandomizationJob(s, start);
 }
@@ -90,7 +91,7 @@ TEST(Ties, ZeroOneDataAtTheSizeLimit) {
     C += x == 1.0;
   }
   test::FakeUserInterface ui;
-  const TComparisonResult start = BeginComparison(s, ui, {static_cast<std::uint16_t>(R), 5});
+  const TComparisonResult start = BeginComparison(s, ui, {static_cast<TCount>(R), 5});
   ASSERT_TRUE(ProceedsToRandomizations(start));
   const TRandomizationJob job = MakeRandomizationJob(s, start);
 

@@ -6,6 +6,7 @@
 #include "ChartFakes.h"
 #include "analysis/DiscriminantAnalysis.h"
 #include "chart/ChartFillings.h"
+#include "data/Counts.h"
 #include "data/Errors.h"
 #include "data/TextLayout.h"
 
@@ -15,7 +16,7 @@ namespace {
 using test::FakeChartHost;
 
 std::unique_ptr<TFloatVector> Series(const std::vector<double>& values) {
-  auto v = std::make_unique<TFloatVector>(static_cast<std::uint16_t>(values.size()));
+  auto v = std::make_unique<TFloatVector>(static_cast<TCount>(values.size()));
   for (std::size_t i = 0; i < values.size(); ++i) v->Put(static_cast<long>(i) + 1, values[i]);
   return v;
 }
@@ -91,8 +92,7 @@ TEST(ChartFillings, HistogramOfEqualValuesIsOneClass) {
     TVantrelGraph g(host);
     const auto series = Series(values);
     ASSERT_TRUE(
-        PlotHistogram(g, *series, static_cast<std::uint16_t>(values.size()), kTSquaredCaption)
-            .Ok());
+        PlotHistogram(g, *series, static_cast<TCount>(values.size()), kTSquaredCaption).Ok());
     EXPECT_EQ(g.PointCount, 1);
     EXPECT_DOUBLE_EQ(g.Value(1, 1), 100.0);
     EXPECT_EQ(g.XLegend(1), CenterStr(FixedStr(2, values[0]), ' ', 8));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "data/Counts.h"
 
 using tevra::test::CliRun;
 using tevra::test::RunCli;
@@ -33,15 +34,14 @@ TEST(Options, EveryCommandRefusesTheSameBadCountsAndSeeds) {
     std::vector<std::string> options;
     std::string message;
   } cases[] = {
-      // -1 and 70000 used to run 65535 and 4464 randomizations in the report.
-      {{"-r", "-1"}, "from 0 to 65535, not '-1'"},
-      {{"-r", "65536"}, "from 0 to 65535, not '65536'"},
-      {{"-r", "70000"}, "from 0 to 65535, not '70000'"},
-      {{"--randomizations", "99999999999999999999"}, "from 0 to 65535"},
-      {{"-r", "ten"}, "from 0 to 65535, not 'ten'"},
-      {{"-r", ""}, "from 0 to 65535, not ''"},
-      {{"-r", "1.5"}, "from 0 to 65535, not '1.5'"},
-      {{"--randomizations=3x"}, "from 0 to 65535, not '3x'"},
+      // -1 used to run 65535 randomizations in the report.
+      {{"-r", "-1"}, "from 0 to 2147483647, not '-1'"},
+      {{"-r", "2147483648"}, "from 0 to 2147483647, not '2147483648'"},
+      {{"--randomizations", "99999999999999999999"}, "from 0 to 2147483647"},
+      {{"-r", "ten"}, "from 0 to 2147483647, not 'ten'"},
+      {{"-r", ""}, "from 0 to 2147483647, not ''"},
+      {{"-r", "1.5"}, "from 0 to 2147483647, not '1.5'"},
+      {{"--randomizations=3x"}, "from 0 to 2147483647, not '3x'"},
       {{"-r"}, "'-r' needs a value"},
       // Seed 0 means "from the clock": no run could be repeated with it.
       {{"-r", "5", "--seed", "0"}, "other than 0"},
@@ -115,4 +115,20 @@ TEST(Options, TheNumberOfThreadsChangesNoResult) {
   EXPECT_EQ(series[0], series[1]);
   EXPECT_FALSE(series[0].empty());
   EXPECT_EQ(RunCli({"info", kData, "--threads", "3"}).exitCode, 0);
+}
+
+TEST(Options, RandomizationCountsBeyondSixteenBits) {
+  // Taken whole (70000 once ran 4464), and the series that this computer's memory cannot hold are
+  // refused before the run with what they need.
+  const CliRun r = RunCli({"report", kData, "-r", "70000", "--seed", "5"});
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_NE(r.out.find("Number of randomizations - 70000\n"), std::string::npos);
+  EXPECT_NE(r.out.find("Significance level for original Wilks Lambda =  "), std::string::npos);
+  if (tevra::PhysicalMemoryBytes() < tevra::RandomizationMemoryBytes(tevra::kMaxRandomizations)) {
+    const CliRun big = RunCli({"report", kData, "-r", "2147483647"});
+    EXPECT_EQ(big.exitCode, 1);
+    EXPECT_NE(big.err.find("Not enough memory! The series of 2147483647 randomizations need "),
+              std::string::npos)
+        << big.err;
+  }
 }

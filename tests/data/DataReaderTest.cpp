@@ -78,8 +78,7 @@ TEST(DataReader, RefusedFilesShowTheirMessage) {
   const std::string missing = "Missing data not allowed!";
   const std::string shortData = "Not enough data in file!";
   const std::string fileError = "File error!";
-  const std::string tooLarge =
-      "Data matrix too large! Rows times descriptors must not exceed 65535 values.";
+  const std::string tooLarge = "Data matrix too large!";
   const std::string lineTooLong =
       "Line too long in file! A line may hold at most 65536 characters.";
   const std::string labelTooLong =
@@ -103,14 +102,15 @@ TEST(DataReader, RefusedFilesShowTheirMessage) {
       {"no columns", "1 5 0 0\r\n", cols},
       {"no missing-data field", "1 5 3\r\n", missing},
       {"missing-data code 1", "1 5 3 1\r\n", missing},
-      // Counts outside 16 bits used to wrap to their low bits (65537 read as 1 row).
+      // Counts beyond 16 bits are read whole (65537 once read as 1 row): such a header on a short
+      // file is refused for its missing data, one that no memory holds before anything is read.
       {"negative rows", "1 -3 2 0\r\n", rows},
-      {"65536 rows", "1 65536 2 0\r\n", rows},
-      {"65537 rows", "1 65537 2 0\r\n1 1\r\n", rows},
+      {"65537 rows", "1 65537 2 0\r\n1 1\r\n", shortData},
       {"negative columns", "1 2 -1 0\r\n", cols},
-      {"70000 columns", "1 2 70000 0\r\n", cols},
-      {"more than 65535 values", "1 300 300 0\r\n", tooLarge},
-      {"65536 values", "1 2 32769 0\r\n", tooLarge},
+      {"70000 columns", "1 2 70000 0\r\n", shortData},
+      {"more than 65535 values", "1 300 300 0\r\n", shortData},
+      {"10^7 rows", "1 10000000 2 0\r\n1 1\r\n", shortData},
+      {"more values than any memory", "1 2147483647 2147483647 0\r\n", tooLarge},
       // A file one value short used to read the missing value as 0 and succeed.
       {"one value short", "1 2 2 0\r\n1 5\r\n2\r\n", shortData},
       {"one value short, no line end", "1 2 2 0\r\n1 5\r\n2", shortData},
@@ -420,13 +420,18 @@ TEST(DataReader, TitleAndLabelText) {
   EXPECT_EQ(ReadOk("1 1 2L 0\r\nG \xc3\xa9\r\n1 0 \xff\r\n").VariableLabels[1], "\xc3\xa9");
 }
 
-TEST(DataReader, LargestDataSetReads) {
-  std::string bytes = "1 65535 2 0\r\n";
-  for (int r = 0; r < 65535; ++r) bytes += r < 30000 ? "1 0.5\r\n" : "2 1.5\r\n";
+TEST(DataReader, DataSetsBeyondSixteenBitsRead) {
+  // 70000 rows of 2 values: more rows and values than 16 bits count, each in its place.
+  std::string bytes = "1 70000 3 0\r\n";
+  for (int r = 0; r < 70000; ++r)
+    bytes += (r < 30000 ? "1 " : "2 ") + std::to_string(r) + " 0.5\r\n";
   const TDataSet d = ReadOk(bytes);
-  EXPECT_EQ(d.ObservationCount, 65535);
-  EXPECT_EQ(d.ObjectLabels.back(), "OBJ65535");
-  EXPECT_EQ(d.DataMatrix->Get(65535, 1), 1.5);
+  EXPECT_EQ(d.ObservationCount, 70000);
+  EXPECT_EQ(d.LblInfo, "70000 objects, 2 descriptors");
+  EXPECT_EQ(d.ObjectLabels.size(), 70000u);
+  EXPECT_EQ(d.ObjectLabels.back(), "OBJ70000");
+  EXPECT_EQ(d.DataMatrix->Get(65537, 1), 65536.0);
+  EXPECT_EQ(d.DataMatrix->Get(70000, 1), 69999.0);
   EXPECT_EQ(d.GroupCodes->Get(30001), 2);
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "data/DynArray.h"
 
 using namespace tevra;
@@ -71,15 +73,31 @@ TEST(DynArray, MatrixExtentsAndLayout) {
   EXPECT_THROW(w.Get(2, 1), EOutOfBounds);
 }
 
-TEST(DynArray, MatrixBeyondSixteenBitPositionsIsRefused) {
-  EXPECT_NO_THROW(TFloatMatrix(65535, 1));
-  EXPECT_NO_THROW(TFloatMatrix(255, 257));
-  try {
-    TFloatMatrix m(256, 256);
-    FAIL() << "65536 elements accepted";
-  } catch (const EAllocateFailed& e) {
-    EXPECT_STREQ(e.what(), "Memory Allocation Failed");
+TEST(DynArray, ExtentsBeyondSixteenBits) {
+  // Positions past 65535 land where they belong (no wrap onto an earlier element).
+  TFloatMatrix m(70000, 2);
+  m.Put(70000, 2, 7.0);
+  m.Put(4464, 2, 1.0);  // 70000 + 4464 wraps to 8928 in 16 bits
+  EXPECT_EQ(m.Get(70000, 2), 7.0);
+  EXPECT_EQ(m.Data()[70000 + 4463], 1.0);
+  EXPECT_EQ(m.Data()[8927], 0.0);
+  TFloatVector v(70000);
+  v.Put(70000, 3.0);
+  EXPECT_EQ(v.Get(70000), 3.0);
+  EXPECT_THROW(v.Put(70001, 1.0), EOutOfBounds);
+  // What no memory holds, and negative extents, fail as a failed allocation.
+  for (const auto& [rows, cols] : {std::pair<TCount, TCount>{2147483647, 2147483647},
+                                   {TCount{1} << 62, 4},
+                                   {-1, 2},
+                                   {2, -1}}) {
+    try {
+      TFloatMatrix big(rows, cols);
+      FAIL() << rows << " x " << cols << " accepted";
+    } catch (const EAllocateFailed& e) {
+      EXPECT_STREQ(e.what(), "Memory Allocation Failed");
+    }
   }
+  EXPECT_THROW(TFloatVector(TCount{1} << 61), EAllocateFailed);
 }
 
 TEST(DynArray, CopiesAreDeep) {

@@ -37,7 +37,7 @@ TEST(SaveCommand, UsageErrorsWriteNothing) {
       {"lambda '" + kIris + "' " + dir + "/out.csv -r 0", "needs randomizations"},
       {"means '" + kIris + "' " + dir + "/out.csv", "unknown series 'means'"},
       {"scores '" + kIris + "'", "needs the series"},
-      {"tsquared '" + kIris + "' " + dir + "/out.csv -r many", "whole number from 0 to 65535"},
+      {"tsquared '" + kIris + "' " + dir + "/out.csv -r many", "whole number from 0 to 2147483647"},
       {"tsquared '" + kIris + "' " + dir + "/out.csv -r 5 --seed x", "seed must be"},
       {"tsquared '" + kIris + "' " + dir + "/out.csv -r", "'-r' needs a value"},
   };

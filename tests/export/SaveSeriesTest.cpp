@@ -8,6 +8,7 @@
 
 #include "ScopedTmpfs.h"
 #include "XlsReadBack.h"
+#include "data/Counts.h"
 #include "export/SaveSeries.h"
 
 using namespace tevra;
@@ -16,7 +17,7 @@ using namespace tevra::test;
 namespace {
 
 TFloatVector Vector(const std::vector<double>& values) {
-  TFloatVector v(static_cast<std::uint16_t>(values.size()));
+  TFloatVector v(static_cast<TCount>(values.size()));
   for (std::size_t i = 0; i < values.size(); ++i) v.Put(static_cast<long>(i + 1), values[i]);
   return v;
 }
@@ -88,7 +89,7 @@ TEST(SaveDiscriminantScores, TextLayoutsLineByLine) {
   TXLSfile xls;
   struct Case {
     const char* name;
-    std::uint16_t groupOne, count;
+    TCount groupOne, count;
     std::vector<std::string> lines;
   } cases[] = {
       {"scores.sdf",

@@ -294,27 +294,26 @@ TEST(DataImport, IncompleteRowsCountedOrRefused) {
             "The group \"2\" has no complete rows!");
 }
 
-TEST(DataImport, LimitsOfTheDataSet) {
-  // 65535 values fit (one variable), 65536 do not.
+TEST(DataImport, TablesBeyondSixteenBits) {
+  // 70000 rows of one variable and two rows of 32768 variables: more values than 16 bits count,
+  // each at its place (no position wraps).
   std::string rows = "g,x\n";
-  for (int r = 0; r < 65535; ++r) rows += (r % 2 ? "2," : "1,") + std::to_string(r) + "\n";
+  for (int r = 0; r < 70000; ++r) rows += (r % 2 ? "2," : "1,") + std::to_string(r) + "\n";
   const TDataSet d = BuildOk(Csv(rows), {});
-  EXPECT_EQ(d.ObservationCount, 65535);
-  EXPECT_EQ(d.DataMatrix->Get(32768, 1), 65534.0);  // the last of group 1 (even rows)
-  EXPECT_EQ(d.DataMatrix->Get(65535, 1), 65533.0);
-  // A row more is refused as soon as it is read.
-  TImportTable t;
-  std::string error;
-  EXPECT_FALSE(ReadCsvTable(rows + "1,7\n", t, error));
-  EXPECT_EQ(error, "The file holds more than 65535 rows: a data set holds at most 65535 values!");
+  EXPECT_EQ(d.ObservationCount, 70000);
+  EXPECT_EQ(d.LblInfo, "70000 objects, 1 descriptors");
+  EXPECT_EQ(d.DataMatrix->Get(35000, 1), 69998.0);  // the last of group 1 (even rows)
+  EXPECT_EQ(d.DataMatrix->Get(70000, 1), 69999.0);
+  EXPECT_EQ(d.ObjectLabels.back(), "70000");
   std::string wide = "g";
   std::string values = "1";
   for (int c = 0; c < 32768; ++c) {
     wide += ",v" + std::to_string(c);
-    values += ",1";
+    values += "," + std::to_string(c);
   }
-  EXPECT_EQ(ErrorOf(Csv(wide + "\n" + values + "\n" + "2" + values.substr(1) + "\n"), {}),
-            kTooManyValuesMessage);
+  const TDataSet w = BuildOk(Csv(wide + "\n" + values + "\n" + "2" + values.substr(1) + "\n"), {});
+  EXPECT_EQ(w.VariableCount, 32768);
+  EXPECT_EQ(w.DataMatrix->Get(2, 32768), 32767.0);
 }
 
 TEST(DataImport, ShownMessageOnFailure) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "data/Counts.h"
 #include "data/DataReader.h"
 #include "data/TextEncoding.h"
 #include "import/DataImport.h"
@@ -23,8 +24,8 @@ TDataSet MakeDataSet(std::string title, Strings objects, Strings variables,
                      std::vector<std::vector<double>> rows) {
   TDataSet d;
   d.DataTitle = std::move(title);
-  d.ObservationCount = static_cast<std::uint16_t>(rows.size());
-  d.VariableCount = static_cast<std::uint16_t>(variables.size() - 1);
+  d.ObservationCount = static_cast<TCount>(rows.size());
+  d.VariableCount = static_cast<TCount>(variables.size() - 1);
   d.ObjectLabels = std::move(objects);
   d.VariableLabels = std::move(variables);
   d.DataMatrix = std::make_unique<TFloatMatrix>(d.ObservationCount, d.VariableCount);

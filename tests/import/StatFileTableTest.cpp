@@ -202,8 +202,9 @@ TEST(StatFileTable, DeclaredSizeIsCheckedBeforeTheTableIsBuilt) {
       {4000, 30000,
        "The file holds 30000 cases of 4000 variables: more than the 67108864 values that a table "
        "can hold!"},
+      // 70000 cases are taken now: this file, which declares them, then ends early.
       {2, 70000,
-       "The file holds 70000 cases, more than 65535: a data set holds at most 65535 values!"},
+       "The file ends before the SPSS data are complete: it is cut short, or not an SPSS file!"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);

@@ -7,6 +7,7 @@
 
 #include "QtChartTestSupport.h"
 #include "TestSupport.h"
+#include "report/DocumentCharts.h"
 
 namespace tevra::test {
 namespace {
@@ -83,7 +84,7 @@ TEST_F(PlotCommand, SeriesColoursComeFromTheSchemeFileOrTheBuiltInTable) {
     std::filesystem::remove(dir_ / "config" / "tevra" / "MERIDAN.INI");
     if (c.scheme) WriteScheme(c.scheme);
     const std::string out = Out("scores.png");
-    const CliRun run = RunCli("plot scores " + Q(kIris) + " " + Q(out));
+    const CliRun run = RunCli("plot scores " + Q(kIris) + " " + Q(out) + " --style screen");
     ASSERT_EQ(run.exitCode, 0) << run.Output();
     const QImage image(QString::fromStdString(out));
     const std::string what = c.scheme ? c.scheme : "no scheme file";
@@ -97,7 +98,8 @@ TEST_F(PlotCommand, SeriesColoursComeFromTheSchemeFileOrTheBuiltInTable) {
 
 TEST_F(PlotCommand, HistogramsHaveOneSeriesAndNoLegend) {
   const std::string out = Out("lambda.png");
-  const CliRun run = RunCli("plot lambda " + Q(kIris) + " " + Q(out) + " -r 200 --seed 11");
+  const CliRun run =
+      RunCli("plot lambda " + Q(kIris) + " " + Q(out) + " -r 200 --seed 11 --style screen");
   ASSERT_EQ(run.exitCode, 0) << run.Output();
   const QImage image(QString::fromStdString(out));
   EXPECT_GT(CountColor(image, kLime), 100);
@@ -133,11 +135,51 @@ TEST_F(PlotCommand, ThePictureDoesNotDependOnTheLocale) {
 
 TEST_F(PlotCommand, ABadColourTextStopsTheDrawingAndWritesNothing) {
   WriteScheme("[Scheme1]\n1=red\n");
-  const std::string out = Out("bad.png");
-  const CliRun run = RunCli("plot scores " + Q(kIris) + " " + Q(out));
-  EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(run.err.find("'red' is not a valid integer value"), std::string::npos) << run.err;
-  EXPECT_FALSE(std::filesystem::exists(out));
+  for (const char* name : {"bad.png", "bad.svg"}) {
+    const std::string out = Out(name);
+    const CliRun run = RunCli("plot scores " + Q(kIris) + " " + Q(out) + " --style screen");
+    EXPECT_EQ(run.exitCode, 1) << name;
+    EXPECT_NE(run.err.find("'red' is not a valid integer value"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(out)) << name;
+  }
+  // Exported charts have colours of their own: the user's scheme does not reach them.
+  EXPECT_EQ(RunCli("plot scores " + Q(kIris) + " " + Q(Out("paper.png"))).exitCode, 0);
+}
+
+TEST_F(PlotCommand, ExportedChartsAsVectorsOrBitmapsAtAResolution) {
+  WriteScheme("[Scheme1]\n1=clRed\n");
+  // SVG: well-formed, the groups by name, the value axis titled, the cutting point marked.
+  const std::string svg = Out("scores.svg");
+  CliRun run = RunCli("plot scores " + Q(kIris) + " " + Q(svg) + " --size 640x360");
+  ASSERT_EQ(run.exitCode, 0) << run.Output();
+  const std::string text = ReadBytes(svg);
+  EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg ", 0), 0u);
+  EXPECT_NE(text.find("width=\"640\" height=\"360\""), std::string::npos);
+  for (const char* part : {">SPECIES 1</text>", ">SPECIES 2</text>", ">Percent of the group</text>",
+                           ">Cutting point -16.66</text>"})
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+  if (std::system("python3 -c '' 2>/dev/null") == 0) {
+    EXPECT_EQ(std::system(
+                  ("python3 -c 'import sys, xml.dom.minidom as m; m.parse(sys.argv[1])' " + Q(svg))
+                      .c_str()),
+              0);
+  }
+  // PDF: one page of the picture's size in points (x 0.75), its text kept as text.
+  const std::string pdf = Out("t2.PDF");
+  run = RunCli("plot tsquared " + Q(kIris) + " " + Q(pdf) + " -r 99 --seed 3 --size 640x360");
+  ASSERT_EQ(run.exitCode, 0) << run.Output();
+  const std::string bytes = ReadBytes(pdf);
+  EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u);
+  EXPECT_NE(bytes.find("/MediaBox [0 0 480"), std::string::npos);
+  // A bitmap at 192 dots per inch: twice the pixels, its resolution recorded, the paper colours.
+  const std::string png = Out("scores.png");
+  run = RunCli("plot scores " + Q(kIris) + " " + Q(png) + " --size 300x200 --dpi 192");
+  ASSERT_EQ(run.exitCode, 0) << run.Output();
+  const QImage image(QString::fromStdString(png));
+  EXPECT_EQ(image.size(), QSize(600, 400));
+  EXPECT_NEAR(image.dotsPerMeterX(), 192 / 0.0254, 1);
+  EXPECT_GT(CountColor(image, PaperColors().at(1)), 100);
+  EXPECT_EQ(CountColor(image, kRed), 0);
 }
 
 TEST_F(PlotCommand, RefusesWhatItCannotDo) {
@@ -149,8 +191,13 @@ TEST_F(PlotCommand, RefusesWhatItCannotDo) {
   const std::string out = Q(Out("x.png"));
   const std::vector<Case> cases = {
       {"plot pie " + Q(kIris) + " " + out, 2, "unknown chart 'pie'"},
-      {"plot scores " + Q(kIris) + " " + Q(Out("x.jpg")), 2, "must end in .bmp or .png"},
-      {"plot scores " + Q(kIris) + " " + Q(Out("png")), 2, "must end in .bmp or .png"},
+      {"plot scores " + Q(kIris) + " " + Q(Out("x.jpg")), 2,
+       "must end in .svg, .pdf, .png or .bmp"},
+      {"plot scores " + Q(kIris) + " " + Q(Out("png")), 2, "must end in .svg, .pdf, .png or .bmp"},
+      {"plot scores " + Q(kIris) + " " + out + " --dpi 95", 2, "the resolution must be"},
+      {"plot scores " + Q(kIris) + " " + out + " --dpi 769", 2, "the resolution must be"},
+      {"plot scores " + Q(kIris) + " " + out + " --dpi 1.5e2", 2, "the resolution must be"},
+      {"plot scores " + Q(kIris) + " " + out + " --style print", 2, "paper or screen"},
       {"plot scores " + Q(kIris), 2, "needs the chart"},
       {"plot tsquared " + Q(kIris) + " " + out, 2, "needs randomizations"},
       {"plot scores " + Q(kIris) + " " + out + " --size 0x10", 2, "the size must be"},

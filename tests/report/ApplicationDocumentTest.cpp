@@ -40,7 +40,11 @@ TEST(ApplicationDocument, TablesChartAndNewCases) {
       chart = c;
   ASSERT_TRUE(chart);
   EXPECT_EQ(chart->Values.size(), 3u);
-  EXPECT_NE(RenderHtml(doc).find("<polyline"), std::string::npos);
+  // Drawn as lines (the chart model's line type, 2 pixels wide in exported charts).
+  const std::string html = RenderHtml(doc);
+  const auto figure = html.find("<figure id=\"roc_chart\">");
+  ASSERT_NE(figure, std::string::npos);
+  EXPECT_NE(html.find("stroke-width=\"2\"", figure), std::string::npos);
 
   // The analysed file classified as new cases: a section of its own with the confusion table.
   state.NewCases = ClassifyNewCaseFile(state, kIris, ui);

@@ -248,7 +248,7 @@ class MainFormTest : public QObject {
     QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
   }
 
-  // A count that is not a whole number from 0 to 65535 is refused with the range and asked for
+  // A count that is not a whole number from 0 to 2147483647 is refused with the range and asked for
   // again with the text kept; Cancel then ends the command with nothing changed (the earlier
   // randomized series stay).
   void randomizationCountRefusedThenCancelled() {
@@ -258,7 +258,7 @@ class MainFormTest : public QObject {
     Compare(form, driver, "3");
     const QString report = Report(form);
     const qsizetype before = driver.seen.size();
-    const QStringList refused{"-1", "70000", "abc", "", "1.5"};
+    const QStringList refused{"-1", "2147483648", "abc", "", "1.5"};
     for (const QString& text : refused) driver.Answer(text).Press(QMessageBox::Ok);
     driver.Reject();
     Trigger(form, "RunTestItem");
@@ -267,7 +267,7 @@ class MainFormTest : public QObject {
     for (const QString& text : refused)
       expected << "Warning|Warning|\"" + text +
                       "\" is not a number of randomizations: type a whole number from 0 to "
-                      "65535.|OK"
+                      "2147483647.|OK"
                << "Input|Randomization Iterations|Number of Randomizations:|" + text;
     QCOMPARE(driver.seen.mid(before), expected);
     QCOMPARE(form.State().RandomizationCount, 3);

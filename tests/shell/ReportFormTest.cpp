@@ -94,7 +94,6 @@ class ReportFormTest : public QObject {
       client = QSize(r->width(), r->height() - r->MenuBar()->height());
       QVERIFY(r->Memo()->isVisible() && !r->Graph()->isVisible());
       QVERIFY(r->Memo()->isReadOnly());
-      QCOMPARE(r->Memo()->lineWrapMode(), QPlainTextEdit::NoWrap);
       QVERIFY(r->Memo()->font().fixedPitch() || QFontInfo(r->Memo()->font()).fixedPitch());
       QCOMPARE(QFontInfo(r->Memo()->font()).pixelSize(), 13);
       QVERIFY(r->isModal());
@@ -411,7 +410,7 @@ class ReportFormTest : public QObject {
     QCOMPARE(driver.seen.value(1),
              QString("Information|Information|Text successfully copied to Clipboard|OK"));
     QCOMPARE(QApplication::clipboard()->text(), form.ReportForm()->Memo()->toPlainText());
-    QVERIFY(form.ReportForm()->Memo()->textCursor().hasSelection());
+    QVERIFY(form.ReportForm()->Memo()->hasSelection());
     QCOMPARE(sounds.sounds, QStringList{"information"});
     QCOMPARE(boxParent, form.ReportForm());
 

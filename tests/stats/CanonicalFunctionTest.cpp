@@ -7,6 +7,7 @@
 
 #include "TestSupport.h"
 #include "TwoGroupData.h"
+#include "data/Counts.h"
 #include "data/SilentUserInterface.h"
 #include "stats/CanonicalFunction.h"
 #include "stats/TwoGroup.h"
@@ -28,10 +29,10 @@ TwoGroups FirstVariable(const TwoGroups& d) {
 
 double WilksLambdaOf(const TwoGroups& d) {
   const long N = long{d.n1} + d.n2;
-  TFloatVector codes(static_cast<std::uint16_t>(N));
+  TFloatVector codes(static_cast<TCount>(N));
   for (long r = 1; r <= N; ++r) codes.Put(r, r <= d.n1 ? 1.0 : 2.0);
   SilentUserInterface ui;
-  return WilksLambda(ui, static_cast<std::uint16_t>(N), d.p, d.X, codes);
+  return WilksLambda(ui, static_cast<TCount>(N), d.p, d.X, codes);
 }
 
 TEST(CanonicalFunction, MatchesNumpy) {
@@ -95,7 +96,7 @@ TEST(CanonicalFunction, SameDirectionAsTheClassicCoefficients) {
   // coefficient is the same positive multiple of the classic one, and Lambda = 1 / (1 + eigenvalue)
   // agrees with the comparison's Lambda.
   const struct {
-    std::uint16_t n1, n2, p;
+    TCount n1, n2, p;
     double shift, offset;
   } shapes[] = {{10, 14, 3, 1.0, 0.0}, {4, 3, 5, -2.0, 0.0}, {30, 25, 2, 0.1, 1e5}};
   unsigned seed = 11;
@@ -103,7 +104,7 @@ TEST(CanonicalFunction, SameDirectionAsTheClassicCoefficients) {
     const TwoGroups d = test::RandomTwoGroups(s.n1, s.n2, s.p, seed++, s.shift, s.offset);
     const TCanonicalFunction f = ComputeCanonicalFunction(d.X, d.n1, d.n2, d.p);
     ASSERT_EQ(f.Error, "");
-    TFloatVector codes(static_cast<std::uint16_t>(d.n1 + d.n2)), m1(d.p), m2(d.p), md(d.p), b(d.p);
+    TFloatVector codes(static_cast<TCount>(d.n1 + d.n2)), m1(d.p), m2(d.p), md(d.p), b(d.p);
     for (long r = 1; r <= d.n1 + d.n2; ++r) codes.Put(r, r <= d.n1 ? 1.0 : 2.0);
     double T2 = 0, D2 = 0;
     HotellingT2(d.X, codes, d.n1, d.n2, d.p, m1, m2, md, b, T2, D2);

@@ -6,14 +6,15 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "data/Counts.h"
 #include "stats/MatrixAlgebra.h"
 
 namespace tevra {
 namespace {
 
 TFloatMatrix Make(std::initializer_list<std::initializer_list<double>> rows) {
-  const auto n = static_cast<std::uint16_t>(rows.size());
-  const auto m = static_cast<std::uint16_t>(rows.begin()->size());
+  const auto n = static_cast<TCount>(rows.size());
+  const auto m = static_cast<TCount>(rows.begin()->size());
   TFloatMatrix a(n, m);
   long i = 1;
   for (const auto& row : rows) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "data/Counts.h"
 #include "stats/Random.h"
 #include "stats/RandomGenerator.h"
 
@@ -111,7 +112,7 @@ TEST_F(RandomTest, ShuffleOfOneAndTwoElements) {
 
 TEST_F(RandomTest, ShuffleFollowsFisherYatesAndKeepsTheCodes) {
   Seed(2024);
-  const std::uint16_t n = 50;
+  const TCount n = 50;
   TFloatVector v(n);
   for (int i = 1; i <= n; ++i) v.Put(i, i <= 20 ? 1.0 : 2.0);
   // Reference: the same draws applied by hand, top down.

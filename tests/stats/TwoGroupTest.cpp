@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "data/Counts.h"
 #include "stats/TwoGroup.h"
 
 namespace tevra {
@@ -18,12 +19,12 @@ using test::FakeUserInterface;
 struct Data {
   TFloatMatrix X;
   TFloatVector codes;
-  std::uint16_t n1 = 0, n2 = 0;
+  TCount n1 = 0, n2 = 0;
 };
 
 Data MakeData(const std::vector<std::vector<double>>& rows, const std::vector<double>& codes) {
-  const auto n = static_cast<std::uint16_t>(rows.size());
-  const auto p = static_cast<std::uint16_t>(rows.empty() ? 0 : rows[0].size());
+  const auto n = static_cast<TCount>(rows.size());
+  const auto p = static_cast<TCount>(rows.empty() ? 0 : rows[0].size());
   Data d{TFloatMatrix(n, p), TFloatVector(n)};
   for (long i = 1; i <= n; ++i) {
     for (long j = 1; j <= p; ++j) d.X.Put(i, j, rows[i - 1][j - 1]);
@@ -38,7 +39,7 @@ struct T2Result {
   std::vector<double> m1, m2, diff, coef;
 };
 
-T2Result RunT2(const Data& d, std::uint16_t p) {
+T2Result RunT2(const Data& d, TCount p) {
   TFloatVector m1(p), m2(p), diff(p), coef(p);
   T2Result r;
   HotellingT2(d.X, d.codes, d.n1, d.n2, p, m1, m2, diff, coef, r.T2, r.D2);
@@ -89,7 +90,7 @@ TEST(DescriptiveStatistics, Cases) {
       {{1.0e308, 1.6e308, 1.3e308}, 1.3e308, 1.3e308, 0.3e308, 1.0e308, 1.6e308},
   };
   for (const Case& c : cases) {
-    TFloatVector v(static_cast<std::uint16_t>(c.v.size()));
+    TFloatVector v(static_cast<TCount>(c.v.size()));
     for (std::size_t i = 0; i < c.v.size(); ++i) v.Put(i + 1, c.v[i]);
     double mean, median, sd, mn, mx;
     DescriptiveStatistics(v, v.Size(), mean, median, sd, mn, mx);
@@ -152,7 +153,7 @@ TEST(TwoGroup, OneVariableExample) {
   EXPECT_CLOSE(WilksLambda(ui, 6, 1, d.X, d.codes), 4.0 / 17.5);
   EXPECT_TRUE(ui.events.empty());
   double X2 = 1;
-  std::uint16_t df = 0;
+  TCount df = 0;
   CovarianceHomogeneity(d.X, d.codes, 3, 3, 1, X2, df);
   EXPECT_CLOSE(X2, 0.0, 0, 1e-14);
   EXPECT_EQ(df, 1);
@@ -195,7 +196,7 @@ TEST(TwoGroup, IrisAgainstNumpy) {
   FakeUserInterface ui;
   EXPECT_CLOSE(WilksLambda(ui, 100, 4, iris.X, iris.codes), 0.2161102970436735, 1e-10);
   double X2 = 0;
-  std::uint16_t df = 0;
+  TCount df = 0;
   CovarianceHomogeneity(iris.X, iris.codes, 50, 50, 4, X2, df);
   EXPECT_CLOSE(X2, 37.39236296316504, 1e-9);
   EXPECT_EQ(df, 10);
@@ -207,7 +208,7 @@ TEST(TwoGroup, LambdaAndT2AgreeForEveryGrouping) {
   std::normal_distribution<double> normal;
   for (int trial = 0; trial < 40; ++trial) {
     const int n = 5 + static_cast<int>(rng() % 60);
-    const std::uint16_t p = static_cast<std::uint16_t>(1 + rng() % 4);
+    const TCount p = static_cast<TCount>(1 + rng() % 4);
     const int n1 = 2 + static_cast<int>(rng() % (n - 3));
     const double offset = trial % 4 == 0 ? 1e6 : 0.0;  // data far from 0
     std::vector<std::vector<double>> rows(n, std::vector<double>(p));
@@ -220,7 +221,7 @@ TEST(TwoGroup, LambdaAndT2AgreeForEveryGrouping) {
     const Data d = MakeData(rows, codes);
     const T2Result r = RunT2(d, p);
     FakeUserInterface ui;
-    const double lambda = WilksLambda(ui, static_cast<std::uint16_t>(n), p, d.X, d.codes);
+    const double lambda = WilksLambda(ui, static_cast<TCount>(n), p, d.X, d.codes);
     ASSERT_GE(r.T2, 0.0);
     ASSERT_GE(lambda, 0.0);
     EXPECT_CLOSE(lambda, 1.0 / (1.0 + r.T2 / (n - 2)), offset > 0 ? 1e-6 : 1e-10)
@@ -233,7 +234,7 @@ TEST(TwoGroup, HotellingFailures) {
   struct Case {
     const char* what;
     Data d;
-    std::uint16_t p;
+    TCount p;
   };
   Case cases[] = {
       // Constant within both groups: the pooled covariance is singular.
@@ -291,7 +292,7 @@ TEST(TwoGroup, HomogeneityFailures) {
   struct Case {
     const char* what;
     Data d;
-    std::uint16_t n1, n2, p;
+    TCount n1, n2, p;
   };
   Case cases[] = {
       {"group of one", MakeData({{1}, {2}, {3}, {5}}, {1, 2, 2, 2}), 1, 3, 1},
@@ -303,7 +304,7 @@ TEST(TwoGroup, HomogeneityFailures) {
   };
   for (Case& c : cases) {
     double X2 = 0;
-    std::uint16_t df = 9;
+    TCount df = 9;
     CovarianceHomogeneity(c.d.X, c.d.codes, c.n1, c.n2, c.p, X2, df);
     EXPECT_EQ(X2, FailureValue) << c.what;
     EXPECT_EQ(df, 0) << c.what;

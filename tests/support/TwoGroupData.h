@@ -14,14 +14,14 @@ namespace tevra::test {
 // A data set as the core takes it: X (rows of group 1 first), n1, n2, p.
 struct TwoGroups {
   TFloatMatrix X{1, 1};
-  std::uint16_t n1 = 0, n2 = 0, p = 0;
+  TCount n1 = 0, n2 = 0, p = 0;
 };
 
 // rows: group code first, then the values; the rows of group 1 must come first.
 inline TwoGroups MakeTwoGroups(const std::vector<std::vector<double>>& rows) {
   TwoGroups d;
-  const auto N = static_cast<std::uint16_t>(rows.size());
-  d.p = static_cast<std::uint16_t>(rows[0].size() - 1);
+  const auto N = static_cast<TCount>(rows.size());
+  d.p = static_cast<TCount>(rows[0].size() - 1);
   d.X = TFloatMatrix(N, d.p);
   for (long r = 1; r <= N; ++r) {
     (rows[r - 1][0] == 1.0 ? d.n1 : d.n2) += 1;
@@ -56,8 +56,8 @@ inline TwoGroups LoadIris() {
 
 // Normal random data: n1 and n2 rows of p variables, group 2 shifted by `shift` in every variable,
 // every value offset by `offset`.
-inline TwoGroups RandomTwoGroups(std::uint16_t n1, std::uint16_t n2, std::uint16_t p, unsigned seed,
-                                 double shift = 1.0, double offset = 0.0) {
+inline TwoGroups RandomTwoGroups(TCount n1, TCount n2, TCount p, unsigned seed, double shift = 1.0,
+                                 double offset = 0.0) {
   std::mt19937 gen(seed);
   std::normal_distribution<double> normal;
   std::vector<std::vector<double>> rows;

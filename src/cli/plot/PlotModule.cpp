@@ -7,9 +7,10 @@
 #include <string>
 
 #include "cli/PictureModule.h"
+#include "qtchart/ChartPictures.h"
 #include "qtchart/ImageChartHost.h"
 #include "qtchart/ImageFile.h"
-#include "qtchart/QtDocumentWriter.h"
+#include "qtreport/QtDocumentRenderer.h"
 
 namespace {
 
@@ -57,11 +58,22 @@ TevraOpenPictureSurface(int Width, int Height, std::string& Error) {
   }
 }
 
+extern "C" __attribute__((visibility("default"))) std::string TevraWriteChartPicture(
+    const tevra::TChartDrawing& Drawing, const std::string& Path, const char* Format, int Width,
+    int Height, int Dpi) {
+  try {
+    StartQt();
+    return tevra::WriteChartPicture(Drawing, Path, Format, Width, Height, Dpi);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+}
+
 extern "C" __attribute__((visibility("default"))) std::string TevraRenderDocument(
     const char* Format, const tevra::TReportDocument& Document, const std::string& Path) {
   try {
     StartQt();
-    return tevra::WriteDocumentWithQt(Format, Document, Path);
+    return tevra::WriteQtDocument(Format, Document, Path);
   } catch (const std::exception& e) {
     return e.what();
   }
