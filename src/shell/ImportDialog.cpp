@@ -176,15 +176,27 @@ TImportDialog::TImportDialog(const QString& fileName, const TImportTable& table,
   connect(GroupColumnBox_, &QComboBox::currentIndexChanged, this, [this] {
     if (updating_) return;
     FillGroupValues(0, 1);
+    // The labels follow the grouping as proposed, until the user chooses them; a label column
+    // that has become the grouping gives way in any case.
+    if (!labelsChosen_ || LabelColumn() == GroupColumn()) {
+      const std::string label = ProposeLabelColumn(table_, static_cast<std::size_t>(GroupColumn()));
+      const QSignalBlocker block(LabelColumnBox_);
+      LabelColumnBox_->setCurrentIndex(label.empty() ? 0 : table_.FindColumn(label) + 1);
+    }
     FillVariables();
     UpdateState();
   });
-  for (QComboBox* box : {LabelColumnBox_, SubjectColumnBox_})
-    connect(box, &QComboBox::currentIndexChanged, this, [this] {
-      if (updating_) return;
-      FillVariables();
-      UpdateState();
-    });
+  connect(LabelColumnBox_, &QComboBox::currentIndexChanged, this, [this] {
+    if (updating_) return;
+    labelsChosen_ = true;
+    FillVariables();
+    UpdateState();
+  });
+  connect(SubjectColumnBox_, &QComboBox::currentIndexChanged, this, [this] {
+    if (updating_) return;
+    FillVariables();
+    UpdateState();
+  });
   for (QComboBox* box : {Group1Box_, Group2Box_})
     connect(box, &QComboBox::currentIndexChanged, this, [this] { UpdateState(); });
   connect(VariableList_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
@@ -199,6 +211,7 @@ TImportDialog::TImportDialog(const QString& fileName, const TImportTable& table,
 
   presetUsed_ = preset && Apply(*preset);
   if (!presetUsed_) Apply(DefaultImportOptions(table));
+  labelsChosen_ = presetUsed_;
   UpdateState();
   GroupColumnBox_->setFocus();
 }

@@ -60,6 +60,9 @@ class TImportDialog : public QDialog {
   std::size_t missingGroups_ = 0;     // rows whose grouping value is missing
   bool updating_ = false;
   bool presetUsed_ = false;
+  // The user has chosen the label column (or the last choices of the file did): a change of the
+  // grouping column no longer proposes it.
+  bool labelsChosen_ = false;
 
   QFormLayout* form_ = nullptr;
   QLabel* FileLbl_ = nullptr;

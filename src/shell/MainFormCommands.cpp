@@ -15,6 +15,7 @@
 #include "data/Counts.h"
 #include "export/SaveSeries.h"
 #include "shell/AboutBox.h"
+#include "shell/AnalysisRunner.h"
 #include "shell/ComparisonRunner.h"
 #include "shell/DialogFolders.h"
 #include "shell/FurtherSettings.h"
@@ -48,12 +49,9 @@ bool TMainForm::ChooseImport(const QString& path, TImportTable& table, TImportOp
     loaded = LoadImportTable(NativePath(path), table, error);
   }
   if (!loaded) {
-    // Refused as the reader refuses a file: the flags cleared, its message, then "File error".
-    state_.BeginFileOpen();
-    UpdateCommandState();
+    // Refused as the reader refuses a file: its message, then "File error"; what is open stays.
     ErrorMessage(*ui_, error);
     ErrorMessage(*ui_, "File error");
-    UpdateCommandState();
     return false;
   }
   TImportDialog dialog(path, table, ImportChoices_->Find(path), this);
@@ -123,9 +121,7 @@ void TMainForm::ShowNoData() {
 
 void TMainForm::FileOpenItemClick() {
   if (Busy()) return;
-  // The flags are cleared before the dialog shows; a cancel leaves them so.
-  state_.BeginFileOpen();
-  UpdateCommandState();
+  // A cancel changes nothing: the data set and its results stay.
   if (OpenDialog_->exec() != QDialog::Accepted) return;
   const QStringList files = OpenDialog_->selectedFiles();
   if (files.isEmpty()) return;
@@ -217,7 +213,11 @@ void TMainForm::ComparisonFinished(bool completed) {
 
 void TMainForm::RunAnalysisItemClick() {
   if (Busy() || !state_.DataLoaded || !state_.ComparisonDone) return;
-  RunDiscriminantAnalysis(state_, *ui_);
+  // Large data sets are analysed in the background; AnalysisFinished follows either way.
+  analysis_->Start();
+}
+
+void TMainForm::AnalysisFinished() {
   RestoreCursor();
   ReportForm_->RefreshText();
   UpdateCommandState();
@@ -228,12 +228,17 @@ void TMainForm::ShowChart(int kind) {
   const TPlotKind plot = kind == kScores     ? TPlotKind::Scores
                          : kind == kTSquared ? TPlotKind::TSquared
                          : kind == kRocChart ? TPlotKind::Roc
+                         : kind == kQQChart  ? TPlotKind::QQ
                                              : TPlotKind::Lambda;
   // A failing histogram raises here, before the chart or the window changes.
   const TPlotResult result = PlotResult(ReportForm_->Graph()->Graph(), state_, plot);
   ReportForm_->setWindowTitle(QString::fromStdString(result.Caption));
   ReportForm_->ShowGraph();
   ReportForm_->exec();
+}
+
+void TMainForm::PlotQQItemClick() {
+  ShowChart(kQQChart);
 }
 
 void TMainForm::PlotTSquaredItemClick() {
