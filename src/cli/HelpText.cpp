@@ -75,7 +75,8 @@ constexpr THelpRow kHelp[] = {
     {Row::Option, "--", "ends the options"},
     {Row::Option, "-h, --help", "this help"},
     {Row::Heading,
-     "FILE may also be a .csv, .tsv, .tab, .sav, .zsav, .dta or .sas7bdat file, read with:",
+     "FILE may also be a .csv, .tsv, .tab, .xlsx, .ods, .sav, .zsav, .dta or .sas7bdat file, "
+     "read with:",
      {}},
     {Row::Option, "--group COL",
      "the grouping column (default: a column of two values, one named like group or class "
@@ -88,6 +89,7 @@ constexpr THelpRow kHelp[] = {
      "the column of row labels (default: an unnamed first column of different values, else a "
      "text column of them)"},
     {Row::Option, "--row-numbers", "label the rows by their numbers"},
+    {Row::Option, "--sheet NAME", "the sheet of a .xlsx or .ods workbook (default: the first)"},
     {Row::Option, "--vars A,B,...",
      "the variables (default: every other column holding numbers, but no string variable or "
      "date)"},

@@ -19,6 +19,7 @@
 #include "data/Counts.h"
 #include "data/DataReader.h"
 #include "import/CsvTable.h"
+#include "import/SpreadsheetTable.h"
 #include "import/StatFileTable.h"
 
 namespace tevra {
@@ -462,6 +463,8 @@ DataFileKind DataFileKindOf(const std::string& FileName) {
   if (ext == ".sav" || ext == ".zsav") return DataFileKind::Spss;
   if (ext == ".dta") return DataFileKind::Stata;
   if (ext == ".sas7bdat") return DataFileKind::Sas;
+  if (ext == ".xlsx") return DataFileKind::Xlsx;
+  if (ext == ".ods") return DataFileKind::Ods;
   return DataFileKind::Nts;
 }
 
@@ -631,10 +634,11 @@ std::vector<std::string> DefaultChoiceNotes(const TImportTable& Table,
 }
 
 bool LoadImportTable(const std::string& FileName, TImportTable& Table, std::string& Error,
-                     const std::function<bool()>& Cancelled, bool* WasCancelled) {
+                     const std::function<bool()>& Cancelled, bool* WasCancelled,
+                     const std::string& Sheet) {
   const DataFileKind kind = DataFileKindOf(FileName);
   if (kind == DataFileKind::Nts) {
-    Error = "\"" + FileName + "\" is not a text table or a SPSS, Stata or SAS file!";
+    Error = "\"" + FileName + "\" is not a text table, a workbook or a SPSS, Stata or SAS file!";
     return false;
   }
   bool cancelled = false;
@@ -642,6 +646,10 @@ bool LoadImportTable(const std::string& FileName, TImportTable& Table, std::stri
   try {
     if (kind == DataFileKind::Text) {
       ok = ReadTextFile(FileName, Table, Error, Cancelled, cancelled);
+    } else if (kind == DataFileKind::Xlsx || kind == DataFileKind::Ods) {
+      ok = ReadSpreadsheetFile(
+          FileName, kind == DataFileKind::Xlsx ? SpreadsheetFormat::Xlsx : SpreadsheetFormat::Ods,
+          Sheet, Table, Error, Cancelled, cancelled);
     } else {
       const StatFileFormat format = kind == DataFileKind::Spss    ? StatFileFormat::Spss
                                     : kind == DataFileKind::Stata ? StatFileFormat::Stata
@@ -673,6 +681,10 @@ bool LoadBytes(std::string_view Bytes, DataFileKind Kind, TImportTable& Table, s
       return ReadStatFileTable(Bytes, StatFileFormat::Stata, Table, Error);
     case DataFileKind::Sas:
       return ReadStatFileTable(Bytes, StatFileFormat::Sas, Table, Error);
+    case DataFileKind::Xlsx:
+      return ReadSpreadsheetBytes(Bytes, SpreadsheetFormat::Xlsx, {}, Table, Error);
+    case DataFileKind::Ods:
+      return ReadSpreadsheetBytes(Bytes, SpreadsheetFormat::Ods, {}, Table, Error);
     case DataFileKind::Nts:
       break;
   }
@@ -705,7 +717,8 @@ bool ImportDataFile(TDataSet& Data, const std::string& FileName, const TImportOp
   std::string error;
   bool cancelled = false;
   if (!LoadImportTable(
-          FileName, table, error, [&ui] { return ui.CancelRequested(); }, &cancelled)) {
+          FileName, table, error, [&ui] { return ui.CancelRequested(); }, &cancelled,
+          Options.Sheet)) {
     if (cancelled) {
       if (Status) Status->Cancelled = true;
     } else {

@@ -21,6 +21,8 @@ enum class DataFileKind {
   Spss,   // .sav, .zsav
   Stata,  // .dta
   Sas,    // .sas7bdat
+  Xlsx,   // .xlsx
+  Ods,    // .ods
 };
 
 // The kind of a data file, from the extension of its name (letter case ignored).
@@ -38,6 +40,7 @@ struct TImportOptions {
   bool DropIncomplete = false;           // leave out rows with a missing value instead of refusing
   std::string SubjectColumn;             // the column naming each row's subject; empty: none
   bool ProposeLabels = false;
+  std::string Sheet;  // the sheet of a workbook; empty: the first
 
   bool operator==(const TImportOptions&) const = default;
 };
@@ -119,13 +122,14 @@ std::string ProposeLabelColumn(const TImportTable& Table, std::size_t GroupColum
 std::vector<std::string> DefaultChoiceNotes(const TImportTable& Table,
                                             const TImportOptions& Options);
 
-// Reads a text table (".tsv" and ".tab" files prefer tabs) or a statistics file (by
-// DataFileKindOf; not for Nts) into Table, block by block. False with the message in Error when
-// the file cannot be read; when Cancelled (asked between blocks of 64 KiB) returns true, false
-// with *WasCancelled set and no message.
+// Reads a text table (".tsv" and ".tab" files prefer tabs), a statistics file or a workbook's
+// sheet (Sheet; empty: the first) (by DataFileKindOf; not for Nts) into Table, block by block.
+// False with the message in Error when the file cannot be read; when Cancelled (asked between
+// blocks of 64 KiB) returns true, false with *WasCancelled set and no message.
 bool LoadImportTable(const std::string& FileName, TImportTable& Table, std::string& Error,
-                     const std::function<bool()>& Cancelled = {}, bool* WasCancelled = nullptr);
-// The same on the bytes of a file already in memory.
+                     const std::function<bool()>& Cancelled = {}, bool* WasCancelled = nullptr,
+                     const std::string& Sheet = {});
+// The same on the bytes of a file already in memory (a workbook's first sheet).
 bool LoadImportBytes(std::string_view Bytes, DataFileKind Kind, TImportTable& Table,
                      std::string& Error);
 

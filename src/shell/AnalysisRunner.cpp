@@ -29,6 +29,9 @@ TAnalysisRunner::TAnalysisRunner(TMainState& state, UserInterface& ui, QWidget* 
   progress_->setRange(0, 0);  // no steps to count: a moving bar
   progress_->setLabelText(QStringLiteral("Discriminant analysis..."));
   progress_->hide();
+  // Stops the timer that a progress dialog starts when it is made: it would show the window by
+  // itself four seconds later, with no analysis running.
+  progress_->reset();
   connect(progress_, &QProgressDialog::canceled, this, &TAnalysisRunner::Cancel);
   showTimer_ = new QTimer(this);
   showTimer_->setSingleShot(true);

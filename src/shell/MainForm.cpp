@@ -93,13 +93,15 @@ TMainForm::TMainForm(const QString& recentFilesIni, QWidget* parent) : QMainWind
 
   OpenDialog_ = NewFileDialog(this, QStringLiteral("Open"), QStringLiteral("OpenDialog"),
                               QFileDialog::AcceptOpen);
-  const QString allReadable =
-      QStringLiteral("All readable files (*.nts *.csv *.tsv *.tab *.sav *.zsav *.dta *.sas7bdat)");
+  const QString allReadable = QStringLiteral(
+      "All readable files (*.nts *.csv *.tsv *.tab *.xlsx *.ods *.sav *.zsav *.dta "
+      "*.sas7bdat)");
   OpenDialog_->setNameFilters(
       {QStringLiteral("Data files (*.nts)"), allReadable,
        QStringLiteral("Text tables (*.csv *.tsv *.tab)"),
-       QStringLiteral("SPSS files (*.sav *.zsav)"), QStringLiteral("Stata files (*.dta)"),
-       QStringLiteral("SAS files (*.sas7bdat)"), QStringLiteral("All files (*.*)")});
+       QStringLiteral("Workbooks (*.xlsx *.ods)"), QStringLiteral("SPSS files (*.sav *.zsav)"),
+       QStringLiteral("Stata files (*.dta)"), QStringLiteral("SAS files (*.sas7bdat)"),
+       QStringLiteral("All files (*.*)")});
   OpenDialog_->setDefaultSuffix(QStringLiteral("nts"));
   // A folder of text tables must not look empty.
   OpenDialog_->selectNameFilter(allReadable);

@@ -42,7 +42,8 @@ TEST(OpenData, SequenceEndings) {
   const std::string good = test::WriteTempFile("good.nts", "\"T\"\n1 4 2 0\n1 1\n1 2\n2 3\n2 5\n");
   const std::string refused = test::WriteTempFile("short.nts", "\"T\"\n1 4 2 0\n1 1\n1 2\n");
   const std::string badCount = test::WriteTempFile("count.nts", "\"T\"\n1 4x 2 0\n1 1\n");
-  // Files of kinds that are not read: named, without their bytes.
+  // A damaged workbook (read by its own reader), then files of kinds that are not read: named,
+  // without their bytes.
   const std::string xlsx = test::WriteTempFile(
       "book.xlsx", std::string("PK\x03\x04\x14\0\x06\0\xff\xfe[Content_Types]", 24));
   const std::string xls = test::WriteTempFile("old.xls", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1rest");
@@ -68,7 +69,10 @@ TEST(OpenData, SequenceEndings) {
         "error: File error"}},
       {badCount, OpenResult::Fault, {"fault: '4x' is not a valid integer value"}},
       {"/nonexistent/x.nts", OpenResult::Refused, {"error: File error!", "error: File error"}},
-      {xlsx, OpenResult::Refused, {notRead("book.xlsx"), "error: File error"}},
+      {xlsx,
+       OpenResult::Refused,
+       {"error: Cannot open \"" + xlsx + "\" as a workbook (a zip package): Not a zip archive!",
+        "error: File error"}},
       {xls, OpenResult::Refused, {notRead("old.xls"), "error: File error"}},
       {binary, OpenResult::Refused, {notRead("data.bin"), "error: File error"}},
       {text, OpenResult::Opened, {}},

@@ -216,19 +216,23 @@ TEST(ImportCommand, CtrlCStopsTheReadingOfATable) {
   EXPECT_EQ(stderrText, "Reading cancelled.\n");
 }
 
-// The plants as .nts, comma-, semicolon- and tab-separated text, SPSS (.sav, .zsav), Stata and
-// SAS files: the same report, randomization test included.
+// The plants as .nts, comma-, semicolon- and tab-separated text, workbooks (.xlsx, .ods), SPSS
+// (.sav, .zsav), Stata and SAS files: the same report, randomization test included.
 TEST(ImportCommand, EveryFormatGivesTheSameReport) {
   const CliRun nts = RunCli({"report", kFixtures + "plants.nts", "-r", "40", "--seed", "5"});
   ASSERT_EQ(nts.exitCode, 0) << nts.err;
   const std::string expected = AsNtsReport(Masked(nts.out));
   ASSERT_NE(expected.find("Number of randomizations - 40"), std::string::npos);
   std::string first;
-  for (const char* file : {"plants.csv", "plants-semicolon.csv", "plants.tsv", "plants.sav",
-                           "plants.zsav", "plants.dta", "plants.sas7bdat"}) {
+  for (const char* file :
+       {"plants.csv", "plants-semicolon.csv", "plants.tsv", "plants.xlsx", "plants.ods",
+        "plants-sheets.xlsx", "plants.sav", "plants.zsav", "plants.dta", "plants.sas7bdat"}) {
     SCOPED_TRACE(file);
-    const CliRun r =
-        RunCli(Join({"report", kFixtures + file, "-r", "40", "--seed", "5"}, kPlantChoice));
+    // The plants are the second sheet of plants-sheets.xlsx.
+    const Strings sheet =
+        std::string(file) == "plants-sheets.xlsx" ? Strings{"--sheet", "plants"} : Strings{};
+    const CliRun r = RunCli(
+        Join(Join({"report", kFixtures + file, "-r", "40", "--seed", "5"}, sheet), kPlantChoice));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::string input;
     const std::string report = Masked(r.out, &input);
@@ -371,13 +375,16 @@ TEST(ImportCommand, UsageErrors) {
        "--groups and --group1/--group2 exclude each other"},
       {{"report", nts, "--drop-incomplete"},
        "--group, --groups, --group1, --group2, --label, --row-numbers, --vars and "
-       "--drop-incomplete are for .csv, .tsv, .tab, .sav, .zsav, .dta and .sas7bdat files"},
+       "--drop-incomplete are for .csv, .tsv, .tab, .xlsx, .ods, .sav, .zsav, .dta and .sas7bdat "
+       "files"},
+      {{"report", csv, "--sheet", "plants"}, "--sheet is for .xlsx and .ods files"},
       {{"convert", csv}, "'convert' needs a data file and an output file"},
       {{"convert", csv, "out.txt"}, "the output file 'out.txt' must end in .nts"},
       {{"convert", csv, "out.nts", "--seed", "3"}, "unknown option '--seed' for 'convert'"},
       {{"plot", "scores", nts, "o.png", "--group", "g"},
        "--group, --groups, --group1, --group2, --label, --row-numbers, --vars and "
-       "--drop-incomplete are for .csv, .tsv, .tab, .sav, .zsav, .dta and .sas7bdat files"},
+       "--drop-incomplete are for .csv, .tsv, .tab, .xlsx, .ods, .sav, .zsav, .dta and .sas7bdat "
+       "files"},
   };
   for (const auto& c : cases) {
     const CliRun r = RunCli(c.args);

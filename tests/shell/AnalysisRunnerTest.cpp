@@ -5,12 +5,14 @@
 #include <QProgressDialog>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTimer>
 
 #include "ShellTestSupport.h"
 #include "TestRegistry.h"
 #include "analysis/DiscriminantAnalysis.h"
 #include "data/SilentUserInterface.h"
 #include "shell/AnalysisRunner.h"
+#include "shell/ComparisonRunner.h"
 #include "shell/MainForm.h"
 
 namespace tevra::shell::test {
@@ -37,6 +39,19 @@ class AnalysisRunnerTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // The progress windows show only when a job runs: a progress dialog that is made starts a timer
+  // that would show it by itself a few seconds later (a "Discriminant analysis..." window over
+  // the main window at start-up), so no timer of theirs may be running at rest.
+  void progressWindowsWaitForTheirJob() {
+    TMainForm form("");
+    for (QProgressDialog* dialog :
+         {form.AnalysisRunner().ProgressDialog(), form.ComparisonRunner().ProgressDialog()}) {
+      QVERIFY(dialog->isHidden());
+      for (const QTimer* timer : dialog->findChildren<QTimer*>())
+        QVERIFY2(!timer->isActive(), qPrintable(dialog->objectName()));
+    }
+  }
+
   void runsInTheBackgroundAndCancels() {
     TMainForm form("");
     TModalDriver driver;

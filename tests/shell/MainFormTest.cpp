@@ -191,10 +191,11 @@ class MainFormTest : public QObject {
     Trigger(form, "FileOpenItem");
     QCOMPARE(driver.seen.value(0),
              QString("File|Open|Data files (*.nts);All readable files (*.nts *.csv *.tsv *.tab "
-                     "*.sav *.zsav *.dta *.sas7bdat);Text tables (*.csv *.tsv *.tab);SPSS files "
+                     "*.xlsx *.ods *.sav *.zsav *.dta *.sas7bdat);Text tables (*.csv *.tsv *.tab);"
+                     "Workbooks (*.xlsx *.ods);SPSS files "
                      "(*.sav *.zsav);Stata files (*.dta);SAS files (*.sas7bdat);All files "
-                     "(*.*)|All readable files (*.nts *.csv *.tsv *.tab *.sav *.zsav *.dta "
-                     "*.sas7bdat)|nts"));
+                     "(*.*)|All readable files (*.nts *.csv *.tsv *.tab *.xlsx *.ods *.sav *.zsav "
+                     "*.dta *.sas7bdat)|nts"));
     QCOMPARE(CommandStates(form), QString("Open+ View+ Tests+ LDA- Scores- Series- ClearMRU+"));
     QCOMPARE(name->accessibleName(), QString("one-variable.nts"));
     QCOMPARE(info->text(), QString("6 objects, 1 descriptors"));
