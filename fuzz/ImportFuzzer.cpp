@@ -1,5 +1,6 @@
 // libFuzzer target for the import of other programs' files. The first byte chooses the reader (text
-// table, SPSS, Stata, SAS), the rest is the file. Any input must end in a table or a message, and a
+// table, SPSS, Stata, SAS by its value modulo 4; 4 and 5 the workbooks, .xlsx and .ods), the rest
+// is the file. Any input must end in a table or a message, and a
 // table in a data set or a message, never in a crash, a hang or an out-of-bounds access; a data set
 // must come back unchanged through the ".nts" writer and reader.
 #include <cstddef>
@@ -61,7 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   static constexpr DataFileKind kKinds[] = {DataFileKind::Text, DataFileKind::Spss,
                                             DataFileKind::Stata, DataFileKind::Sas};
-  const DataFileKind kind = kKinds[data[0] % 4];
+  const DataFileKind kind = data[0] == 4   ? DataFileKind::Xlsx
+                            : data[0] == 5 ? DataFileKind::Ods
+                                           : kKinds[data[0] % 4];
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   TImportTable table;
   std::string error;

@@ -43,6 +43,7 @@ std::string RoundTrip(double x) {
 std::vector<std::string> TAnalysisRequest::CommandWords() const {
   std::vector<std::string> w = {"tevra-cli", "report", DataFile};
   if (Imported) {
+    if (!Import.Sheet.empty()) w.insert(w.end(), {"--sheet", Import.Sheet});
     if (!Import.GroupColumn.empty()) w.insert(w.end(), {"--group", Import.GroupColumn});
     if (Import.GroupValues.size() == 2) w.insert(w.end(), {"--groups", List(Import.GroupValues)});
     if (!Import.LabelColumn.empty())

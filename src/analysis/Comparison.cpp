@@ -195,6 +195,7 @@ TComparisonResult ComputeObservedComparison(const TDataSet& data, const std::str
     r.IncompleteRows = IncompleteRowsText(data.IncompleteRowsLeftOut);
   r.Title = data.DataTitle;
   r.GroupLabel = data.VariableLabels.empty() ? std::string() : data.VariableLabels[0];
+  r.GroupNames = data.GroupNames;
   for (long v = 1; v <= data.VariableCount; ++v)
     r.VariableLabels.push_back(static_cast<std::size_t>(v) < data.VariableLabels.size()
                                    ? data.VariableLabels[v]

@@ -41,8 +41,9 @@ void WriteObservedReport(TReportText& report, const TComparisonResult& result,
 // unless the result is Done).
 void WriteRandomizationReport(TReportText& report, const TComparisonResult& result);
 // The text of the summary box of a completed comparison: T squared and Lambda, each "which is
-// significant at p = ..." when its p-value is below 0.05, else "which is not significant (p =
-// ...)".
+// significant at p = ... (F test)" when the p-value of its parametric test (named) is below 0.05,
+// else "which is not significant (p = ..., F test)"; a p-value that rounds to 0.00000 is written
+// "p < 0.00001"; after a randomization test run to the end, its p-value on a line of its own.
 std::string ComparisonSummary(const TComparisonResult& result);
 
 // What a cancelled randomization test says in the report and the status: "The randomization test

@@ -10,8 +10,9 @@ namespace {
 
 void WriteDescriptiveTable(TReportText& report, const TComparisonResult& r,
                            const TGroupSummary& g) {
-  report.AddLine("Basic statistics for variables in " + r.GroupLabel + " " +
-                 std::to_string(g.Group) + " (N = " + std::to_string(g.N) + ")");
+  report.AddLine("Basic statistics for variables in " +
+                 GroupHeading(r.GroupLabel, r.GroupNames, g.Group) +
+                 " (N = " + std::to_string(g.N) + ")");
   report.AddLine("");
   report.AddLine("Variable                      Mean    Std. Dev.   Minimum    Maximum");
   report.AddLine("-------------------------    ------   ---------   -------    -------");
@@ -127,10 +128,22 @@ void WriteRandomizationReport(TReportText& report, const TComparisonResult& r) {
 
 namespace {
 
+// "p = 0.02131", or "p < 0.00001" for a p-value that five decimals would show as 0.
+std::string PText(double p) {
+  return p >= 0.0 && p < 0.000005 ? "p < 0.00001" : "p = " + Fix(p, 5);
+}
+
 // The conventional 5 % level: a p-value from 0.05 up (or none at all) is not called significant.
-std::string SignificanceText(double p) {
-  return p < 0.05 ? " which is significant at p = " + Fix(p, 5)
-                  : " which is not significant (p = " + Fix(p, 5) + ")";
+// The test that gave the p-value is named, so that it is not taken for the randomization test's.
+std::string SignificanceText(double p, const char* test) {
+  return p < 0.05 ? " which is significant at " + PText(p) + " (" + test + ")"
+                  : " which is not significant (" + PText(p) + ", " + test + ")";
+}
+
+// The randomization test's p-value, when one was run to the end.
+std::string RandomizationText(const TRandomizationTest& t, double p) {
+  if (t.R == 0 || t.Completed < t.R) return {};
+  return "\n Randomization test: " + PText(p) + " (" + std::to_string(t.R) + " randomizations)";
 }
 
 }  // namespace
@@ -141,8 +154,10 @@ std::string CancelledRandomizationText(const TComparisonResult& r) {
 }
 
 std::string ComparisonSummary(const TComparisonResult& r) {
-  return "Hotelling's T-Squared = " + Fix(r.T2, 3) + "\n" + SignificanceText(r.PF) + "\n" + "\n" +
-         "Wilks' Lambda = " + Fix(r.Lambda, 3) + "\n" + SignificanceText(r.PX2);
+  const TRandomizationTest& t = r.Randomization;
+  return "Hotelling's T-Squared = " + Fix(r.T2, 3) + "\n" + SignificanceText(r.PF, "F test") +
+         RandomizationText(t, t.pT) + "\n\n" + "Wilks' Lambda = " + Fix(r.Lambda, 3) + "\n" +
+         SignificanceText(r.PX2, "chi-square test") + RandomizationText(t, t.pL);
 }
 
 }  // namespace tevra

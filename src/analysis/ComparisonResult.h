@@ -90,6 +90,7 @@ struct TComparisonResult {
   std::string IncompleteRows;  // e.g. "3 incomplete rows left out"; empty when none
   std::string Title;           // the data set's title
   std::string GroupLabel;      // the label of the grouping column
+  std::vector<std::string> GroupNames;  // an imported table's group names (TDataSet::GroupNames)
   std::vector<std::string> VariableLabels;  // one per variable
   TCount N = 0, p = 0, n1 = 0, n2 = 0;      // observations, variables, group sizes
 

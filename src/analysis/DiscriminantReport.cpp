@@ -3,6 +3,7 @@
 #include <string>
 
 #include "analysis/DiscriminantAnalysis.h"
+#include "data/TextEncoding.h"
 #include "data/TextLayout.h"
 
 namespace tevra {
@@ -18,7 +19,7 @@ std::string Centre(const std::string& s, int w) {
 
 void WriteScores(TReportText& report, const TDiscriminantResult& r, const TGroupScores& g) {
   report.AddLine("");
-  report.AddLine("Discriminant Scores " + r.GroupLabel + " " + Int(g.Group));
+  report.AddLine("Discriminant Scores " + GroupHeading(r.GroupLabel, r.GroupNames, g.Group));
   report.AddLine("Centroid =  " + PadLeftStr(Fix(g.Centroid, 3), ' ', 7));
   for (std::size_t u = 0; u < g.Scores.size(); ++u)
     report.AddLine(PadRightStr(g.ObjectLabels[u], ' ', 8) + " =  " +
@@ -41,33 +42,41 @@ void WriteClasses(TReportText& report, const TFrequencyTable& t) {
                    std::string(static_cast<std::size_t>(t.Stars[i]), '*'));
 }
 
-// Columns the actual groups, rows the assigned groups.
+// Columns the actual groups, rows the assigned groups, headed by the codes, or by the names of an
+// imported table's groups in columns wide enough for them.
 void WriteClassification(TReportText& report, const TDiscriminantResult& r) {
   const TGroupScores &g1 = r.Groups[0], &g2 = r.Groups[1];
+  const bool named = r.GroupNames.size() == 2;
+  const std::string h1 = named ? r.GroupNames[0] : "1", h2 = named ? r.GroupNames[1] : "2";
   // Cells of 6 characters, which hold every count of up to 5 digits; a total of more digits widens
-  // them all to keep a blank on each side of it.
+  // them all to keep a blank on each side of it, and so do the names of an imported table's
+  // groups.
   const int digits = static_cast<int>(Int(g1.n + g2.n).size());
-  const int w = digits <= 5 ? 6 : digits + 2;
+  const int names =
+      named ? static_cast<int>(std::max(Utf8CharCount(h1), Utf8CharCount(h2))) + 2 : 0;
+  const int w = std::max({6, digits <= 5 ? 6 : digits + 2, names});
   const std::string cellRule(static_cast<std::size_t>(w), '-');
   const std::string rule = cellRule + "+" + cellRule + "+" + cellRule + "+" + cellRule;
   report.AddLine("");
   report.AddLine("Actual group = col / Assigned group = row");
   report.AddLine("");
-  report.AddLine(SpaceStr(w) + "|" + Centre("1", w) + "|" + Centre("2", w) + "|");
+  report.AddLine(SpaceStr(w) + "|" + Centre(h1, w) + "|" + Centre(h2, w) + "|");
   report.AddLine(rule);
-  report.AddLine(Centre("1", w) + "|" + Centre(Int(g1.AssignedTo1), w) + "|" +
+  report.AddLine(Centre(h1, w) + "|" + Centre(Int(g1.AssignedTo1), w) + "|" +
                  Centre(Int(g2.AssignedTo1), w) + "|" +
                  Centre(Int(g1.AssignedTo1 + g2.AssignedTo1), w));
   report.AddLine(rule);
-  report.AddLine(Centre("2", w) + "|" + Centre(Int(g1.AssignedTo2), w) + "|" +
+  report.AddLine(Centre(h2, w) + "|" + Centre(Int(g1.AssignedTo2), w) + "|" +
                  Centre(Int(g2.AssignedTo2), w) + "|" +
                  Centre(Int(g1.AssignedTo2 + g2.AssignedTo2), w));
   report.AddLine(rule);
   report.AddLine(SpaceStr(w) + "|" + Centre(Int(g1.n), w) + "|" + Centre(Int(g2.n), w) + "|" +
                  Centre(Int(g1.n + g2.n), w));
   report.AddLine("");
-  report.AddLine(r.GroupLabel + " 1: " + Fix(g1.Misclassified, 1) + "% misclassified");
-  report.AddLine(r.GroupLabel + " 2: " + Fix(g2.Misclassified, 1) + "% misclassified");
+  report.AddLine(GroupHeading(r.GroupLabel, r.GroupNames, 1) + ": " + Fix(g1.Misclassified, 1) +
+                 "% misclassified");
+  report.AddLine(GroupHeading(r.GroupLabel, r.GroupNames, 2) + ": " + Fix(g2.Misclassified, 1) +
+                 "% misclassified");
 }
 
 }  // namespace
@@ -82,14 +91,14 @@ void WriteDiscriminantReport(TReportText& report, const TDiscriminantResult& r,
 
   WriteScores(report, r, r.Groups[0]);
   report.AddLine("");
-  report.AddLine("Frequency Distribution of Scores " + r.GroupLabel + " 1");
+  report.AddLine("Frequency Distribution of Scores " + GroupHeading(r.GroupLabel, r.GroupNames, 1));
   report.AddLine("");
   if (r.StoppedAt == DiscriminantStage::Classes1) return;
   WriteClasses(report, r.Groups[0].Classes);
 
   WriteScores(report, r, r.Groups[1]);
   report.AddLine("");
-  report.AddLine("Frequency Distribution of Scores " + r.GroupLabel + " 2");
+  report.AddLine("Frequency Distribution of Scores " + GroupHeading(r.GroupLabel, r.GroupNames, 2));
   if (r.StoppedAt == DiscriminantStage::Classes2) return;
   WriteClasses(report, r.Groups[1].Classes);
 

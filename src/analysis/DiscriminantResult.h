@@ -49,11 +49,12 @@ struct TDiscriminantResult {
   DiscriminantStage StoppedAt = DiscriminantStage::Classes1;  // Done when Completed
   std::string Fault;  // the text of the fault that stopped the run; empty when none
 
-  std::string GroupLabel;            // the label of the grouping column
-  std::vector<double> Coefficients;  // the discriminant function's coefficient of each variable
-  double CuttingPoint = 0.0;         // halfway between the two centroids
-  TGroupScores Groups[2];            // group 1 and group 2
-  std::vector<double> Scores;        // every observation's score, in data order
+  std::string GroupLabel;               // the label of the grouping column
+  std::vector<std::string> GroupNames;  // an imported table's group names (TDataSet::GroupNames)
+  std::vector<double> Coefficients;     // the discriminant function's coefficient of each variable
+  double CuttingPoint = 0.0;            // halfway between the two centroids
+  TGroupScores Groups[2];               // group 1 and group 2
+  std::vector<double> Scores;           // every observation's score, in data order
 };
 
 }  // namespace tevra

@@ -117,6 +117,7 @@ TFurtherDiscriminant ComputeFurtherDiscriminant(const TDataSet& data,
   if (!f.Error.empty()) return f;
   f.Labels = data.ObjectLabels;
   f.Labels.resize(data.ObservationCount);
+  f.GroupNames = data.GroupNames;
   if (data.VariableLabels.size() > 1)
     f.VariableLabels.assign(data.VariableLabels.begin() + 1, data.VariableLabels.end());
   f.Classification = ClassifyObservations(*data.DataMatrix, n1, n2, p, priors);
@@ -233,6 +234,9 @@ void WriteFurtherDiscriminantReport(TReportText& report, const TFurtherDiscrimin
     report.AddLine("Not computed: " + c.Error);
     return;
   }
+  // The tables below go by the codes 1 and 2: an imported table's groups are named once here.
+  if (f.GroupNames.size() == 2)
+    report.AddLine("Group 1: " + f.GroupNames[0] + "; group 2: " + f.GroupNames[1]);
   report.AddLine("Priors (" + std::string(PriorKindText(c.Priors.Kind)) + "): group 1 " +
                  Num(c.Priors.Pi1, 4) + ", group 2 " + Num(c.Priors.Pi2, 4));
   report.AddLine("Cutting point with the priors =  " + Num(c.ShiftedCuttingPoint, 4) +

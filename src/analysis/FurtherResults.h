@@ -67,6 +67,7 @@ struct TFurtherDiscriminant {
   TCanonicalFunction Canonical;             // its own Error likewise
   std::vector<std::string> Labels;          // the observations' labels, in row order
   std::vector<std::string> VariableLabels;  // one per variable
+  std::vector<std::string> GroupNames;      // an imported table's group names, else empty
   double ComparisonLambda = 0.0;            // the comparison's Wilks' Lambda, for the check
   // Applying the function: each its own Error when it could not be computed.
   TClassificationFunctions Functions;

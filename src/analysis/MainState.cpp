@@ -37,6 +37,9 @@ TCommandState UpdateCommandState(const TMainState& state, bool recentFilesListHa
   c.ClassifyNewCases = c.Scores;
   c.ClassifiedCases = c.Scores && state.NewCases && state.NewCases->Result.Error.empty();
   c.Roc = c.Posteriors && state.FurtherDiscriminant->Roc.Error.empty();
+  c.QQ = state.ComparisonDone && state.FurtherComparison &&
+         state.FurtherComparison->Robust.Normality[0].Error.empty() &&
+         state.FurtherComparison->Robust.Normality[1].Error.empty();
   c.ClearFilesList = recentFilesListHasEntries;
   return c;
 }

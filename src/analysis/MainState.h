@@ -92,7 +92,8 @@ struct TCommandState {
   bool ClassifyNewCases = false;  // "Classify New Cases..." (after the discriminant analysis)
   bool ClassifiedCases = false;   // save the classified new cases
   bool Roc = false;               // the ROC chart (the further results' ROC computed)
-  bool ClearFilesList = false;    // "&Clear MRU Files List"
+  bool QQ = false;  // the chi-square Q-Q chart (the further results' distances of both groups)
+  bool ClearFilesList = false;  // "&Clear MRU Files List"
 };
 
 TCommandState UpdateCommandState(const TMainState& state, bool recentFilesListHasEntries);

@@ -1,7 +1,10 @@
 #include "analysis/OpenData.h"
 
+#include <cctype>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 
 #include "data/DataReader.h"
 #include "data/Sha256.h"
@@ -36,18 +39,59 @@ std::string AbsoluteDataPath(const std::string& path) {
   return clean.string();
 }
 
-OpenResult OpenDataFile(TMainState& state, const std::string& path, UserInterface& ui,
-                        const std::function<void()>& flagsCleared, const TImportOptions& import) {
+namespace {
+
+// A file of another kind than the program reads, which the reader of ".nts" files would take for
+// text and quote in its message: a regular file with an extension other than .nts whose first
+// block holds a NUL byte or begins like a ZIP archive (.xlsx, .ods, .docx) or an OLE compound
+// file (.xls, .doc). Devices and pipes are left to the reader: looking would consume them.
+bool IsUnreadableKind(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::error_code ec;
+  if (extension.empty() || extension == ".nts" || !std::filesystem::is_regular_file(path, ec))
+    return false;
+  std::ifstream in(path, std::ios::binary);
+  char block[4096];
+  in.read(block, sizeof block);
+  const std::string_view head(block, static_cast<std::size_t>(in.gcount()));
+  return head.find('\0') != std::string_view::npos || head.rfind("PK\x03\x04", 0) == 0 ||
+         head.rfind("\xD0\xCF\x11\xE0", 0) == 0;
+}
+
+// The new data set takes the place of the old one, whose flags and series go with it.
+void Replace(TMainState& state, TDataSet&& data, const std::string& absolutePath,
+             const std::function<void()>& flagsCleared) {
   state.BeginFileOpen();
   if (flagsCleared) flagsCleared();
+  state.Data = std::move(data);
+  state.FileName = absolutePath;
+  state.DataLoaded = true;
+}
+
+}  // namespace
+
+OpenResult OpenDataFile(TMainState& state, const std::string& path, UserInterface& ui,
+                        const std::function<void()>& flagsCleared, const TImportOptions& import) {
   const std::string absolute = AbsoluteDataPath(path);
+  // Read aside: a refused or cancelled file must not cost the user the data set and the results
+  // that are open.
+  if (DataFileKindOf(absolute) == DataFileKind::Nts && IsUnreadableKind(absolute)) {
+    ErrorMessage(ui,
+                 "This kind of file is not read; save it as CSV (comma-separated values) and "
+                 "open that: \"" +
+                     std::filesystem::path(absolute).filename().string() + "\".");
+    ErrorMessage(ui, "File error");
+    return OpenResult::Refused;
+  }
+  TDataSet data;
   bool read = false;
   TReadStatus status;
   try {
     if (DataFileKindOf(absolute) == DataFileKind::Nts)
-      read = ReadDataFile(state.Data, absolute, ui, &status);
+      read = ReadDataFile(data, absolute, ui, &status);
     else
-      read = ImportDataFile(state.Data, absolute, import, ui, &status);
+      read = ImportDataFile(data, absolute, import, ui, &status);
   } catch (const std::exception& e) {
     // A count field that is not a whole number ends the sequence with that message alone.
     ui.SetCursor(CursorShape::Arrow);
@@ -59,8 +103,7 @@ OpenResult OpenDataFile(TMainState& state, const std::string& path, UserInterfac
     ErrorMessage(ui, "File error");
     return OpenResult::Refused;
   }
-  state.FileName = absolute;
-  state.DataLoaded = true;
+  Replace(state, std::move(data), absolute, flagsCleared);
   RecordSource(state, DataFileKindOf(absolute) != DataFileKind::Nts, import);
   return OpenResult::Opened;
 }
@@ -68,14 +111,12 @@ OpenResult OpenDataFile(TMainState& state, const std::string& path, UserInterfac
 OpenResult OpenImportedTable(TMainState& state, const std::string& path, const TImportTable& table,
                              const TImportOptions& import, UserInterface& ui,
                              const std::function<void()>& flagsCleared) {
-  state.BeginFileOpen();
-  if (flagsCleared) flagsCleared();
-  if (!ImportTableData(state.Data, table, import, ui)) {
+  TDataSet data;
+  if (!ImportTableData(data, table, import, ui)) {
     ErrorMessage(ui, "File error");
     return OpenResult::Refused;
   }
-  state.FileName = AbsoluteDataPath(path);
-  state.DataLoaded = true;
+  Replace(state, std::move(data), AbsoluteDataPath(path), flagsCleared);
   RecordSource(state, true, import);
   return OpenResult::Opened;
 }

@@ -10,6 +10,8 @@
 
 namespace tevra {
 
+// Only a complete read changes the state: after any other ending the data set, the file name,
+// the flags and every result are as they were before.
 enum class OpenResult {
   Opened,   // read completely: the data set is replaced, FileName set, DataLoaded set
   Refused,  // the reader's message and then "File error" were shown
@@ -17,12 +19,11 @@ enum class OpenResult {
   Cancelled,  // the user cancelled the read (UserInterface::CancelRequested); nothing was shown
 };
 
-// Clears the flags and the randomization count (state.BeginFileOpen) and calls `flagsCleared` so
-// that a front end can update its commands before the read; reads `path` made absolute
-// (AbsoluteDataPath) into state.Data. On success the absolute path becomes state.FileName
-// (reports name it) and DataLoaded is set; nothing else of the flags changes. On failure the flags
-// stay cleared; the data set may have been partly replaced but is unusable while DataLoaded is
-// false.
+// Reads `path` made absolute (AbsoluteDataPath) into a new data set. When it is read completely,
+// the flags, the randomization count and the result series of the earlier file are cleared
+// (state.BeginFileOpen), `flagsCleared` is called so that a front end can update its commands,
+// the new data set replaces state.Data, the absolute path becomes state.FileName (reports name
+// it) and DataLoaded is set. On a refusal, a fault or a cancel the state is left untouched.
 //
 // A file of the program's own format is read by ReadDataFile; a text table or an SPSS, Stata or SAS
 // file (DataFileKindOf) is imported with the choices in `import` (ImportDataFile), and its refusal
@@ -33,7 +34,7 @@ OpenResult OpenDataFile(TMainState& state, const std::string& path, UserInterfac
 
 // The same sequence for a file whose table has been read already (by the import dialog, or by the
 // batch tool to describe it): the data set is built from `table` with the choices in `import`,
-// and the file is not read again.
+// and the file is not read again. A refusal leaves the state untouched.
 OpenResult OpenImportedTable(TMainState& state, const std::string& path, const TImportTable& table,
                              const TImportOptions& import, UserInterface& ui,
                              const std::function<void()>& flagsCleared = {});

@@ -1,6 +1,7 @@
 #include "chart/ChartFillings.h"
 
 #include <algorithm>
+#include <boost/math/distributions/chi_squared.hpp>
 #include <cmath>
 
 #include "analysis/FrequencyClasses.h"
@@ -97,6 +98,17 @@ TPlotResult PlotResult(TVantrelGraph& Graph, const TMainState& State, TPlotKind 
       Graph.ShowLegend = true;
       return result;
     }
+    case TPlotKind::QQ: {
+      if (!UpdateCommandState(State, false).QQ)
+        throw Exception("No distances to the centroids to plot");
+      const TRobustComparison& r = State.FurtherComparison->Robust;
+      result.Caption = kQQCaption;
+      Graph.DefaultGraphType = Graph.RestoredGraphType = 7;  // lines with markers
+      result.Status = FillScoreChart(
+          Graph, QQChartOf(r.Normality[0].DSquared, r.Normality[1].DSquared, State.Comparison.p));
+      Graph.ShowLegend = true;
+      return result;
+    }
     case TPlotKind::Scores:
       if (!State.AnalysisDone) throw Exception("No discriminant scores to plot");
       result.Caption = kScoresCaption;
@@ -114,6 +126,30 @@ TPlotResult PlotResult(TVantrelGraph& Graph, const TMainState& State, TPlotKind 
     }
   }
   return result;
+}
+
+TScoreChart QQChartOf(const std::vector<double>& d1, const std::vector<double>& d2, int p) {
+  TScoreChart chart;
+  const std::size_t n[2] = {d1.size(), d2.size()};
+  const std::size_t K = std::min<std::size_t>({n[0], n[1], 100});
+  if (K == 0 || p < 1) return chart;
+  std::vector<double> sorted[2] = {d1, d2};
+  for (auto& s : sorted) std::sort(s.begin(), s.end());
+  chart.XAxisHeader = "Chi-square quantile (" + std::to_string(p) + " df)";
+  chart.SeriesLegends = {"Group 1", "Group 2", "Equality"};
+  chart.Values.assign(3, std::vector<double>(K, 0.0));
+  const boost::math::chi_squared_distribution<double> chi(p);
+  for (std::size_t k = 0; k < K; ++k) {
+    const double u = (static_cast<double>(k) + 0.5) / static_cast<double>(K);
+    const double q = boost::math::quantile(chi, u);
+    chart.XLegends.push_back(CenterStr(FixedStr(2, q), ' ', 8));
+    for (int g = 0; g < 2; ++g) {
+      const auto rank = static_cast<std::size_t>(std::llround(u * static_cast<double>(n[g]) + 0.5));
+      chart.Values[g][k] = sorted[g][std::clamp<std::size_t>(rank, 1, n[g]) - 1];
+    }
+    chart.Values[2][k] = q;
+  }
+  return chart;
 }
 
 }  // namespace tevra

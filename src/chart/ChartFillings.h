@@ -20,6 +20,7 @@ inline constexpr const char* kScoresCaption = "Discriminant Scores";
 inline constexpr const char* kTSquaredCaption = "Hotteling's T-Squared";
 inline constexpr const char* kLambdaCaption = "Wilks' Lambda";
 inline constexpr const char* kRocCaption = "ROC Curve";
+inline constexpr const char* kQQCaption = "Chi-Square Q-Q Chart";
 
 // The report window's chart: DefaultYLegends 8, MouseEdit false, LegendWidth 80, ThickLineWidth 0,
 // AxisLineWidth 1, HeaderFontSize 0, LegendFontSize 8, black font colours. Draws nothing.
@@ -41,7 +42,7 @@ std::string ObservedMarkText(double Observed);
 TDrawStatus PlotHistogram(TVantrelGraph& Graph, const TFloatVector& Values, TCount n,
                           const std::string& Title);
 
-enum class TPlotKind { Scores, TSquared, Lambda, Roc };
+enum class TPlotKind { Scores, TSquared, Lambda, Roc, QQ };
 
 struct TPlotResult {
   std::string Caption;  // the report window's caption
@@ -51,7 +52,16 @@ struct TPlotResult {
 // What the "Display" command of that kind puts into the chart (the scores refilled from
 // state.ScoreChart with the legend shown; the histograms of the randomized series with
 // RandomizationCount values; the ROC curves of the further results as lines, the sensitivity in
-// percent over the false positive fraction). Raises Exception when the results are missing.
+// percent over the false positive fraction; the chi-square Q-Q chart of the further results'
+// squared distances to the own centroid, QQChartOf). Raises Exception when the results are
+// missing.
 TPlotResult PlotResult(TVantrelGraph& Graph, const TMainState& State, TPlotKind Kind);
+
+// The chi-square Q-Q chart of the two groups' squared Mahalanobis distances to their own centroids
+// (Gnanadesikan 1977, sect. 6.2): K = min(n1, n2, 100) plotting positions u_k = (k - 0.5) / K, the
+// x legends the chi-square(p) quantiles q_k at them; series 1 and 2 the groups' empirical
+// quantiles at u_k (the order statistic of rank round(u_k n + 0.5)); series 3 q_k itself, the
+// line of equality. Under normality each group's points follow that line.
+TScoreChart QQChartOf(const std::vector<double>& d1, const std::vector<double>& d2, int p);
 
 }  // namespace tevra

@@ -152,6 +152,35 @@ Px TVantrelGraph::LabelStep(Px dx, Px widest, Px firstStep) {
   return 100;
 }
 
+bool TVantrelGraph::LegendListsPoints() {
+  // Labels of more than 9 characters do not fit under their points: the points are numbered and
+  // the labels listed in the legend instead.
+  bool longLabels = GraphType == 9;
+  for (int p = 1; p <= PointCount && !longLabels; ++p) longLabels = CharCount(XLegend(p)) > 9;
+  return longLabels;
+}
+
+Px TVantrelGraph::LegendWidthNeeded() {
+  if (!ShowLegend) return 0;
+  SelectLegendFont();
+  const Px digit = std::max(1, TW("1"));
+  const Px swatch = TW("12");
+  Px needed = 0;
+  // A row is cut to the characters that DrawLegends finds room for (m below), and it must end
+  // inside the legend's box, 4 pixels right of where the row starts.
+  const auto row = [&](const std::string& text, const std::string& label, Px lead) {
+    const Px chars = static_cast<Px>(CharCount(label));
+    const Px forChars = (chars + 3 < 35 ? chars + 3 : std::max<Px>(chars, 35)) * digit;
+    needed = std::max({needed, forChars, lead + TW(text) + 4});
+  };
+  if (LegendListsPoints())
+    for (int i = 1; i <= PointCount; ++i) row(std::to_string(i) + "." + XLegend(i), XLegend(i), 0);
+  if (SeriesCount != 1)
+    for (int s = 1; s <= SeriesCount; ++s)
+      row(std::to_string(s) + "." + SeriesLegend(s), SeriesLegend(s), swatch);
+  return needed;
+}
+
 void TVantrelGraph::DrawLegends(Px dx, Px dy) {
   const Px L = LeftMargin, T = TopMargin, W = PlotWidth, LW = LegendWidth;
   const int PC = PointCount, SC = SeriesCount;
@@ -160,10 +189,7 @@ void TVantrelGraph::DrawLegends(Px dx, Px dy) {
   Px m = R(static_cast<double>(LW) / TW("1"));
   if (m > 3 && m < 35) m -= 3;
 
-  // Labels of more than 9 characters do not fit under their points: the points are numbered and
-  // the labels listed in the legend instead.
-  bool longLabels = GraphType == 9;
-  for (int p = 1; p <= PC && !longLabels; ++p) longLabels = CharCount(XLegend(p)) > 9;
+  const bool longLabels = LegendListsPoints();
 
   const Px yl =
       HasNegativeValues

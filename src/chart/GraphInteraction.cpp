@@ -67,6 +67,21 @@ TDrawStatus TVantrelGraph::PrintGraph(TPrinterTarget& Printer) {
 
   if (std::string error = Printer.BeginDoc(); !error.empty()) return {error};
   restore.started = true;
+  // The printer's fonts are sized in points: a legend that took a small share of a wide window
+  // would cut its labels on paper. It gets the width its rows need, up to 45 % of the page.
+  if (LegendWidth > 0) {
+    struct TargetScope {
+      TChartCanvas*& slot;
+      ~TargetScope() { slot = nullptr; }
+    } scope{target_ = &Printer.Canvas()};
+    const Px needed = std::min<Px>(LegendWidthNeeded(), R(PW * 0.45));
+    if (needed > LegendWidth) {
+      LegendWidth = Store(needed);
+      PlotWidth = Store(R(PW - LegendWidth * 1.2) - LeftMargin);
+      PlotHeight = Store(R(PH * 0.75));
+      if (PlotWidth < PlotHeight) PlotHeight = PlotWidth;
+    }
+  }
   Printing = true;
   printer_ = &Printer;
   TDrawStatus status = DrawGraph();

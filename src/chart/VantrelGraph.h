@@ -194,6 +194,10 @@ class TVantrelGraph {
   void DrawGroupedBars(long long dx, long long dy, long long y0, long long hx);
   void ClearCanvas();
   void DrawLegends(long long dx, long long dy);
+  // True when the legend lists the points' labels (too long to stand under their points).
+  bool LegendListsPoints();
+  // The legend width that shows every row of the legend whole on target_ (0 without a legend).
+  long long LegendWidthNeeded();
   void DrawLegendSwatch(int c, long long w, long long h, long long x, long long y);
   void DrawHeader(const std::string& t);
   void DrawXAxisHeader(const std::string& t, long long y0);

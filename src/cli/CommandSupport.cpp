@@ -25,7 +25,7 @@ bool OpenForCommand(TMainState& state, const std::string& path, TerminalUserInte
     bool cancelled = false;
     if (LoadImportTable(
             AbsoluteDataPath(path), table, error, [&ui] { return ui.CancelRequested(); },
-            &cancelled)) {
+            &cancelled, import.Sheet)) {
       if (describe) describe(table);
       result = OpenImportedTable(state, path, table, import, ui);
     } else if (cancelled) {

@@ -78,6 +78,12 @@ void ImportArguments::AddTo(Options& parser) {
     return std::optional<std::string>();
   });
   parser.Flag({"--drop-incomplete"}, [this] { options.DropIncomplete = given = true; });
+  parser.Value({"--sheet"}, [this](const std::string& text) {
+    sheetGiven = true;
+    if (text.empty()) return std::optional<std::string>("needs the name of a sheet");
+    options.Sheet = text;
+    return std::optional<std::string>();
+  });
   parser.Value({"--subject"}, [this](const std::string& text) {
     subjectGiven = true;
     return ColumnName(text, options.SubjectColumn);
@@ -85,11 +91,16 @@ void ImportArguments::AddTo(Options& parser) {
 }
 
 std::string ImportArguments::CheckFor(const std::string& file) {
+  const DataFileKind kind = DataFileKindOf(file);
+  if (sheetGiven && kind != DataFileKind::Xlsx && kind != DataFileKind::Ods)
+    return "--sheet is for .xlsx and .ods files";
   if (subjectGiven && DataFileKindOf(file) == DataFileKind::Nts)
-    return "--subject is for .csv, .tsv, .tab, .sav, .zsav, .dta and .sas7bdat files";
+    return "--subject is for .csv, .tsv, .tab, .xlsx, .ods, .sav, .zsav, .dta and .sas7bdat files";
   if (given && DataFileKindOf(file) == DataFileKind::Nts)
     return "--group, --groups, --group1, --group2, --label, --row-numbers, --vars and "
-           "--drop-incomplete are for .csv, .tsv, .tab, .sav, .zsav, .dta and .sas7bdat files";
+           "--drop-incomplete are for .csv, .tsv, .tab, .xlsx, .ods, .sav, .zsav, .dta and "
+           ".sas7bdat "
+           "files";
   if (labelGiven && rowNumbers) return "--label and --row-numbers exclude each other";
   const bool single = !groupValue[0].empty() || !groupValue[1].empty();
   if (single && listGiven) return "--groups and --group1/--group2 exclude each other";

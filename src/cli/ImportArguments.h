@@ -1,7 +1,7 @@
 #pragma once
 // The options with which every command that reads a data file takes other programs' files:
 //   --group COL  --groups A,B | --group1 A --group2 B  --label COL | --row-numbers  --vars A,B,...
-//   --drop-incomplete
+//   --drop-incomplete  --subject COL  --sheet NAME
 // Columns are named or given by position (#3); in lists "\," is a comma inside an item.
 #include <string>
 
@@ -13,7 +13,8 @@ namespace tevra::cli {
 struct ImportArguments {
   TImportOptions options;  // labels proposed unless --label or --row-numbers
   bool given = false;      // at least one of the options appeared
-  bool labelGiven = false, rowNumbers = false, listGiven = false, subjectGiven = false;
+  bool labelGiven = false, rowNumbers = false, listGiven = false, subjectGiven = false,
+       sheetGiven = false;
   std::string groupValue[2];  // --group1, --group2
 
   // Declares the options to the command's parser (which must not outlive this object).

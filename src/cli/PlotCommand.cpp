@@ -1,4 +1,4 @@
-// tevra-cli plot {scores|tsquared|lambda|roc} FILE OUT.(svg|pdf|png|bmp) [-r N] [--seed S]
+// tevra-cli plot {scores|tsquared|lambda|roc|qq} FILE OUT.(svg|pdf|png|bmp) [-r N] [--seed S]
 //                [--size WxH] [--dpi N] [--style paper|screen]
 //
 // Runs what the chart needs and draws the chart at the given size: in the style of exported charts
@@ -110,13 +110,15 @@ int RunPlot(const Args& args) {
     kind = TPlotKind::Lambda;
   else if (kindName == "roc")
     kind = TPlotKind::Roc;
+  else if (kindName == "qq")
+    kind = TPlotKind::QQ;
   else
-    return UsageError("unknown chart '" + kindName + "' (scores, tsquared, lambda or roc)");
+    return UsageError("unknown chart '" + kindName + "' (scores, tsquared, lambda, roc or qq)");
   const bool discriminant = kind == TPlotKind::Scores || kind == TPlotKind::Roc;
   const std::string format = PictureFormatOf(outFile);
   if (format.empty())
     return UsageError("the output picture '" + outFile + "' must end in .svg, .pdf, .png or .bmp");
-  if (!discriminant && randomization.count.value_or(0) == 0)
+  if (!discriminant && kind != TPlotKind::QQ && randomization.count.value_or(0) == 0)
     return UsageError("the " + std::string(kind == TPlotKind::TSquared ? "T-squared" : "Lambda") +
                       " histogram needs randomizations: give -r N with N of at least 1");
 
@@ -138,7 +140,7 @@ int RunPlot(const Args& args) {
 
   TMainState state;
   // The ROC curve is one of the further results.
-  state.Further.Enabled = kind == TPlotKind::Roc;
+  state.Further.Enabled = kind == TPlotKind::Roc || kind == TPlotKind::QQ;
   if (!RunAnalysesForOutput(state, ui, dataFile, randomization, discriminant,
                             "Nothing drawn to " + outFile + ".", import.options))
     return 1;

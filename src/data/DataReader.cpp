@@ -318,6 +318,7 @@ class Reader {
     rawTitle_.clear();
     data_.IncompleteRowsLeftOut = 0;
     data_.ImportedGroups.clear();
+    data_.GroupNames.clear();
     const std::string header = ScanToHeader();
 
     if (ExtractField(header, ' ', 1) != "1") throw Refusal{kInvalidMatrixType, HeaderText(header)};
@@ -401,7 +402,7 @@ class Reader {
  private:
   void CheckEndOfData() {
     if (in_.AtEnd())
-      throw Refusal{kNotEnoughData, "The data end before " + where_ + " (the header gives " +
+      throw Refusal{kNotEnoughData, "The data end before " + Where() + " (the header gives " +
                                         std::to_string(data_.ObservationCount) + " rows and " +
                                         std::to_string(columns_) + " columns)."};
   }
@@ -494,7 +495,10 @@ class Reader {
   // above 32 is the token. Running out of data before the token is a short file; a token longer
   // than any number needs is no number.
   double ReadValue(long r, long c) {
-    where_ = RowText(r) + ", " + ColumnText(c);
+    // The place is written out only for a message: building it for every value took a fifth of
+    // the reading.
+    whereRow_ = r;
+    whereColumn_ = c;
     CheckEndOfData();
     while (!in_.AtEnd() && in_.TakeRun(nullptr, [](unsigned char c) { return c <= 32; }) > 0) {
     }
@@ -502,11 +506,12 @@ class Reader {
     token_.clear();
     while (!in_.AtEnd() && in_.TakeRun(&token_, [](unsigned char c) { return c > 32; }) > 0)
       if (token_.size() > kMaxTokenBytes)
-        throw Refusal{kFileError, Capitalized(where_) + ": a value of more than 65536 characters."};
+        throw Refusal{kFileError,
+                      Capitalized(Where()) + ": a value of more than 65536 characters."};
     double value = 0.0;
     if (!ParseReal(token_, value))
       throw Refusal{kFileError,
-                    Capitalized(where_) + ": \"" + Shown(token_) + "\" is not a number."};
+                    Capitalized(Where()) + ": \"" + Shown(token_) + "\" is not a number."};
     return value;
   }
 
@@ -524,7 +529,13 @@ class Reader {
   bool headerFound_ = false;
   bool rowLabels_ = false;    // the header marks row labels
   std::int32_t columns_ = 0;  // the header's column count, the group column's included
-  std::string where_;         // what is read now, for the messages: "row 2 (B), column 3 (X2)"
+  // What is read now, for the messages: a label (where_), or the value at whereRow_, whereColumn_
+  // ("row 2 (B), column 3 (X2)") once whereRow_ is set.
+  std::string where_;
+  long whereRow_ = 0, whereColumn_ = 0;
+  std::string Where() const {
+    return whereRow_ > 0 ? RowText(whereRow_) + ", " + ColumnText(whereColumn_) : where_;
+  }
 };
 
 bool Read(TDataSet& Data, ByteSource& source, UserInterface& ui, TReadStatus* status) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "data/Counts.h"
 #include "data/DataReader.h"
 #include "import/CsvTable.h"
+#include "import/SpreadsheetTable.h"
 #include "import/StatFileTable.h"
 
 namespace tevra {
@@ -103,6 +105,41 @@ bool LooksLikeGrouping(const std::string& name) {
   for (const char* word : {"group", "grp", "class", "species"})
     if (lower.find(word) != std::string::npos) return true;
   return false;
+}
+
+// The words of a column's name, in small letters: split at every character that is not a letter
+// or a digit and where a small letter meets a capital ("PatientID" gives "patient", "id").
+std::vector<std::string> NameWords(const std::string& name) {
+  std::vector<std::string> words(1);
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (!std::isalnum(c)) {
+      if (!words.back().empty()) words.emplace_back();
+      continue;
+    }
+    if (std::isupper(c) && i > 0 && std::islower(static_cast<unsigned char>(name[i - 1])) &&
+        !words.back().empty())
+      words.emplace_back();
+    words.back() += static_cast<char>(std::tolower(c));
+  }
+  if (words.back().empty()) words.pop_back();
+  return words;
+}
+
+// A name that says the column identifies the rows: "id", "ID", "subject_id", "PatientID".
+bool LooksLikeIdentifier(const std::string& name) {
+  for (const std::string& word : NameWords(name))
+    if (word == "id" || word == "ids" || word == "identifier" || word == "idx" || word == "index")
+      return true;
+  return false;
+}
+
+// The number of distinct values (missing cells aside), counted up to `limit` + 1.
+std::size_t DistinctCount(const TImportColumn& column, std::size_t rows, std::size_t limit) {
+  std::unordered_set<std::string> seen;
+  for (std::size_t r = 0; r < rows && seen.size() <= limit; ++r)
+    if (column.Kinds[r] != CellKind::Missing) seen.insert(column.ValueText(r));
+  return seen.size();
 }
 
 // True when the column holds exactly two distinct values (missing cells aside); stops at the third.
@@ -349,6 +386,16 @@ class Builder {
       }
     }
     result.ImportedGroups = groups;
+    for (int g = 0; g < 2; ++g) {
+      std::string name = NtsTitle(group.Name) + " =";
+      const char* separator = " ";
+      for (std::size_t i = 0; i < values.values.size(); ++i) {
+        if (groupOfValue[i] != g) continue;
+        name += separator + NtsTitle(values.values[i].Shown);
+        separator = " + ";
+      }
+      result.GroupNames.push_back(name);
+    }
     const std::string& shown1 = values.values[chosen[0]].Shown;
     const std::string& shown2 = values.values[chosen[1]].Shown;
     if (!table_.Title.empty())
@@ -416,6 +463,8 @@ DataFileKind DataFileKindOf(const std::string& FileName) {
   if (ext == ".sav" || ext == ".zsav") return DataFileKind::Spss;
   if (ext == ".dta") return DataFileKind::Stata;
   if (ext == ".sas7bdat") return DataFileKind::Sas;
+  if (ext == ".xlsx") return DataFileKind::Xlsx;
+  if (ext == ".ods") return DataFileKind::Ods;
   return DataFileKind::Nts;
 }
 
@@ -463,10 +512,19 @@ std::vector<std::size_t> MatchColumnValues(const std::vector<TColumnValue>& Valu
   return found;
 }
 
+bool IsIdentifierColumn(const TImportColumn& Column) {
+  if (!LooksLikeIdentifier(Column.Name)) return false;
+  for (std::size_t r = 0; r < Column.Kinds.size(); ++r)
+    if (Column.Kinds[r] == CellKind::Number && Column.Numbers[r] != std::trunc(Column.Numbers[r]))
+      return false;
+  return AllDifferent(Column, Column.Kinds.size());
+}
+
 bool IsDefaultVariable(const TImportColumn& Column) {
   return !Column.StringVariable && Column.Dates == DateKind::None &&
          std::find(Column.Kinds.begin(), Column.Kinds.end(), CellKind::Number) !=
-             Column.Kinds.end();
+             Column.Kinds.end() &&
+         !IsIdentifierColumn(Column);
 }
 
 std::vector<std::size_t> DefaultVariables(const TImportTable& Table, std::size_t GroupColumn,
@@ -487,7 +545,8 @@ TImportOptions DefaultImportOptions(const TImportTable& Table) {
   std::size_t measurements = 0;
   for (std::size_t c = rowNames ? 1 : 0; c < columns; ++c)
     measurements += IsDefaultVariable(Table.Columns[c]);
-  int group = -1, twoValued = -1, named = -1;
+  int group = -1, twoValued = -1, named = -1, fewest = -1, repeated = -1;
+  std::size_t fewestValues = 0;
   for (std::size_t c = rowNames ? 1 : 0; c < columns && group < 0; ++c) {
     const TImportColumn& column = Table.Columns[c];
     const bool looks = LooksLikeGrouping(column.Name);
@@ -497,23 +556,44 @@ TImportOptions DefaultImportOptions(const TImportTable& Table) {
       if (looks) group = static_cast<int>(c);
       if (twoValued < 0) twoValued = static_cast<int>(c);
     }
+    // A column of values all different (an identifier) never forms groups.
+    if (AllDifferent(column, Table.RowCount) || DistinctCount(column, Table.RowCount, 1) < 2)
+      continue;
+    if (repeated < 0) repeated = static_cast<int>(c);
     if (looks && named < 0) named = static_cast<int>(c);
-  }
-  if (group < 0) group = twoValued >= 0 ? twoValued : named >= 0 ? named : 0;
-  o.GroupColumn = Table.ColumnReference(static_cast<std::size_t>(group));
-  if (rowNames && group != 0) {
-    o.LabelColumn = Table.ColumnReference(0);
-    return o;
-  }
-  for (std::size_t c = 0; c < columns; ++c) {
-    const TImportColumn& column = Table.Columns[c];
-    if (static_cast<int>(c) != group && HoldsTexts(column) &&
-        AllDifferent(column, Table.RowCount)) {
-      o.LabelColumn = Table.ColumnReference(c);
-      break;
+    // Else the text column of the fewest values, at least two.
+    if (HoldsTexts(column)) {
+      const std::size_t values =
+          DistinctCount(column, Table.RowCount, fewest < 0 ? Table.RowCount : fewestValues);
+      if (fewest < 0 || values < fewestValues) {
+        fewest = static_cast<int>(c);
+        fewestValues = values;
+      }
     }
   }
+  if (group < 0)
+    group = twoValued >= 0  ? twoValued
+            : named >= 0    ? named
+            : fewest >= 0   ? fewest
+            : repeated >= 0 ? repeated
+                            : 0;
+  o.GroupColumn = Table.ColumnReference(static_cast<std::size_t>(group));
+  o.LabelColumn = ProposeLabelColumn(Table, static_cast<std::size_t>(group));
   return o;
+}
+
+std::string ProposeLabelColumn(const TImportTable& Table, std::size_t GroupColumn) {
+  if (Table.Columns.empty()) return {};
+  if (IsRowNames(Table) && GroupColumn != 0) return Table.ColumnReference(0);
+  for (std::size_t c = 0; c < Table.Columns.size(); ++c) {
+    const TImportColumn& column = Table.Columns[c];
+    if (c != GroupColumn && HoldsTexts(column) && AllDifferent(column, Table.RowCount))
+      return Table.ColumnReference(c);
+  }
+  // An identifier of numbers names the rows as well.
+  for (std::size_t c = 0; c < Table.Columns.size(); ++c)
+    if (c != GroupColumn && IsIdentifierColumn(Table.Columns[c])) return Table.ColumnReference(c);
+  return {};
 }
 
 std::vector<std::string> DefaultChoiceNotes(const TImportTable& Table,
@@ -554,10 +634,11 @@ std::vector<std::string> DefaultChoiceNotes(const TImportTable& Table,
 }
 
 bool LoadImportTable(const std::string& FileName, TImportTable& Table, std::string& Error,
-                     const std::function<bool()>& Cancelled, bool* WasCancelled) {
+                     const std::function<bool()>& Cancelled, bool* WasCancelled,
+                     const std::string& Sheet) {
   const DataFileKind kind = DataFileKindOf(FileName);
   if (kind == DataFileKind::Nts) {
-    Error = "\"" + FileName + "\" is not a text table or a SPSS, Stata or SAS file!";
+    Error = "\"" + FileName + "\" is not a text table, a workbook or a SPSS, Stata or SAS file!";
     return false;
   }
   bool cancelled = false;
@@ -565,6 +646,10 @@ bool LoadImportTable(const std::string& FileName, TImportTable& Table, std::stri
   try {
     if (kind == DataFileKind::Text) {
       ok = ReadTextFile(FileName, Table, Error, Cancelled, cancelled);
+    } else if (kind == DataFileKind::Xlsx || kind == DataFileKind::Ods) {
+      ok = ReadSpreadsheetFile(
+          FileName, kind == DataFileKind::Xlsx ? SpreadsheetFormat::Xlsx : SpreadsheetFormat::Ods,
+          Sheet, Table, Error, Cancelled, cancelled);
     } else {
       const StatFileFormat format = kind == DataFileKind::Spss    ? StatFileFormat::Spss
                                     : kind == DataFileKind::Stata ? StatFileFormat::Stata
@@ -596,6 +681,10 @@ bool LoadBytes(std::string_view Bytes, DataFileKind Kind, TImportTable& Table, s
       return ReadStatFileTable(Bytes, StatFileFormat::Stata, Table, Error);
     case DataFileKind::Sas:
       return ReadStatFileTable(Bytes, StatFileFormat::Sas, Table, Error);
+    case DataFileKind::Xlsx:
+      return ReadSpreadsheetBytes(Bytes, SpreadsheetFormat::Xlsx, {}, Table, Error);
+    case DataFileKind::Ods:
+      return ReadSpreadsheetBytes(Bytes, SpreadsheetFormat::Ods, {}, Table, Error);
     case DataFileKind::Nts:
       break;
   }
@@ -628,7 +717,8 @@ bool ImportDataFile(TDataSet& Data, const std::string& FileName, const TImportOp
   std::string error;
   bool cancelled = false;
   if (!LoadImportTable(
-          FileName, table, error, [&ui] { return ui.CancelRequested(); }, &cancelled)) {
+          FileName, table, error, [&ui] { return ui.CancelRequested(); }, &cancelled,
+          Options.Sheet)) {
     if (cancelled) {
       if (Status) Status->Cancelled = true;
     } else {

@@ -21,6 +21,8 @@ enum class DataFileKind {
   Spss,   // .sav, .zsav
   Stata,  // .dta
   Sas,    // .sas7bdat
+  Xlsx,   // .xlsx
+  Ods,    // .ods
 };
 
 // The kind of a data file, from the extension of its name (letter case ignored).
@@ -38,6 +40,7 @@ struct TImportOptions {
   bool DropIncomplete = false;           // leave out rows with a missing value instead of refusing
   std::string SubjectColumn;             // the column naming each row's subject; empty: none
   bool ProposeLabels = false;
+  std::string Sheet;  // the sheet of a workbook; empty: the first
 
   bool operator==(const TImportOptions&) const = default;
 };
@@ -83,8 +86,13 @@ std::vector<TColumnValue> DistinctColumnValues(const TImportTable& Table, std::s
 std::vector<std::size_t> MatchColumnValues(const std::vector<TColumnValue>& Values,
                                            std::string_view Name);
 
+// A column that identifies the rows: named like an identifier ("id", "subject_id", "PatientID"),
+// its values all different and its numbers whole.
+bool IsIdentifierColumn(const TImportColumn& Column);
+
 // A column that can be a measurement variable by default: it holds a number, and it is neither a
-// string variable of a statistics file (an identifier of digits) nor a date.
+// string variable of a statistics file (an identifier of digits), nor a date, nor an identifier
+// (IsIdentifierColumn).
 bool IsDefaultVariable(const TImportColumn& Column);
 
 // The measurement variables when the user names none: every IsDefaultVariable column other than
@@ -96,12 +104,17 @@ std::vector<std::size_t> DefaultVariables(const TImportTable& Table, std::size_t
 // The choices proposed for a table, by the import dialog and for what the batch tool is not told:
 // - grouping column: a column holding exactly two distinct values and leaving a default variable
 //   besides, one whose name looks like a grouping ("group", "grp", "class", "species") first;
-//   else the first column whose name looks like one; else the first column;
-// - labels: an unnamed first column whose values are all different (the row names that R writes);
-//   else the first column of texts (no numbers; a string variable of digits counts as texts), other
-//   than the grouping column, whose values are all different; else row numbers;
+//   else the first column whose name looks like one; else the column of texts with the fewest
+//   values (at least two); never a column whose values are all different; else the first column;
+// - labels: ProposeLabelColumn for that grouping column;
 // - the two groups and the variables are left to BuildImportedDataSet's defaults.
 TImportOptions DefaultImportOptions(const TImportTable& Table);
+
+// The label column proposed beside a grouping column: an unnamed first column whose values are all
+// different (the row names that R writes); else the first column of texts (no numbers; a string
+// variable of digits counts as texts), other than the grouping column, whose values are all
+// different; else an identifier of numbers (IsIdentifierColumn); else "" (row numbers).
+std::string ProposeLabelColumn(const TImportTable& Table, std::size_t GroupColumn);
 
 // What the defaults of Options decided on Table that changes which columns are used, one sentence
 // each, for the user to hear: the grouping column and label column proposed, and the columns of
@@ -109,13 +122,14 @@ TImportOptions DefaultImportOptions(const TImportTable& Table);
 std::vector<std::string> DefaultChoiceNotes(const TImportTable& Table,
                                             const TImportOptions& Options);
 
-// Reads a text table (".tsv" and ".tab" files prefer tabs) or a statistics file (by
-// DataFileKindOf; not for Nts) into Table, block by block. False with the message in Error when
-// the file cannot be read; when Cancelled (asked between blocks of 64 KiB) returns true, false
-// with *WasCancelled set and no message.
+// Reads a text table (".tsv" and ".tab" files prefer tabs), a statistics file or a workbook's
+// sheet (Sheet; empty: the first) (by DataFileKindOf; not for Nts) into Table, block by block.
+// False with the message in Error when the file cannot be read; when Cancelled (asked between
+// blocks of 64 KiB) returns true, false with *WasCancelled set and no message.
 bool LoadImportTable(const std::string& FileName, TImportTable& Table, std::string& Error,
-                     const std::function<bool()>& Cancelled = {}, bool* WasCancelled = nullptr);
-// The same on the bytes of a file already in memory.
+                     const std::function<bool()>& Cancelled = {}, bool* WasCancelled = nullptr,
+                     const std::string& Sheet = {});
+// The same on the bytes of a file already in memory (a workbook's first sheet).
 bool LoadImportBytes(std::string_view Bytes, DataFileKind Kind, TImportTable& Table,
                      std::string& Error);
 

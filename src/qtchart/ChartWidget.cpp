@@ -84,10 +84,18 @@ class TChartWidget::THost : public TChartHost {
 
   const QImage& Picture() { return canvas_.Image(); }
 
-  int ControlWidth() const override { return widget_.width(); }
-  int ControlHeight() const override { return widget_.height(); }
+  // While a picture of another size is drawn for a file, the control takes that size, at one
+  // device pixel per chart pixel.
+  void OverrideSize(const QSize& size) { override_ = size; }
+
+  int ControlWidth() const override {
+    return override_.isValid() ? override_.width() : widget_.width();
+  }
+  int ControlHeight() const override {
+    return override_.isValid() ? override_.height() : widget_.height();
+  }
   void SetPictureSize(int Width, int Height) override {
-    canvas_.SetSize(Width, Height, widget_.devicePixelRatioF());
+    canvas_.SetSize(Width, Height, override_.isValid() ? 1.0 : widget_.devicePixelRatioF());
     widget_.update();
   }
   int PictureWidth() const override { return canvas_.Width(); }
@@ -126,6 +134,7 @@ class TChartWidget::THost : public TChartHost {
  private:
   TChartWidget& widget_;
   TQtPictureCanvas canvas_;
+  QSize override_;
 };
 
 TChartWidget::TChartWidget(QWidget* parent)
@@ -179,6 +188,31 @@ void TChartWidget::CopyToClipboard() {
 
 QImage TChartWidget::Picture() const {
   return host_->Picture();
+}
+
+QImage TChartWidget::PictureOfSize(const QSize& size, std::string& error) {
+  // The layout follows the control's size, as on a resize; the legend width that the user
+  // dragged comes back with the screen's picture.
+  const int legendWidth = graph_->LegendWidth;
+  host_->OverrideSize(size);
+  TDrawStatus status;
+  QImage picture;
+  try {
+    status = graph_->ResizeGraph();
+    // A deep copy: the canvas keeps painting into its own image.
+    if (status.Ok()) picture = host_->Picture().copy();
+  } catch (const std::exception& e) {
+    status = {e.what()};
+  }
+  host_->OverrideSize({});
+  graph_->LegendWidth = legendWidth;
+  try {
+    (void)graph_->ResizeGraph();
+  } catch (const std::exception&) {
+    // The screen's picture fails as it did before; that is reported at its next drawing.
+  }
+  error = status.Error;
+  return status.Ok() ? picture : QImage();
 }
 
 void TChartWidget::paintEvent(QPaintEvent*) {

@@ -15,6 +15,9 @@
 //                      default the printer's output file).
 //   CopyToClipboard()  the picture onto the clipboard as an image.
 //   Picture()          the picture as drawn so far (save it with QImage::save(name, "BMP")).
+//   PictureOfSize(s, e) the chart laid out and drawn again for a picture of s pixels (device
+//                      pixel ratio 1), for saving; the screen's picture is drawn again after it.
+//                      A null image when the drawing failed, its reason in e.
 //
 // What the widget does by itself: it paints the picture (stretched when the widget's size differs
 // from the picture's); a press and a release of any mouse button go to the chart (value box,
@@ -47,6 +50,7 @@ class TChartWidget : public QWidget {
   bool PrintGraph(QPrinter& printer, const std::string& where = {});
   void CopyToClipboard();
   QImage Picture() const;
+  QImage PictureOfSize(const QSize& size, std::string& error);
 
   QSize sizeHint() const override;
 

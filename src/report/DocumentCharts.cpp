@@ -9,17 +9,18 @@
 #include "chart/SvgCanvas.h"
 #include "data/Errors.h"
 #include "data/TextLayout.h"
+#include "report/RobustDocument.h"
 
 namespace tevra {
 
 TDocChart HistogramDocumentChart(const TMainState& state, bool tSquared) {
   if (!state.RandomizedSeriesUsable()) throw Exception("No randomized values to plot");
   const TFloatVector& values = tSquared ? *state.TSquaredSeries : *state.LambdaSeries;
-  const std::uint16_t n = state.RandomizationCount;
+  const TCount n = state.RandomizationCount;
   TFloatVector marks(ClassCount(n));
   TIntegerVector counts(ClassCount(n));
   double width = 0.0;
-  const std::uint16_t k = FrequencyClasses(values, n, ClassCount(n), width, marks, counts);
+  const TCount k = FrequencyClasses(values, n, ClassCount(n), width, marks, counts);
   TDocChart chart;
   chart.Kind = tSquared ? TDocChart::TKind::TSquared : TDocChart::TKind::Lambda;
   chart.Id = tSquared ? "tsquared_chart" : "lambda_chart";
@@ -48,6 +49,11 @@ TDocChart DocumentChartOf(const TMainState& state, TPlotKind kind) {
     case TPlotKind::Roc:
       if (!UpdateCommandState(state, false).Roc) throw Exception("No ROC curve to plot");
       return RocDocumentChart(state.FurtherDiscriminant->Roc);
+    case TPlotKind::QQ:
+      if (!UpdateCommandState(state, false).QQ)
+        throw Exception("No distances to the centroids to plot");
+      return QQDocumentChart(state.FurtherComparison->Robust, state.Comparison.p,
+                             GroupNames(state));
     case TPlotKind::TSquared:
     case TPlotKind::Lambda:
       break;
@@ -75,7 +81,7 @@ double PointPosition(const TDocChart& chart, double x) {
 }  // namespace
 
 TDrawStatus FillPaperChart(TVantrelGraph& graph, const TDocChart& chart) {
-  const bool lines = chart.Kind == TDocChart::TKind::Roc;
+  const bool lines = chart.Kind == TDocChart::TKind::Roc || chart.Kind == TDocChart::TKind::QQ;
   ApplyReportWindowSettings(graph);
   graph.IniFileName.clear();  // the built-in scheme, whatever the user's scheme file says
   graph.ColorOverrides = PaperColors();

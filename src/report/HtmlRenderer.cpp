@@ -169,7 +169,7 @@ std::string PlainChartSvg(const TDocChart& chart) {
   }
   // The ROC curves: lines over the false positive fraction, told apart by their dashes.
   const char* const kDashes[] = {"", " stroke-dasharray=\"6,3\"", " stroke-dasharray=\"2,3\""};
-  const bool lines = chart.Kind == TDocChart::TKind::Roc;
+  const bool lines = chart.Kind == TDocChart::TKind::Roc || chart.Kind == TDocChart::TKind::QQ;
   for (std::size_t g = 0; lines && g < s; ++g) {
     std::string points;
     for (std::size_t j = 0; j < k && j < chart.Values[g].size() && j < chart.CategoryValues.size();

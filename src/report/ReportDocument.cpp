@@ -94,14 +94,13 @@ TDocTable Matrix(const TComparisonResult& c, const std::string& id, const std::s
 // The histogram of a randomized statistic (the observed value first), classes by Sturges' rule as
 // the window's chart has them, the observed value marked; nothing when the values cannot be
 // classed (a value that is not a number).
-std::optional<TDocChart> Histogram(const TFloatVector& values, std::uint16_t n,
-                                   TDocChart::TKind kind, const std::string& id,
-                                   const std::string& name) {
+std::optional<TDocChart> Histogram(const TFloatVector& values, TCount n, TDocChart::TKind kind,
+                                   const std::string& id, const std::string& name) {
   if (n < 2) return std::nullopt;
   TFloatVector marks(ClassCount(n));
   TIntegerVector counts(ClassCount(n));
   double width = 0.0;
-  std::uint16_t k = 0;
+  TCount k = 0;
   try {
     k = FrequencyClasses(values, n, ClassCount(n), width, marks, counts);
   } catch (...) {
@@ -211,7 +210,7 @@ void ComparisonSection(const TMainState& state, const std::vector<std::string>& 
       q.Notes.push_back(std::to_string(r.Failures) + " arrangements without a statistic.");
     items.push_back(q);
     if (state.RandomizedSeriesUsable()) {
-      const std::uint16_t n = state.RandomizationCount;
+      const TCount n = state.RandomizationCount;
       if (auto t = Histogram(*state.TSquaredSeries, n, TDocChart::TKind::TSquared, "tsquared_chart",
                              "Hotelling's T²"))
         items.push_back(*t);
@@ -245,7 +244,7 @@ void ComparisonSection(const TMainState& state, const std::vector<std::string>& 
     items.push_back(x);
   }
 
-  if (f) AddRobustItems(f->Robust, groups, items);
+  if (f) AddRobustItems(f->Robust, c.p, groups, items);
 
   TDocTable k;
   k.Id = "contributions";

@@ -96,7 +96,9 @@ struct TDocTable {
 
 struct TDocChart {
   // Roc: lines of the sensitivity in percent over the false positive fractions (CategoryValues).
-  enum class TKind { Scores, TSquared, Lambda, Roc };
+  // QQ: lines of the groups' ordered distances and of the line of equality over the chi-square
+  // quantiles (Categories).
+  enum class TKind { Scores, TSquared, Lambda, Roc, QQ };
   TKind Kind = TKind::Scores;
   std::string Id, Title, XAxisTitle, YAxisTitle;
   std::vector<std::string> Categories;      // the class marks as text, one per point

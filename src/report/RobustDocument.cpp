@@ -12,7 +12,26 @@ std::vector<TCell> RandomizedRow(const std::string& name, double count, double R
 
 }  // namespace
 
-void AddRobustItems(const TRobustComparison& r, const std::vector<std::string>& groups,
+TDocChart QQDocumentChart(const TRobustComparison& r, int p,
+                          const std::vector<std::string>& groups) {
+  const TScoreChart q = QQChartOf(r.Normality[0].DSquared, r.Normality[1].DSquared, p);
+  TDocChart chart;
+  chart.Kind = TDocChart::TKind::QQ;
+  chart.Id = "qq_chart";
+  chart.Title = "Chi-square Q-Q chart of the squared distances to the own centroid";
+  chart.XAxisTitle = q.XAxisHeader;
+  chart.YAxisTitle = "Squared distance D²";
+  chart.SeriesNames = {groups[0], groups[1], "Line of equality"};
+  chart.Values = q.Values;
+  if (!q.Values.empty())
+    for (std::size_t k = 0; k < q.Values[2].size(); ++k) {
+      chart.Categories.push_back(FormatFixed(q.Values[2][k], 2));
+      chart.CategoryValues.push_back(q.Values[2][k]);
+    }
+  return chart;
+}
+
+void AddRobustItems(const TRobustComparison& r, int p, const std::vector<std::string>& groups,
                     std::vector<TDocItem>& items) {
   TDocTable e;
   e.Id = "effect_sizes";
@@ -127,6 +146,8 @@ void AddRobustItems(const TRobustComparison& r, const std::vector<std::string>& 
                       TCell::Num(m.HenzeZirkler, 4), TCell::P(m.HenzeZirklerP)});
   }
   items.push_back(n);
+  if (r.Normality[0].Error.empty() && r.Normality[1].Error.empty() && p > 0)
+    items.push_back(QQDocumentChart(r, p, groups));
 
   TDocTable o;
   o.Id = "outliers";

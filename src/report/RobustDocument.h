@@ -6,11 +6,17 @@
 #include <vector>
 
 #include "analysis/RobustResults.h"
+#include "chart/ChartFillings.h"
 #include "report/ReportDocument.h"
 
 namespace tevra {
 
-void AddRobustItems(const TRobustComparison& robust, const std::vector<std::string>& groups,
+// The chi-square Q-Q chart of the distances to the own centroids (QQChartOf), the groups by name.
+TDocChart QQDocumentChart(const TRobustComparison& robust, int p,
+                          const std::vector<std::string>& groups);
+
+// p: the number of variables (the chi-square's degrees of freedom).
+void AddRobustItems(const TRobustComparison& robust, int p, const std::vector<std::string>& groups,
                     std::vector<TDocItem>& items);
 
 }  // namespace tevra

@@ -141,8 +141,10 @@ class TWorkbook {
       worksheet_write_number(ws, row, 1, *c.CuttingPoint, nullptr);
     }
     if (c.Categories.empty() || c.Values.empty()) return;
-    lxw_chart* chart = workbook_add_chart(
-        book_, c.Kind == TDocChart::TKind::Roc ? LXW_CHART_LINE : LXW_CHART_COLUMN);
+    lxw_chart* chart =
+        workbook_add_chart(book_, c.Kind == TDocChart::TKind::Roc || c.Kind == TDocChart::TKind::QQ
+                                      ? LXW_CHART_LINE
+                                      : LXW_CHART_COLUMN);
     const auto last = static_cast<lxw_row_t>(c.Categories.size() + 1);
     for (std::size_t g = 0; g < c.Values.size(); ++g) {
       lxw_chart_series* s = chart_add_series(chart, nullptr, nullptr);

@@ -65,7 +65,7 @@ QString TAboutBox::ContactAddress() {
 TAboutBox::TAboutBox(QWidget* parent, const QString& contactAddress)
     : QDialog(parent), address_(contactAddress) {
   setObjectName("AboutBox");
-  setWindowTitle("About TEVRA for Windows");
+  setWindowTitle("About TEVRA");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setFixedSize(298, 213);

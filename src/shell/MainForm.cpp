@@ -19,6 +19,7 @@
 #include <QUrl>
 
 #include "shell/AboutBox.h"
+#include "shell/AnalysisRunner.h"
 #include "shell/ComparisonRunner.h"
 #include "shell/DialogFolders.h"
 #include "shell/FurtherSettings.h"
@@ -70,7 +71,7 @@ TMainForm::TMainForm(const QString& recentFilesIni, QWidget* parent) : QMainWind
   runner_ = std::make_unique<TComparisonRunner>(state_, *ui_, this);
   connect(runner_.get(), &TComparisonRunner::Finished, this,
           [this](CommandResult r) { ComparisonFinished(r == CommandResult::Completed); });
-  connect(runner_.get(), &TComparisonRunner::BusyChanged, this, [this](bool busy) {
+  const auto busyChanged = [this](bool busy) {
     // The job disables the focused button and the focus moves on: it comes back as soon as the
     // job ends, before the summary box, so that the frame of the default button is where it was.
     if (busy) focusBeforeJob_ = focusWidget();
@@ -81,21 +82,29 @@ TMainForm::TMainForm(const QString& recentFilesIni, QWidget* parent) : QMainWind
       focusBeforeJob_->setFocus(Qt::OtherFocusReason);
       UpdateCommandState();
     }
-  });
+  };
+  connect(runner_.get(), &TComparisonRunner::BusyChanged, this, busyChanged);
+  analysis_ = std::make_unique<TAnalysisRunner>(state_, *ui_, this);
+  connect(analysis_.get(), &TAnalysisRunner::BusyChanged, this, busyChanged);
+  connect(analysis_.get(), &TAnalysisRunner::Finished, this, [this] { AnalysisFinished(); });
 
   CreateMenus();
   CreateControls();
 
   OpenDialog_ = NewFileDialog(this, QStringLiteral("Open"), QStringLiteral("OpenDialog"),
                               QFileDialog::AcceptOpen);
+  const QString allReadable = QStringLiteral(
+      "All readable files (*.nts *.csv *.tsv *.tab *.xlsx *.ods *.sav *.zsav *.dta "
+      "*.sas7bdat)");
   OpenDialog_->setNameFilters(
-      {QStringLiteral("Data files (*.nts)"),
-       QStringLiteral("All readable files (*.nts *.csv *.tsv *.tab *.sav "
-                      "*.zsav *.dta *.sas7bdat)"),
+      {QStringLiteral("Data files (*.nts)"), allReadable,
        QStringLiteral("Text tables (*.csv *.tsv *.tab)"),
-       QStringLiteral("SPSS files (*.sav *.zsav)"), QStringLiteral("Stata files (*.dta)"),
-       QStringLiteral("SAS files (*.sas7bdat)"), QStringLiteral("All files (*.*)")});
+       QStringLiteral("Workbooks (*.xlsx *.ods)"), QStringLiteral("SPSS files (*.sav *.zsav)"),
+       QStringLiteral("Stata files (*.dta)"), QStringLiteral("SAS files (*.sas7bdat)"),
+       QStringLiteral("All files (*.*)")});
   OpenDialog_->setDefaultSuffix(QStringLiteral("nts"));
+  // A folder of text tables must not look empty.
+  OpenDialog_->selectNameFilter(allReadable);
   settingsFile_ = ProgramSettingsFile(recentFilesIni);
   if (const QString folder = LoadOpenFolder(settingsFile_); !folder.isEmpty())
     OpenDialog_->setDirectory(folder);
@@ -105,9 +114,9 @@ TMainForm::TMainForm(const QString& recentFilesIni, QWidget* parent) : QMainWind
 
   SaveDialog_ = NewFileDialog(this, QStringLiteral("Save As"), QStringLiteral("SaveDialog"),
                               QFileDialog::AcceptSave);
-  SaveDialog_->setNameFilters({QStringLiteral("System Data File (*.sdf)"),
-                               QStringLiteral("Comma Separated Values (*.csv)"),
-                               QStringLiteral("Microsoft Excel 5.0 (*.xls)")});
+  SaveDialog_->setNameFilters(
+      {QStringLiteral("System Data File (*.sdf)"), QStringLiteral("Comma Separated Values (*.csv)"),
+       QStringLiteral("Microsoft Excel 5.0 (*.xls)"), QStringLiteral("Excel workbook (*.xlsx)")});
   SaveDialog_->setDefaultSuffix(QStringLiteral("sdf"));
   // A name typed without an extension gets the chosen type's.
   connect(SaveDialog_, &QFileDialog::filterSelected, SaveDialog_,
@@ -166,6 +175,7 @@ void TMainForm::CreateMenus() {
   FileOpenItem_ = MakeItem(FileMenu_, QStringLiteral("FileOpenItem"),
                            QStringLiteral("&Open Data..."), &TMainForm::FileOpenItemClick);
   FileOpenItem_->setIcon(CommandIcon(QStringLiteral("open")));
+  FileOpenItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   FileViewItem_ = MakeItem(FileMenu_, QStringLiteral("FileViewItem"),
                            QStringLiteral("&View Report..."), &TMainForm::FileViewItemClick);
   FileMenu_->addSeparator();
@@ -188,6 +198,7 @@ void TMainForm::CreateMenus() {
   FileMenu_->addSeparator();
   FileExitItem_ = MakeItem(FileMenu_, QStringLiteral("FileExitItem"), QStringLiteral("E&xit"),
                            &TMainForm::FileExitItemClick);
+  FileExitItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
   QMenu* computeMenu = menuBar()->addMenu(QStringLiteral("&Compute"));
   computeMenu->setObjectName(QStringLiteral("ComputeMenu"));
@@ -226,6 +237,8 @@ void TMainForm::CreateMenus() {
                QStringLiteral("Discriminant &Scores"), &TMainForm::PlotScoresItemClick);
   PlotRocItem_ = MakeItem(displayMenu, QStringLiteral("PlotRocItem"), QStringLiteral("&ROC Curve"),
                           &TMainForm::PlotRocItemClick);
+  PlotQQItem_ = MakeItem(displayMenu, QStringLiteral("PlotQQItem"),
+                         QStringLiteral("Chi-Square &Q-Q Chart"), &TMainForm::PlotQQItemClick);
 
   QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
   helpMenu->setObjectName(QStringLiteral("HelpMenu"));
@@ -333,7 +346,7 @@ void TMainForm::CreateControls() {
 }
 
 bool TMainForm::Busy() const {
-  return runner_->Busy();
+  return runner_->Busy() || (analysis_ && analysis_->Busy());
 }
 
 void TMainForm::UpdateCommandState() {
@@ -359,6 +372,7 @@ void TMainForm::UpdateCommandState() {
   set(c.ClassifyNewCases, {ClassifyItem_});
   set(c.ClassifiedCases, {SaveClassifiedItem_});
   set(c.Roc, {PlotRocItem_});
+  set(c.QQ, {PlotQQItem_});
   set(RecentFiles_ && RecentFiles_->Count() > 0, {OptionsClearFilesListItem_});
   // The options are read when a command starts: they wait while the randomizations run.
   set(!busy, {FileOpenItem_, OpenBtn_, FileViewItem_, OptionsFurtherItem_, OptionsPriorsItem_});
@@ -406,6 +420,8 @@ void TMainForm::dropEvent(QDropEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+  // A running discriminant analysis is abandoned: nothing of it has changed the state yet.
+  if (analysis_->Busy()) analysis_->Cancel();
   if (Busy()) {
     event->ignore();
     RestoreCursor();

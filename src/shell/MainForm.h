@@ -23,6 +23,7 @@ namespace tevra::shell {
 
 class TAboutBox;
 class TComparisonRunner;
+class TAnalysisRunner;
 class TImportChoices;
 class TQtUserInterface;
 class TRecentFiles;
@@ -47,6 +48,7 @@ class TMainForm : public QMainWindow {
   bool Busy() const;
   // The randomization job's runner (its progress dialog), for tests.
   TComparisonRunner& ComparisonRunner() { return *runner_; }
+  TAnalysisRunner& AnalysisRunner() { return *analysis_; }
 
   // Opens a file given on the command line, as a dropped file is opened (a text table or a
   // statistics program's file through the import dialog).
@@ -70,6 +72,7 @@ class TMainForm : public QMainWindow {
   void ClassifyNewCasesItemClick();
   void SaveClassifiedItemClick();
   void PlotRocItemClick();
+  void PlotQQItemClick();
   void FileExitItemClick();
   void RunTestItemClick();
   void RunAnalysisItemClick();
@@ -113,7 +116,9 @@ class TMainForm : public QMainWindow {
   void SaveSeries(int which);
   void ShowChart(int kind);
   static constexpr int kRocChart = 100;  // ShowChart's kind of the ROC curve
+  static constexpr int kQQChart = 101;   // and of the chi-square Q-Q chart
   void ComparisonFinished(bool completed);
+  void AnalysisFinished();
   void StoreRecentFiles();
   // Stores state_.Further in the settings file; a failure is shown and the choice stays for this
   // run.
@@ -127,6 +132,7 @@ class TMainForm : public QMainWindow {
   TMainState state_;
   std::unique_ptr<TQtUserInterface> ui_;
   std::unique_ptr<TComparisonRunner> runner_;
+  std::unique_ptr<TAnalysisRunner> analysis_;
   std::unique_ptr<TImportChoices> ImportChoices_;
   TXLSfile XLSfile_;
   bool recentFilesStored_ = false;
@@ -158,6 +164,7 @@ class TMainForm : public QMainWindow {
   QAction* SaveClassifiedItem_ = nullptr;
   QAction* ClassifyItem_ = nullptr;
   QAction* PlotRocItem_ = nullptr;
+  QAction* PlotQQItem_ = nullptr;
   QFileDialog* ClassifyDialog_ = nullptr;    // made at the first use
   QFileDialog* ClassifiedDialog_ = nullptr;  // likewise
   QAction* FileExitItem_ = nullptr;

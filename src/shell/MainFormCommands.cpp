@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 #include "analysis/Comparison.h"
 #include "analysis/DiscriminantAnalysis.h"
@@ -14,7 +15,9 @@
 #include "chart/ChartFillings.h"
 #include "data/Counts.h"
 #include "export/SaveSeries.h"
+#include "import/SpreadsheetTable.h"
 #include "shell/AboutBox.h"
+#include "shell/AnalysisRunner.h"
 #include "shell/ComparisonRunner.h"
 #include "shell/DialogFolders.h"
 #include "shell/FurtherSettings.h"
@@ -41,25 +44,43 @@ constexpr int kNameX = 105, kNameY = 30, kInfoX = 10, kInfoY = 69, kInputMargin 
 }  // namespace
 
 bool TMainForm::ChooseImport(const QString& path, TImportTable& table, TImportOptions& options) {
-  std::string error;
-  bool loaded = false;
-  {
-    TBusyCursor busy;
-    loaded = LoadImportTable(NativePath(path), table, error);
+  const TImportOptions* preset = ImportChoices_->Find(path);
+  // A workbook's sheets, for the dialog to offer; the sheet chosen last time if it is still there.
+  std::vector<std::string> sheets;
+  const DataFileKind kind = DataFileKindOf(NativePath(path));
+  if (kind == DataFileKind::Xlsx || kind == DataFileKind::Ods) {
+    std::string ignored;  // a damaged workbook is refused by the reading below
+    SpreadsheetSheetNames(
+        NativePath(path),
+        kind == DataFileKind::Xlsx ? SpreadsheetFormat::Xlsx : SpreadsheetFormat::Ods, sheets,
+        ignored);
   }
-  if (!loaded) {
-    // Refused as the reader refuses a file: the flags cleared, its message, then "File error".
-    state_.BeginFileOpen();
-    UpdateCommandState();
-    ErrorMessage(*ui_, error);
-    ErrorMessage(*ui_, "File error");
-    UpdateCommandState();
-    return false;
+  std::string sheet = preset ? preset->Sheet : std::string();
+  if (std::find(sheets.begin(), sheets.end(), sheet) == sheets.end()) sheet.clear();
+  for (;;) {
+    std::string error;
+    bool loaded = false;
+    {
+      TBusyCursor busy;
+      loaded = LoadImportTable(NativePath(path), table, error, {}, nullptr, sheet);
+    }
+    if (!loaded) {
+      // Refused as the reader refuses a file: its message, then "File error"; what is open stays.
+      ErrorMessage(*ui_, error);
+      ErrorMessage(*ui_, "File error");
+      return false;
+    }
+    TImportDialog dialog(path, table, preset && preset->Sheet == sheet ? preset : nullptr, this,
+                         sheets, sheet);
+    const int result = dialog.exec();
+    if (result == TImportDialog::kSheetChanged) {
+      sheet = dialog.ChosenSheet();
+      continue;
+    }
+    if (result != QDialog::Accepted) return false;
+    options = dialog.Options();
+    return true;
   }
-  TImportDialog dialog(path, table, ImportChoices_->Find(path), this);
-  if (dialog.exec() != QDialog::Accepted) return false;
-  options = dialog.Options();
-  return true;
 }
 
 bool TMainForm::OpenData(const QString& path, bool addToList) {
@@ -123,9 +144,7 @@ void TMainForm::ShowNoData() {
 
 void TMainForm::FileOpenItemClick() {
   if (Busy()) return;
-  // The flags are cleared before the dialog shows; a cancel leaves them so.
-  state_.BeginFileOpen();
-  UpdateCommandState();
+  // A cancel changes nothing: the data set and its results stay.
   if (OpenDialog_->exec() != QDialog::Accepted) return;
   const QStringList files = OpenDialog_->selectedFiles();
   if (files.isEmpty()) return;
@@ -217,7 +236,11 @@ void TMainForm::ComparisonFinished(bool completed) {
 
 void TMainForm::RunAnalysisItemClick() {
   if (Busy() || !state_.DataLoaded || !state_.ComparisonDone) return;
-  RunDiscriminantAnalysis(state_, *ui_);
+  // Large data sets are analysed in the background; AnalysisFinished follows either way.
+  analysis_->Start();
+}
+
+void TMainForm::AnalysisFinished() {
   RestoreCursor();
   ReportForm_->RefreshText();
   UpdateCommandState();
@@ -228,12 +251,17 @@ void TMainForm::ShowChart(int kind) {
   const TPlotKind plot = kind == kScores     ? TPlotKind::Scores
                          : kind == kTSquared ? TPlotKind::TSquared
                          : kind == kRocChart ? TPlotKind::Roc
+                         : kind == kQQChart  ? TPlotKind::QQ
                                              : TPlotKind::Lambda;
   // A failing histogram raises here, before the chart or the window changes.
   const TPlotResult result = PlotResult(ReportForm_->Graph()->Graph(), state_, plot);
   ReportForm_->setWindowTitle(QString::fromStdString(result.Caption));
   ReportForm_->ShowGraph();
   ReportForm_->exec();
+}
+
+void TMainForm::PlotQQItemClick() {
+  ShowChart(kQQChart);
 }
 
 void TMainForm::PlotTSquaredItemClick() {

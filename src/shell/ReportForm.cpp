@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -28,14 +29,14 @@
 #include "shell/HelpViewer.h"
 #include "shell/Icons.h"
 #include "shell/MessageBoxes.h"
+#include "shell/PictureFormats.h"
 #include "shell/PrintToFile.h"
 
 namespace tevra::shell {
 
 namespace {
 
-const QStringList kSaveFilters{QStringLiteral("Text files (*.txt)"),
-                               QStringLiteral("Bitmap files (*.bmp)"),
+const QStringList kTextFilters{QStringLiteral("Text files (*.txt)"),
                                QStringLiteral("All files (*.*)")};
 
 QFont WindowFont() {
@@ -138,6 +139,8 @@ TReportForm::TReportForm(TReportText& report, UserInterface& ui, QWidget* parent
   helpItem->setShortcut(QKeySequence(Qt::Key_F1));
   connect(helpItem, &QAction::triggered, this, [this] { ShowHelpContents(this); });
   addAction(helpItem);
+  FileSaveAsItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  FilePrintItem_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
   FileSaveAsItem_->setObjectName(QStringLiteral("FileSaveAsItem"));
   FilePrintItem_->setObjectName(QStringLiteral("FilePrintItem"));
   PrinterSetupItem_->setObjectName(QStringLiteral("PrinterSetupItem"));
@@ -175,8 +178,13 @@ TReportForm::TReportForm(TReportText& report, UserInterface& ui, QWidget* parent
 
   SaveDialog_ = NewFileDialog(this, QStringLiteral("Save As"), QStringLiteral("ReportSaveDialog"),
                               QFileDialog::AcceptSave);
-  SaveDialog_->setNameFilters(kSaveFilters);
+  SaveDialog_->setNameFilters(kTextFilters);
   SaveDialog_->setDefaultSuffix(QStringLiteral("txt"));
+  // A name typed without an extension gets the chosen type's.
+  connect(SaveDialog_, &QFileDialog::filterSelected, SaveDialog_, [this](const QString& filter) {
+    if (const QString suffix = FilterSuffix(filter); !suffix.isEmpty())
+      SaveDialog_->setDefaultSuffix(suffix);
+  });
 
   // A client area of 427 x 254 below the menu bar, at 200, 99 on the screen.
   resize(427, 254 + menuBar_->sizeHint().height());
@@ -253,28 +261,49 @@ void TReportForm::resizeEvent(QResizeEvent* event) {
 
 void TReportForm::FileSaveAsItemClick() {
   if (!FileSaveAsItem_->isEnabled()) return;
-  const bool graph = GraphVisible();
-  SaveDialog_->selectNameFilter(kSaveFilters[graph ? 1 : 0]);
-  SaveDialog_->setDefaultSuffix(graph ? QStringLiteral("bmp") : QStringLiteral("txt"));
   if (dataFile_) StartInDataFolder(*SaveDialog_, dataFile_());
+  if (GraphVisible()) {
+    SaveChart();
+    return;
+  }
+  SaveDialog_->setNameFilters(kTextFilters);
+  SaveDialog_->selectNameFilter(kTextFilters[0]);
+  SaveDialog_->setDefaultSuffix(QStringLiteral("txt"));
   if (SaveDialog_->exec() != QDialog::Accepted) return;
   const QStringList files = SaveDialog_->selectedFiles();
   if (files.isEmpty()) return;
-  // The visible view alone decides the content, whatever the name's extension.
-  if (graph)
-    SaveBitmap(files.first());
-  else
-    SaveText(files.first());
+  // The text view writes the report's text, whatever the name's extension.
+  SaveText(files.first());
+}
+
+void TReportForm::SaveChart() {
+  const QStringList filters = PictureFilters();
+  SaveDialog_->setNameFilters(filters);
+  SaveDialog_->selectNameFilter(chartFilter_.isEmpty() ? filters.first() : chartFilter_);
+  const TPictureFormat* format = nullptr;
+  QString fileName;
+  while (!format) {
+    SaveDialog_->setDefaultSuffix(FilterSuffix(SaveDialog_->selectedNameFilter()));
+    if (SaveDialog_->exec() != QDialog::Accepted) return;
+    const QStringList files = SaveDialog_->selectedFiles();
+    if (files.isEmpty()) return;
+    chartFilter_ = SaveDialog_->selectedNameFilter();
+    fileName = files.first();
+    format = PictureFormatOf(fileName);
+    if (format) break;
+    // Another extension is refused with a word, and the dialog comes back with the name to mend.
+    ErrorMessage(ui_, UnknownPictureTypeText(fileName).toStdString());
+    SaveDialog_->selectFile(QFileInfo(fileName).fileName());
+  }
+  const auto size = AskPictureSize(this, Graph_->size());
+  if (!size) return;
+  TBusyCursor busy;
+  if (const std::string error = format->Write(*Graph_, fileName, *size); !error.empty())
+    throw Exception(error);
 }
 
 void TReportForm::SaveText(const QString& fileName) const {
   const std::string error = WriteWholeFile(fileName.toStdString(), report_.Text("\r\n"));
-  if (!error.empty()) throw Exception(error);
-}
-
-void TReportForm::SaveBitmap(const QString& fileName) const {
-  // The format is forced: a name ending in ".txt" still gets a bitmap.
-  const std::string error = WriteImageFile(Graph_->Picture(), fileName.toStdString(), "BMP");
   if (!error.empty()) throw Exception(error);
 }
 

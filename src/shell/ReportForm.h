@@ -85,7 +85,8 @@ class TReportForm : public QDialog {
 
  private:
   void SaveText(const QString& fileName) const;
-  void SaveBitmap(const QString& fileName) const;
+  // The chart in the kind of picture its name's extension asks for, at a size the user chooses.
+  void SaveChart();
   // Prints the report on printer_; `where` names the printer or the file in messages.
   void PrintText(const QString& where);
   void ShowTextView();
@@ -108,6 +109,7 @@ class TReportForm : public QDialog {
   std::function<const TMainState*()> state_;
   QPrinter printer_{QPrinter::HighResolution};
   std::function<QString()> dataFile_;
+  QString chartFilter_;  // the picture kind chosen last
 };
 
 // The report's monospaced font: "Courier New" of 13 pixels, or the system's fixed font when that

@@ -6,7 +6,7 @@ namespace tevra::shell {
 
 // The application's title: the main window's caption and the title of the default error box.
 inline QString ApplicationTitle() {
-  return QStringLiteral("TEVRA for Windows");
+  return QStringLiteral("TEVRA");
 }
 
 }  // namespace tevra::shell

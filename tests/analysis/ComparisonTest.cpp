@@ -76,30 +76,57 @@ TEST(Comparison, CovarianceFormat) {
   EXPECT_EQ(FormatCovariance(123456.0, '.'), "123456.0000");
 }
 
+// The summary names the test of each p-value, never shows a p of 0 and gives the randomization
+// test's p-values when it ran to the end.
 TEST(Comparison, SummaryCallsSignificantOnlyBelowFivePercent) {
   const struct {
     double p;
-    const char* text;
-  } rows[] = {{0.02131, " which is significant at p = 0.02131"},
-              {0.0499999, " which is significant at p = 0.05000"},
-              {0.05, " which is not significant (p = 0.05000)"},
-              {0.13994, " which is not significant (p = 0.13994)"},
-              {std::nan(""), " which is not significant (p = Nan)"}};
+    const char *f, *chi;  // the line of T squared's F test, of Lambda's chi-square test
+  } rows[] = {
+      {0.02131, " which is significant at p = 0.02131 (F test)",
+       " which is significant at p = 0.02131 (chi-square test)"},
+      {0.0499999, " which is significant at p = 0.05000 (F test)", nullptr},
+      {0.05, " which is not significant (p = 0.05000, F test)",
+       " which is not significant (p = 0.05000, chi-square test)"},
+      {0.13994, " which is not significant (p = 0.13994, F test)", nullptr},
+      {std::nan(""), " which is not significant (p = Nan, F test)", nullptr},
+      {0.000005, " which is significant at p = 0.00001 (F test)", nullptr},
+      {0.0000049, " which is significant at p < 0.00001 (F test)", nullptr},
+      {4.4e-132, " which is significant at p < 0.00001 (F test)",
+       " which is significant at p < 0.00001 (chi-square test)"},
+      {0.0, " which is significant at p < 0.00001 (F test)", nullptr},
+  };
+  const std::string other = " which is significant at p = 0.01000";
   for (const auto& row : rows) {
     TComparisonResult r;
     r.T2 = 2.5;
     r.Lambda = 0.75;
     r.PF = row.p;
     r.PX2 = 0.01;
-    EXPECT_EQ(ComparisonSummary(r), std::string("Hotelling's T-Squared = 2.500\n") + row.text +
-                                        "\n\nWilks' Lambda = 0.750\n which is significant at p = "
-                                        "0.01000");
+    EXPECT_EQ(ComparisonSummary(r), "Hotelling's T-Squared = 2.500\n" + std::string(row.f) +
+                                        "\n\nWilks' Lambda = 0.750\n" + other +
+                                        " (chi-square test)");
+    if (!row.chi) continue;
     std::swap(r.PF, r.PX2);
-    EXPECT_EQ(ComparisonSummary(r), std::string("Hotelling's T-Squared = 2.500\n which is "
-                                                "significant at p = 0.01000\n\nWilks' Lambda = "
-                                                "0.750\n") +
-                                        row.text);
+    EXPECT_EQ(ComparisonSummary(r), "Hotelling's T-Squared = 2.500\n" + other +
+                                        " (F test)\n\nWilks' Lambda = 0.750\n" + row.chi);
   }
+
+  // After 999 randomizations: both p-values of each statistic, each with its test; a test that
+  // stopped early gives none.
+  TComparisonResult r;
+  r.T2 = 1081.121;
+  r.Lambda = 0.007;
+  r.PF = r.PX2 = 1e-40;
+  r.Randomization.R = r.Randomization.Completed = 999;
+  r.Randomization.pT = r.Randomization.pL = 1.0 / 999;
+  EXPECT_EQ(ComparisonSummary(r),
+            "Hotelling's T-Squared = 1081.121\n which is significant at p < 0.00001 (F test)\n"
+            " Randomization test: p = 0.00100 (999 randomizations)\n\n"
+            "Wilks' Lambda = 0.007\n which is significant at p < 0.00001 (chi-square test)\n"
+            " Randomization test: p = 0.00100 (999 randomizations)");
+  r.Randomization.Completed = 500;
+  EXPECT_EQ(ComparisonSummary(r).find("Randomization"), std::string::npos);
 }
 
 TEST(Comparison, OneVariableExampleGolden) {
@@ -111,8 +138,8 @@ TEST(Comparison, OneVariableExampleGolden) {
   EXPECT_EQ(s.RandomizationCount, 0);
   const std::vector<std::string> expectedEvents = {
       "cursor: hourglass", "cursor: arrow",
-      "information: Hotelling's T-Squared = 13.500\n which is significant at p = 0.02131\n\n"
-      "Wilks' Lambda = 0.229\n which is significant at p = 0.02304"};
+      "information: Hotelling's T-Squared = 13.500\n which is significant at p = 0.02131 (F "
+      "test)\n\nWilks' Lambda = 0.229\n which is significant at p = 0.02304 (chi-square test)"};
   EXPECT_EQ(ui.events, expectedEvents);
   EXPECT_EQ(s.Report.Line(2), "Date of analysis - 15/12/2026");
   EXPECT_EQ(s.Report.Line(6), "Input file name  - /data/test.nts");

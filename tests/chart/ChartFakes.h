@@ -51,6 +51,8 @@ class RecordingCanvas : public TChartCanvas {
   long long primitives = 0;
   // With keepOps false nothing is stored; the largest coordinate and text are still tracked.
   bool keepOps = true;
+  // Text extents times this: a printer, whose fonts are sized in points, at a higher resolution.
+  int textScale = 1;
   int maxAbsCoordinate = 0;
   std::size_t longestText = 0;
 
@@ -76,9 +78,9 @@ class RecordingCanvas : public TChartCanvas {
     Add(OpKind::TextOut, {X, Y}).text = Text;
   }
   int TextWidth(const std::string& Text) override {
-    return static_cast<int>(CharCount(Text)) * CharWidth(fontSize);
+    return static_cast<int>(CharCount(Text)) * CharWidth(fontSize) * textScale;
   }
-  int TextHeight(const std::string&) override { return LineHeight(fontSize); }
+  int TextHeight(const std::string&) override { return LineHeight(fontSize) * textScale; }
   void Pie(int X1, int Y1, int X2, int Y2, int X3, int Y3, int X4, int Y4) override {
     Add(OpKind::Pie, {X1, Y1, X2, Y2, X3, Y3, X4, Y4});
   }

@@ -239,6 +239,50 @@ TEST(GraphInteraction, PrintingGeometry) {
             (std::vector<int>{0, 0, 3 * 384 + 4416, 5 * 660 + 4416}));
 }
 
+// A window made wide gives the legend a small share of the width; on a printer of a higher
+// resolution that share used to cut the labels ("1.cult"). Every legend row is printed whole
+// inside the page, and the screen's geometry comes back.
+TEST(GraphInteraction, PrintedLegendKeepsItsLabelsWhole) {
+  struct Row {
+    const char* name;
+    int plotWidth, legendWidth;
+    bool pointList;
+  } rows[] = {
+      {"maximized window", 1800, 80, false},
+      {"maximized, point list", 1800, 80, true},
+      {"legend wider than needed", 300, 150, false},
+  };
+  for (const Row& r : rows) {
+    FakeChartHost host;
+    TVantrelGraph g(host);
+    g.ClearData();
+    for (int s = 1; s <= 2; ++s)
+      for (int p = 1; p <= 3; ++p) g.SetValue(s, p, s * p);
+    g.SetSeriesLegend(1, "cultivar Alpha");
+    g.SetSeriesLegend(2, "cultivar Beta");
+    if (r.pointList) g.SetXLegend(2, "a long point label");
+    ASSERT_TRUE(g.UpdateGraph().Ok());
+    g.PlotWidth = r.plotWidth;
+    g.LegendWidth = r.legendWidth;
+    FakePrinter printer;
+    printer.canvas.textScale = 6;
+    ASSERT_TRUE(g.PrintGraph(printer).Ok()) << r.name;
+    std::vector<std::string> expected{"1.cultivar Alpha", "2.cultivar Beta"};
+    if (r.pointList) expected.push_back("2.a long point label");
+    for (const std::string& label : expected) {
+      const CanvasOp* found = nullptr;
+      for (const CanvasOp* t : printer.canvas.Of(OpKind::TextOut))
+        if (t->text == label) found = t;
+      ASSERT_TRUE(found) << r.name << ": " << label;
+      // 7-point legend font: 3 pixels a character, times 6.
+      EXPECT_LE(found->args[0] + static_cast<int>(label.size()) * 18, printer.pageWidth)
+          << r.name << ": " << label;
+    }
+    EXPECT_EQ(g.PlotWidth, r.plotWidth);
+    EXPECT_EQ(g.LegendWidth, r.legendWidth);
+  }
+}
+
 TEST(GraphInteraction, FailedPrintingRestoresEverything) {
   struct Row {
     const char* name;

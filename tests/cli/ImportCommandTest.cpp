@@ -51,6 +51,23 @@ std::string Masked(const std::string& report, std::string* inputLine = nullptr) 
   return out;
 }
 
+// The plants' report as the .nts file of the same data writes it: an imported file names its
+// groups ("species = setosa"), the .nts file gives their codes ("species 1"); the classification
+// table, whose columns take the width of the names, is left out of both.
+std::string AsNtsReport(std::string report) {
+  for (const auto& [name, code] :
+       {std::pair<std::string, std::string>{"species = setosa", "species 1"},
+        {"species = versicolor", "species 2"}})
+    for (std::size_t at = report.find(name); at != std::string::npos;
+         at = report.find(name, at + code.size()))
+      report.replace(at, name.size(), code);
+  std::istringstream in(report);
+  std::string out;
+  for (std::string line; std::getline(in, line);)
+    if (line.find('|') == std::string::npos && line.rfind("------", 0) != 0) out += line + "\n";
+  return out;
+}
+
 // Hotelling's T squared as the summary on stderr gives it ("" when missing).
 std::string TSquared(const std::string& err) {
   const std::string key = "Hotelling's T-Squared = ";
@@ -199,21 +216,32 @@ TEST(ImportCommand, CtrlCStopsTheReadingOfATable) {
   EXPECT_EQ(stderrText, "Reading cancelled.\n");
 }
 
-// The plants as .nts, comma-, semicolon- and tab-separated text, SPSS (.sav, .zsav), Stata and
-// SAS files: the same report, randomization test included.
+// The plants as .nts, comma-, semicolon- and tab-separated text, workbooks (.xlsx, .ods), SPSS
+// (.sav, .zsav), Stata and SAS files: the same report, randomization test included.
 TEST(ImportCommand, EveryFormatGivesTheSameReport) {
   const CliRun nts = RunCli({"report", kFixtures + "plants.nts", "-r", "40", "--seed", "5"});
   ASSERT_EQ(nts.exitCode, 0) << nts.err;
-  const std::string expected = Masked(nts.out);
+  const std::string expected = AsNtsReport(Masked(nts.out));
   ASSERT_NE(expected.find("Number of randomizations - 40"), std::string::npos);
-  for (const char* file : {"plants.csv", "plants-semicolon.csv", "plants.tsv", "plants.sav",
-                           "plants.zsav", "plants.dta", "plants.sas7bdat"}) {
+  std::string first;
+  for (const char* file :
+       {"plants.csv", "plants-semicolon.csv", "plants.tsv", "plants.xlsx", "plants.ods",
+        "plants-sheets.xlsx", "plants.sav", "plants.zsav", "plants.dta", "plants.sas7bdat"}) {
     SCOPED_TRACE(file);
-    const CliRun r =
-        RunCli(Join({"report", kFixtures + file, "-r", "40", "--seed", "5"}, kPlantChoice));
+    // The plants are the second sheet of plants-sheets.xlsx.
+    const Strings sheet =
+        std::string(file) == "plants-sheets.xlsx" ? Strings{"--sheet", "plants"} : Strings{};
+    const CliRun r = RunCli(
+        Join(Join({"report", kFixtures + file, "-r", "40", "--seed", "5"}, sheet), kPlantChoice));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     std::string input;
-    EXPECT_EQ(Masked(r.out, &input), expected);
+    const std::string report = Masked(r.out, &input);
+    EXPECT_EQ(AsNtsReport(report), expected);
+    // Every format: the same report, its groups named.
+    if (first.empty()) first = report;
+    EXPECT_EQ(report, first);
+    EXPECT_NE(report.find("Basic statistics for variables in species = setosa (N = 5)"),
+              std::string::npos);
     EXPECT_EQ(input,
               "Input file name  - " + kFixtures + file + " (species: 1 = setosa, 2 = versicolor)");
     EXPECT_EQ(r.err, nts.err);  // the summary message
@@ -237,7 +265,7 @@ TEST(ImportCommand, ConvertRoundTrip) {
         RunCli(Join({"report", kFixtures + file, "-r", "9", "--seed", "2"}, kPlantChoice));
     const CliRun converted = RunCli({"report", out, "-r", "9", "--seed", "2"});
     EXPECT_EQ(converted.exitCode, 0) << converted.err;
-    EXPECT_EQ(Masked(converted.out), Masked(source.out));
+    EXPECT_EQ(AsNtsReport(Masked(converted.out)), AsNtsReport(Masked(source.out)));
   }
   EXPECT_EQ(first.substr(0, first.find("p01")),
             "\"species: 1 = setosa, 2 = versicolor\"\r\n1 10L 4L 0\r\n");
@@ -347,13 +375,16 @@ TEST(ImportCommand, UsageErrors) {
        "--groups and --group1/--group2 exclude each other"},
       {{"report", nts, "--drop-incomplete"},
        "--group, --groups, --group1, --group2, --label, --row-numbers, --vars and "
-       "--drop-incomplete are for .csv, .tsv, .tab, .sav, .zsav, .dta and .sas7bdat files"},
+       "--drop-incomplete are for .csv, .tsv, .tab, .xlsx, .ods, .sav, .zsav, .dta and .sas7bdat "
+       "files"},
+      {{"report", csv, "--sheet", "plants"}, "--sheet is for .xlsx and .ods files"},
       {{"convert", csv}, "'convert' needs a data file and an output file"},
       {{"convert", csv, "out.txt"}, "the output file 'out.txt' must end in .nts"},
       {{"convert", csv, "out.nts", "--seed", "3"}, "unknown option '--seed' for 'convert'"},
       {{"plot", "scores", nts, "o.png", "--group", "g"},
        "--group, --groups, --group1, --group2, --label, --row-numbers, --vars and "
-       "--drop-incomplete are for .csv, .tsv, .tab, .sav, .zsav, .dta and .sas7bdat files"},
+       "--drop-incomplete are for .csv, .tsv, .tab, .xlsx, .ods, .sav, .zsav, .dta and .sas7bdat "
+       "files"},
   };
   for (const auto& c : cases) {
     const CliRun r = RunCli(c.args);

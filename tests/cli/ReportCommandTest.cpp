@@ -27,7 +27,8 @@ TEST(ReportCommand, IrisReportGolden) {
   EXPECT_EQ(r.exitCode, 0) << r.err;
   ExpectMatchesGolden(r.out, kGolden + "/iris-versicolor-virginica.txt");
   // The summary message goes to stderr, not into the report.
-  EXPECT_NE(r.err.find("Hotelling's T-Squared = 355.472\n which is significant at p = 0.00000"),
+  EXPECT_NE(r.err.find("Hotelling's T-Squared = 355.472\n which is significant at p < 0.00001 (F "
+                       "test)"),
             std::string::npos)
       << r.err;
 }

@@ -25,7 +25,7 @@ class AboutBoxTest : public QObject {
  private slots:
   void textsAndLayout() {
     TAboutBox box;
-    QCOMPARE(box.windowTitle(), QString("About TEVRA for Windows"));
+    QCOMPARE(box.windowTitle(), QString("About TEVRA"));
     QCOMPARE(box.size(), QSize(298, 213));
     QVERIFY(box.findChild<QLabel*>("ProductName") != nullptr);
     QCOMPARE(box.findChild<QLabel*>("ProductName")->text(), QString("Quandrel"));

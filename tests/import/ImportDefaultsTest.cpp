@@ -108,7 +108,14 @@ TEST(ImportDefaults, ProposalRules) {
       // The only numeric column is no grouping, though it holds two values.
       {"group,x\na,1\na,2\n", "group", ""},
       // No column of two values: the one named like a grouping; labels from distinct texts.
-      {"id,class,x\np1,a,1\np2,b,2\np3,c,3\n", "class", "id"},
+      {"id,class,x\np1,a,1\np2,b,2\np3,c,3\np4,a,4\n", "class", "id"},
+      // Three groups in a column not named like one, a text identifier first: the groups come
+      // from the text column of the fewest values, never from the identifier.
+      {"id,cultivar,x,y\nW001,a,1,2\nW002,b,2,3\nW003,c,3,1\nW004,a,4,2\nW005,b,5,5\n", "cultivar",
+       "id"},
+      {"site,cultivar,x\ns1,a,1\ns2,a,2\ns3,b,3\ns4,b,4\ns1,c,5\ns2,c,6\n", "cultivar", ""},
+      // Texts all different and numbers: a column whose values repeat rather than the texts.
+      {"name,x,n\nann,1,5\nbob,2,5\ncid,3,6\ndan,4,7\n", "n", "name"},
       // Nothing to go by: the first column.
       {"x,y\n1,2\n3,4\n5,6\n", "x", ""},
       // An unnamed first column of repeated values is no row names.
@@ -118,6 +125,33 @@ TEST(ImportDefaults, ProposalRules) {
     const TImportOptions o = DefaultImportOptions(Csv(c.csv));
     EXPECT_EQ(o.GroupColumn, c.group) << c.csv;
     EXPECT_EQ(o.LabelColumn, c.label) << c.csv;
+  }
+}
+
+// A column that identifies the rows (named like an identifier, values all different, whole
+// numbers) is never proposed as a variable; it labels the rows when no text column does.
+TEST(ImportDefaults, IdentifiersAreNoVariables) {
+  struct Case {
+    const char* csv;
+    const char* label;
+    Strings variables;
+  } cases[] = {
+      {"id,g,x\n1,a,1.5\n2,a,2.5\n3,b,3.5\n4,b,4.5\n", "id", {"x"}},
+      {"PatientID,g,dose\n101,t,1\n102,t,2\n103,c,1\n104,c,3\n", "PatientID", {"dose"}},
+      {"subject_id,g,x\n7,a,1\n3,a,2\n9,b,3\n1,b,4\n", "subject_id", {"x"}},
+      // A text column of different values goes first as the labels.
+      {"ID,who,g,x\n1,ann,a,1\n2,bob,a,2\n3,cid,b,3\n4,dan,b,4\n", "who", {"x"}},
+      // Not an identifier: fractions, a repeated value, or a name that does not say so.
+      {"id,g,x\n1.5,a,1\n2.5,a,2\n3.5,b,3\n4.5,b,4\n", "", {"id", "x"}},
+      {"idx,g,x\n1,a,1\n1,a,2\n2,b,3\n3,b,4\n", "", {"idx", "x"}},
+      {"width,g,x\n1,a,1\n2,a,2\n3,b,3\n4,b,4\n", "", {"width", "x"}},
+  };
+  for (const Case& c : cases) {
+    const TImportTable t = Csv(c.csv);
+    const TImportOptions o = DefaultImportOptions(t);
+    EXPECT_EQ(o.GroupColumn, "g") << c.csv;
+    EXPECT_EQ(o.LabelColumn, c.label) << c.csv;
+    EXPECT_EQ(VariableNames(t, o), c.variables) << c.csv;
   }
 }
 

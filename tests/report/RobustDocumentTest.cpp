@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <variant>
 
 #include "TestSupport.h"
 #include "analysis/Comparison.h"
@@ -39,6 +40,15 @@ TEST(RobustDocument, TablesHoldTheJsonNumbers) {
   EXPECT_EQ(n->Rows[1][7].Value, j.at("normality")[1].at("henze_zirkler").at("p"));
   ASSERT_NE(doc.FindTable("outliers"), nullptr);
   EXPECT_EQ(doc.FindTable("subjects"), nullptr);  // no subject column chosen
+  // The chi-square Q-Q chart: both groups and the line of equality over 50 positions.
+  const TDocChart* qq = nullptr;
+  for (const TDocItem& item : doc.Items)
+    if (const auto* c = std::get_if<TDocChart>(&item); c && c->Id == "qq_chart") qq = c;
+  ASSERT_NE(qq, nullptr);
+  EXPECT_EQ(qq->Kind, TDocChart::TKind::QQ);
+  ASSERT_EQ(qq->Values.size(), 3u);
+  EXPECT_EQ(qq->Values[2].size(), 50u);
+  EXPECT_EQ(qq->CategoryValues, qq->Values[2]);
 }
 
 }  // namespace

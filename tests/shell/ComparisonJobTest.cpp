@@ -148,7 +148,7 @@ class ComparisonJobTest : public QObject {
                                   "randomizations.")
                                   .arg(s.Comparison.Randomization.Completed);
     QVERIFY(s.Comparison.Randomization.Completed < 65535);
-    QCOMPARE(form.windowTitle(), "TEVRA for Windows - " + cancelled);
+    QCOMPARE(form.windowTitle(), "TEVRA - " + cancelled);
     QVERIFY(!s.TSquaredSeries && !s.LambdaSeries);
     QVERIFY(s.ComparisonDone && s.AnalysisDone);  // kept from the earlier runs
     for (long r = 1; r <= s.Data.ObservationCount; ++r)
@@ -203,8 +203,7 @@ class ComparisonJobTest : public QObject {
     form.close();
     QTRY_VERIFY_WITH_TIMEOUT(closed, 5000);
     QVERIFY(!form.Busy() && !form.isVisible());
-    QVERIFY2(form.windowTitle().startsWith(
-                 "TEVRA for Windows - The randomization test was cancelled after "),
+    QVERIFY2(form.windowTitle().startsWith("TEVRA - The randomization test was cancelled after "),
              qPrintable(form.windowTitle()));
     // The list was stored on the way out.
     QVERIFY(ReadFile(ini).contains("F0=" + large_.toUtf8()));

@@ -44,6 +44,16 @@ QString Masked(const QString& report, QString* input = nullptr) {
   return kept.join('\n');
 }
 
+// The plants' report as the .nts file writes it: the groups by their codes instead of their
+// names, without the classification table, whose columns take the width of the names.
+QString AsNtsReport(QString report) {
+  report.replace("species = setosa", "species 1").replace("species = versicolor", "species 2");
+  QStringList kept;
+  for (const QString& line : report.split('\n'))
+    if (!line.contains('|') && !line.startsWith("------")) kept << line;
+  return kept.join('\n');
+}
+
 QString LabelText(QWidget& window, const char* name) {
   return window.findChild<QLabel*>(name)->text();
 }
@@ -136,7 +146,7 @@ class ImportDialogTest : public QObject {
       TModalDriver driver;
       form.OpenFileAtStart(kFixtures + "plants.nts");
       Compare(form, driver, "0");
-      expected = Masked(Report(form));
+      expected = AsNtsReport(Masked(Report(form)));
       QVERIFY(expected.contains("Number of observations = 10"));
     }
     for (const QString file : {"plants.csv", "plants.sav"}) {
@@ -152,11 +162,39 @@ class ImportDialogTest : public QObject {
       QCOMPARE(form.RecentFiles().Entries(), QStringList{kFixtures + file});
       Compare(form, driver, "0");
       QString input;
-      QCOMPARE(Masked(Report(form), &input), expected);
+      QCOMPARE(AsNtsReport(Masked(Report(form), &input)), expected);
       QCOMPARE(input,
                "Input file name  - " + kFixtures + file + " (species: 1 = setosa, 2 = versicolor)");
       QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
     }
+  }
+
+  // A workbook of several sheets: the dialog offers them, another sheet chosen is read and shown
+  // in a new dialog, and the choices name it.
+  void sheetOfAWorkbook() {
+    const QString file = kFixtures + "plants-sheets.xlsx";
+    TMainForm form(Ini());
+    TModalDriver driver;
+    driver.ChooseFile(file)
+        .Then([](QWidget* w) {
+          QCOMPARE(Items(w, "SheetBox"), (QStringList{"Notes", "plants"}));
+          QCOMPARE(LabelText(*w, "InfoLbl").section(',', 1, 1), QString(" 0 rows"));
+          Choose(w, "SheetBox", "plants");
+        })
+        .Then(Import());
+    Trigger(form, "FileOpenItem");
+    QVERIFY(driver.WaitIdle());
+    QCOMPARE(LabelText(form, "LblInfo"), QString("10 objects, 3 descriptors"));
+    QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
+
+    TImportTable plants;
+    std::string error;
+    QVERIFY(LoadImportTable(file.toStdString(), plants, error, {}, nullptr, "plants"));
+    TImportDialog dialog(file, plants, nullptr, nullptr, {"Notes", "plants"}, "plants");
+    QCOMPARE(
+        Items(&dialog, "SheetBox").value(dialog.findChild<QComboBox*>("SheetBox")->currentIndex()),
+        QString("plants"));
+    QCOMPARE(dialog.Options().Sheet, std::string("plants"));
   }
 
   // A column of numbers with one text stays a variable, its text shown, and OK names it.
@@ -224,6 +262,32 @@ class ImportDialogTest : public QObject {
     QCOMPARE(dialog.Options().SubjectColumn, std::string("length"));
   }
 
+  // The labels follow the grouping column as proposed until the user chooses them; a label
+  // column that becomes the grouping gives way.
+  void labelsFollowTheGroupingColumn() {
+    TImportTable table;
+    std::string error;
+    QVERIFY(
+        LoadImportBytes("name,tag,kind,x,y\nann,t1,a,1,2\nbob,t1,b,2,3\ncid,t2,a,3,1\n"
+                        "dan,t2,b,4,5\neve,t3,a,5,2\n",
+                        DataFileKind::Text, table, error));
+    TImportDialog dialog("t.csv", table, nullptr);
+    const auto label = [&] {
+      auto* box = dialog.findChild<QComboBox*>("LabelColumnBox");
+      return box->itemText(box->currentIndex());
+    };
+    QCOMPARE(dialog.findChild<QComboBox*>("GroupColumnBox")->currentText(), QString("kind"));
+    QCOMPARE(label(), QString("name"));
+    Choose(&dialog, "GroupColumnBox", "name");
+    QCOMPARE(label(), QString("(row numbers)"));
+    Choose(&dialog, "GroupColumnBox", "tag");
+    QCOMPARE(label(), QString("name"));
+    // Chosen by the user: it stays.
+    Choose(&dialog, "LabelColumnBox", "(row numbers)");
+    Choose(&dialog, "GroupColumnBox", "kind");
+    QCOMPARE(label(), QString("(row numbers)"));
+  }
+
   // A file of more than two groups with value labels: a chosen pair, group 1 first; a missing
   // value refused with the core's message while the dialog stays, then left out on request.
   void codedGroupsAndIncompleteRows() {
@@ -266,8 +330,7 @@ class ImportDialogTest : public QObject {
     QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
   }
 
-  // Cancel in the import dialog keeps the open data set; after "&Open Data..." the flags stay
-  // cleared as after a cancelled file dialog, and the Input box says that no data are loaded.
+  // Cancel in the import dialog keeps the open data set, however the file was opened.
   void cancelKeepsTheOpenDataSet() {
     for (const bool throughOpenDialog : {false, true}) {
       TMainForm form(Ini());
@@ -283,15 +346,12 @@ class ImportDialogTest : public QObject {
       }
       QVERIFY(driver.WaitIdle());
       QCOMPARE(driver.seen.last().section('|', 0, 1), QString("Import|plants.csv"));
-      QCOMPARE(form.State().DataLoaded, !throughOpenDialog);
-      QCOMPARE(CommandStates(form).contains("Tests+"), !throughOpenDialog);
+      QVERIFY(form.State().DataLoaded);
+      QVERIFY(CommandStates(form).contains("Tests+"));
       QCOMPARE(form.State().FileName, (kFixtures + "plants.nts").toStdString());
       QCOMPARE(form.State().Data.ObservationCount, 10);
-      // The Input box says when the data set is no longer loaded.
-      QCOMPARE(FileLabel(form), throughOpenDialog ? QString() : QString("plants.nts"));
-      QCOMPARE(LabelText(form, "LblInfo"), throughOpenDialog
-                                               ? QString("No data loaded")
-                                               : QString("10 objects, 3 descriptors"));
+      QCOMPARE(FileLabel(form), QString("plants.nts"));
+      QCOMPARE(LabelText(form, "LblInfo"), QString("10 objects, 3 descriptors"));
       QCOMPARE(form.RecentFiles().Entries(), list);
       QVERIFY(driver.unexpected.isEmpty());
     }
@@ -348,8 +408,8 @@ class ImportDialogTest : public QObject {
     QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
   }
 
-  // A file the import cannot read: its message and "File error", no dialog, the flags cleared as
-  // after the reader's refusal and the Input box saying so, the list unchanged.
+  // A file the import cannot read: its message and "File error", no dialog; the open data set
+  // and the list stay.
   void unreadableFileRefused() {
     TMainForm form(Ini());
     TModalDriver driver;
@@ -366,9 +426,9 @@ class ImportDialogTest : public QObject {
                  "or not an SPSS file!|Cancel",
                  "Critical|Error|File error|Cancel"}));
     QCOMPARE(sounds.sounds, (QStringList{"error", "error"}));
-    QVERIFY(!form.State().DataLoaded);
-    QCOMPARE(FileLabel(form), QString());
-    QCOMPARE(LabelText(form, "LblInfo"), QString("No data loaded"));
+    QVERIFY(form.State().DataLoaded);
+    QCOMPARE(FileLabel(form), QString("plants.nts"));
+    QCOMPARE(LabelText(form, "LblInfo"), QString("10 objects, 3 descriptors"));
     QCOMPARE(form.RecentFiles().Entries(), QStringList{kFixtures + "plants.nts"});
   }
 };

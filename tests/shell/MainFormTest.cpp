@@ -93,7 +93,7 @@ class MainFormTest : public QObject {
     TMainForm form(Ini());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QCOMPARE(form.windowTitle(), QString("TEVRA for Windows"));
+    QCOMPARE(form.windowTitle(), QString("TEVRA"));
     QCOMPARE(form.centralWidget()->size(), QSize(427, 254));
     QCOMPARE(form.minimumSize(), form.maximumSize());
     QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
@@ -164,14 +164,14 @@ class MainFormTest : public QObject {
     QStringList menus;
     for (QAction* a : form.menuBar()->actions()) menus << a->text() + ": " + MenuText(a->menu());
     QCOMPARE(menus,
-             (QStringList{"&File: &Open Data..., &View Report..., -, &Save[&Discriminant "
+             (QStringList{"&File: &Open Data...\tCtrl+O, &View Report..., -, &Save[&Discriminant "
                           "Scores..., &Hotteling's T-Squared..., &Wilks' Lambda..., &Posterior "
-                          "probabilities..., Classified &cases...], -, E&xit",
+                          "probabilities..., Classified &cases...], -, E&xit	Ctrl+Q",
                           "&Compute: Multivariate &Comparisons..., Discriminant &Analysis, "
                           "Classify &New Cases...",
                           "&Options: &Clear MRU Files List, -, &Further Results, &Priors...",
                           "&Display: &Hotteling's T-Squared, &Wilks' Lambda, Discriminant &Scores, "
-                          "&ROC Curve",
+                          "&ROC Curve, Chi-Square &Q-Q Chart",
                           "&Help: &Contents\tF1, Search &Topic..., -, &About..."}));
   }
 
@@ -191,9 +191,11 @@ class MainFormTest : public QObject {
     Trigger(form, "FileOpenItem");
     QCOMPARE(driver.seen.value(0),
              QString("File|Open|Data files (*.nts);All readable files (*.nts *.csv *.tsv *.tab "
-                     "*.sav *.zsav *.dta *.sas7bdat);Text tables (*.csv *.tsv *.tab);SPSS files "
+                     "*.xlsx *.ods *.sav *.zsav *.dta *.sas7bdat);Text tables (*.csv *.tsv *.tab);"
+                     "Workbooks (*.xlsx *.ods);SPSS files "
                      "(*.sav *.zsav);Stata files (*.dta);SAS files (*.sas7bdat);All files "
-                     "(*.*)|Data files (*.nts)|nts"));
+                     "(*.*)|All readable files (*.nts *.csv *.tsv *.tab *.xlsx *.ods *.sav *.zsav "
+                     "*.dta *.sas7bdat)|nts"));
     QCOMPARE(CommandStates(form), QString("Open+ View+ Tests+ LDA- Scores- Series- ClearMRU+"));
     QCOMPARE(name->accessibleName(), QString("one-variable.nts"));
     QCOMPARE(info->text(), QString("6 objects, 1 descriptors"));
@@ -208,13 +210,13 @@ class MainFormTest : public QObject {
     QCOMPARE(driver.seen.mid(1),
              (QStringList{"Input|Randomization Iterations|Number of Randomizations:|0",
                           "Information|Information|Hotelling's T-Squared = 13.500\n which is "
-                          "significant at p = 0.02131\n\nWilks' Lambda = 0.229\n which is "
-                          "significant at p = 0.02304|OK"}));
+                          "significant at p = 0.02131 (F test)\n\nWilks' Lambda = 0.229\n which "
+                          "is significant at p = 0.02304 (chi-square test)|OK"}));
     QCOMPARE(CommandStates(form), QString("Open+ View+ Tests+ LDA+ Scores- Series- ClearMRU+"));
     QCOMPARE(FocusName(form), QString("FunctionBtn"));
     QVERIFY(Report(form).contains("Input file name  - " + small));
     QVERIFY(!Report(form).contains("Number of randomizations"));
-    QCOMPARE(form.windowTitle(), QString("TEVRA for Windows"));
+    QCOMPARE(form.windowTitle(), QString("TEVRA"));
 
     Trigger(form, "RunAnalysisItem");
     QCOMPARE(CommandStates(form), QString("Open+ View+ Tests+ LDA+ Scores+ Series- ClearMRU+"));
@@ -227,15 +229,14 @@ class MainFormTest : public QObject {
     QVERIFY(Report(form).contains("Number of randomizations - 5"));
     QVERIFY(!Report(form).contains("Discriminant Function Coefficients"));
     QCOMPARE(form.State().RandomizationCount, 5);
-    QCOMPARE(form.windowTitle(), QString("TEVRA for Windows"));
+    QCOMPARE(form.windowTitle(), QString("TEVRA"));
 
-    // Open and cancel: every data command off, and the Input box says so.
+    // Open and cancel: nothing changes.
     driver.Reject();
     Trigger(form, "FileOpenItem");
-    QCOMPARE(CommandStates(form), none + "ClearMRU+");
-    QCOMPARE(name->text(), QString());
-    QCOMPARE(name->toolTip(), QString());
-    QCOMPARE(info->text(), QString("No data loaded"));
+    QCOMPARE(CommandStates(form), QString("Open+ View+ Tests+ LDA+ Scores+ Series+ ClearMRU+"));
+    QCOMPARE(name->accessibleName(), QString("one-variable.nts"));
+    QCOMPARE(info->text(), QString("6 objects, 1 descriptors"));
 
     // Another file.
     driver.ChooseFile(ExamplePath("iris-versicolor-virginica.nts"));
@@ -354,63 +355,122 @@ class MainFormTest : public QObject {
     QVERIFY(driver.unexpected.isEmpty());
   }
 
-  // The messages of each failure path of opening, with their kinds, buttons and sounds.
+  // Ctrl+O opens a data file and Ctrl+Q ends the program.
+  void keyboardShortcuts() {
+    TMainForm form(Ini());
+    form.show();
+    QVERIFY(Activate(form));
+    TModalDriver driver;
+    driver.ChooseFile(ExamplePath("small.nts"));
+    QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(driver.WaitIdle());
+    QCOMPARE(driver.seen.value(0).section('|', 0, 1), QString("File|Open"));
+    QVERIFY(form.State().DataLoaded);
+    QVERIFY(Activate(form));
+    QTest::keyClick(&form, Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(!form.isVisible());
+    QVERIFY(driver.unexpected.isEmpty());
+  }
+
+  // The messages of each failure path of opening, with their kinds, buttons and sounds; every
+  // one keeps the open data set, its results and the report as they were.
   void openingFailures() {
     const QString shortFile = WriteFile(dir_ + "/short.nts", "\"T\"\n1 4 2 0\n1 1\n1 2\n");
     const QString badCount = WriteFile(dir_ + "/count.nts", "\"T\"\n1 4x 2 0\n1 1\n");
-    const QString good = ExamplePath("small.nts");
+    const QString table = WriteFile(dir_ + "/table.csv", "g,x\na,1\na,2\nb,3\nb,5\n");
+    const QString brokenSav = WriteFile(dir_ + "/broken.sav", "$FL2 not really");
+    const QString good = ExamplePath("one-variable.nts");
+    const QString fileError = "Critical|Error|File error|Cancel";
+    const std::function<void(TMainForm&)> openItem = [](TMainForm& f) {
+      Trigger(f, "FileOpenItem");
+    };
+    const auto choose = [](const QString& file) {
+      return [file](TModalDriver& d) { d.ChooseFile(file); };
+    };
+    const QString notEnough =
+        "Critical|Error|Not enough data in file!\nThe data end before row 3 (OBJ3), column 1 "
+        "(GROUP) (the header gives 4 rows and 2 columns).|Cancel";
     struct Case {
       QString label;
+      std::function<void(TModalDriver&)> dialogs;  // the file and import dialogs' answers
       std::function<void(TMainForm&)> open;
-      QStringList boxes, sounds;
-      bool stillLoaded;
+      QStringList boxes, sounds;  // the message boxes, in order
     } cases[] = {
-        {"reader refuses",
-         [&](TMainForm& f) { f.RecentFilesMRUItemClick(shortFile); },
-         {"Critical|Error|Not enough data in file!\nThe data end before row 3 (OBJ3), column 1 "
-          "(GROUP) (the header gives 4 rows and 2 columns).|Cancel",
-          "Critical|Error|File error|Cancel"},
-         {"error", "error"},
-         false},
-        {"bad count field",
-         [&](TMainForm& f) { f.RecentFilesMRUItemClick(badCount); },
-         {"Critical|TEVRA for Windows|'4x' is not a valid integer value|OK"},
+        {"Open dialog cancelled", [](TModalDriver& d) { d.Reject(); }, openItem, {}, {}},
+        {"import dialog cancelled",
+         [&](TModalDriver& d) { d.ChooseFile(table).Reject(); },
+         openItem,
          {},
-         false},
+         {}},
+        {"reader refuses",
+         {},
+         [&](TMainForm& f) { f.RecentFilesMRUItemClick(shortFile); },
+         {notEnough, fileError},
+         {"error", "error"}},
+        {"reader refuses, through the dialog",
+         choose(shortFile),
+         openItem,
+         {notEnough, fileError},
+         {"error", "error"}},
+        {"import refuses",
+         choose(brokenSav),
+         openItem,
+         {"Critical|Error|The file ends before the SPSS data are complete: it is cut short, or "
+          "not an SPSS file!|Cancel",
+          fileError},
+         {"error", "error"}},
+        {"bad count field",
+         {},
+         [&](TMainForm& f) { f.RecentFilesMRUItemClick(badCount); },
+         {"Critical|TEVRA|'4x' is not a valid integer value|OK"},
+         {}},
         {"two files dropped",
+         {},
          [&](TMainForm& f) {
            SendDrop(f, {good, shortFile});
          },
          {"Information|Information|Hey! Only one file at a time...|OK"},
-         {"error"},
-         true},
+         {"error"}},
         {"recent entry gone",
+         {},
          [&](TMainForm& f) { f.RecentFilesMRUItemClick(dir_ + "/gone.nts"); },
          {"Critical|Error|File \"" + dir_ + "/gone.nts\" not found!|OK"},
-         {"error"},
-         true},
+         {"error"}},
     };
     for (const Case& c : cases) {
       TMainForm form(Ini());
       TModalDriver driver;
       form.OpenFileAtStart(good);
-      QVERIFY(form.State().DataLoaded);
+      Compare(form, driver, "3");
+      Trigger(form, "RunAnalysisItem");
+      QVERIFY(driver.WaitIdle());
+      const qsizetype before = driver.seen.size();
       const QStringList listBefore = form.RecentFiles().Entries();
+      const QString states = CommandStates(form), report = Report(form);
+      QCOMPARE(states, QString("Open+ View+ Tests+ LDA+ Scores+ Series+ ClearMRU+"));
       TSoundRecorder sounds;
+      if (c.dialogs) c.dialogs(driver);
       for (int i = 0; i < c.boxes.size(); ++i) driver.Accept();
       c.open(form);
       QVERIFY2(driver.WaitIdle(), qPrintable(c.label));
-      QCOMPARE(driver.seen, c.boxes);
+      QStringList boxes;
+      for (const QString& seen : driver.seen.mid(before))
+        if (!seen.startsWith("File|") && !seen.startsWith("Import|")) boxes << seen;
+      QCOMPARE(boxes, c.boxes);
       QCOMPARE(sounds.sounds, c.sounds);
-      QCOMPARE(form.State().DataLoaded, c.stillLoaded);
-      QCOMPARE(CommandStates(form).contains("Tests+"), c.stillLoaded);
-      // The labels keep the file still loaded, or say that none is; the list does not change on
-      // a failure.
+      // The data set, its commands, its results, the labels and the list stay as they were.
+      QVERIFY2(form.State().DataLoaded, qPrintable(c.label));
+      QCOMPARE(CommandStates(form), states);
+      QCOMPARE(Report(form), report);
+      QCOMPARE(form.State().FileName, good.toStdString());
+      QCOMPARE(form.State().RandomizationCount, 3);
       QCOMPARE(qobject_cast<QLabel*>(Control(form, "LblName"))->accessibleName(),
-               c.stillLoaded ? QString("small.nts") : QString());
+               QString("one-variable.nts"));
       QCOMPARE(qobject_cast<QLabel*>(Control(form, "LblInfo"))->text(),
-               c.stillLoaded ? QString("4 objects, 2 descriptors") : QString("No data loaded"));
+               QString("6 objects, 1 descriptors"));
       QCOMPARE(form.RecentFiles().Entries(), listBefore);
+      QVERIFY2(driver.unexpected.isEmpty(),
+               qPrintable(c.label + ": " + driver.unexpected.join("\n")));
     }
   }
 

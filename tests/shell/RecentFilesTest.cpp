@@ -207,7 +207,7 @@ class RecentFilesTest : public QObject {
     form.close();
     QVERIFY(driver.WaitIdle());
     QCOMPARE(driver.seen.size(), 1);
-    QVERIFY2(driver.seen[0].startsWith("Critical|TEVRA for Windows|"), qPrintable(driver.seen[0]));
+    QVERIFY2(driver.seen[0].startsWith("Critical|TEVRA|"), qPrintable(driver.seen[0]));
     QVERIFY(driver.seen[0].contains(blocker));
     QVERIFY(!form.isVisible());
     QCOMPARE(ReadFile(blocker), QByteArray("x"));

@@ -15,8 +15,10 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include "../support/ScopedTmpfs.h"
 #include "ShellTestSupport.h"
@@ -146,33 +148,92 @@ class ReportFormTest : public QObject {
     Trigger(form, "FileViewItem");
     QVERIFY(driver.WaitIdle());
     QCOMPARE(driver.seen.value(base + 1),
-             QString("File|Save As|Text files (*.txt);Bitmap files (*.bmp);All files "
-                     "(*.*)|Text files (*.txt)|txt"));
+             QString("File|Save As|Text files (*.txt);All files (*.*)|Text files (*.txt)|txt"));
     const QByteArray saved = ReadFile(text);
     QCOMPARE(saved, QByteArray::fromStdString(form.State().Report.Text("\r\n")));
     QVERIFY(saved.endsWith("\r\n"));
     QVERIFY(!saved.contains("\r\n\n") && saved.count('\n') == saved.count("\r\n"));
 
-    // The chart: a bitmap even under a ".txt" name; the dialog offers the bitmap filter.
-    const QString picture = dir_ + "/chart.txt";
-    ReportItem(driver, "FileSaveAsItem").ChooseFile(picture).Back(kReportWindow, CloseReport());
+    // The chart: the kind of picture that the name's extension asks for, at the size chosen
+    // (offered: the chart's own); another extension is refused with a word and the dialog comes
+    // back. The screen's chart keeps its size.
+    const auto sized = [](int width, int height) {
+      return [width, height](QWidget* w) {
+        w->findChild<QSpinBox*>("Width")->setValue(width);
+        w->findChild<QSpinBox*>("Height")->setValue(height);
+        qobject_cast<QDialog*>(w)->accept();
+      };
+    };
+    const QSize shown(427, 254);  // the window's client area
+    ReportItem(driver, "FileSaveAsItem")
+        .ChooseFile(dir_ + "/chart.txt")
+        .Accept()
+        .ChooseFile(dir_ + "/chart.png")
+        .Then(sized(600, 300))
+        .Back(kReportWindow, CloseReport());
     Trigger(form, "PlotScoresItem");
     QVERIFY(driver.WaitIdle());
-    QCOMPARE(driver.seen.value(base + 3).section('|', 3), QString("Bitmap files (*.bmp)|bmp"));
-    QVERIFY(ReadFile(picture).startsWith("BM"));
-    QImage image(picture, "BMP");
-    QVERIFY(!image.isNull());
-    QCOMPARE(image.size(), form.ReportForm()->Graph()->Picture().size());
+    QCOMPARE(driver.seen.mid(base + 3, 4),
+             (QStringList{
+                 "File|Save As|Bitmap files (*.bmp);PNG pictures (*.png)|Bitmap files "
+                 "(*.bmp)|bmp",
+                 "Critical|Error|Unknown picture type: \"chart.txt\". A chart is saved "
+                 "as .bmp or .png.|Cancel",
+                 "File|Save As|Bitmap files (*.bmp);PNG pictures (*.png)|Bitmap files "
+                 "(*.bmp)|bmp",
+                 "Size|Picture Size|" + QString("%1x%2").arg(shown.width()).arg(shown.height())}));
+    QVERIFY(!QFile::exists(dir_ + "/chart.txt"));
+    QVERIFY(ReadFile(dir_ + "/chart.png").startsWith("\x89PNG"));
+    QCOMPARE(QImage(dir_ + "/chart.png", "PNG").size(), QSize(600, 300));
+    QCOMPARE(form.ReportForm()->Graph()->Picture().deviceIndependentSize().toSize(), shown);
+    ReportItem(driver, "FileSaveAsItem")
+        .ChooseFile(dir_ + "/chart.BMP")
+        .Accept()
+        .Back(kReportWindow, CloseReport());
+    Trigger(form, "PlotScoresItem");
+    QVERIFY(driver.WaitIdle());
+    QVERIFY(ReadFile(dir_ + "/chart.BMP").startsWith("BM"));
+    QCOMPARE(QImage(dir_ + "/chart.BMP", "BMP").size(), shown);
 
     // Saving over an existing file asks first.
+    const int again = driver.seen.size();
     ReportItem(driver, "FileSaveAsItem")
         .ChooseFile(text)
         .Press(QMessageBox::Yes)
         .Back(kReportWindow, CloseReport());
     Trigger(form, "FileViewItem");
     QVERIFY(driver.WaitIdle());
-    QVERIFY(driver.seen.value(base + 6).startsWith("Warning|"));
+    QVERIFY(driver.seen.value(again + 2).startsWith("Warning|"));
     QVERIFY(ReadFile(text).startsWith("TEVRA - Quandrel\r\n"));
+    QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
+  }
+
+  // Ctrl+S saves and Ctrl+P prints what the window shows.
+  void keyboardShortcuts() {
+    TMainForm form("");
+    TModalDriver driver;
+    const auto press = [](Qt::Key key) {
+      return InReport([key](TReportForm* r) {
+        // The offscreen platform does not activate a window that opens, as a desktop does.
+        QApplication::setActiveWindow(r);
+        QVERIFY(QTest::qWaitForWindowActive(r));
+        QTest::keyClick(r, key, Qt::ControlModifier);
+        // A key that opened nothing fails the test instead of leaving the window waiting.
+        QTimer::singleShot(3000, r, [r] {
+          if (QApplication::activeModalWidget() == r) r->reject();
+        });
+      });
+    };
+    driver.Then(press(Qt::Key_S))
+        .Reject()
+        .Back(kReportWindow, press(Qt::Key_P))
+        .Reject()
+        .Back(kReportWindow, CloseReport());
+    Trigger(form, "FileViewItem");
+    QVERIFY(driver.WaitIdle());
+    QCOMPARE(driver.seen.size(), 3);
+    QCOMPARE(driver.seen[1].section('|', 0, 1), QString("File|Save As"));
+    QVERIFY2(driver.seen[2].startsWith("QPrintDialog|"), qPrintable(driver.seen[2]));
     QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
   }
 
@@ -189,7 +250,7 @@ class ReportFormTest : public QObject {
     Trigger(form, "FileViewItem");
     QVERIFY(driver.WaitIdle());
     QVERIFY2(driver.seen.value(2).startsWith(
-                 "Critical|TEVRA for Windows|Cannot create file \"/proc/self/report.txt\". "),
+                 "Critical|TEVRA|Cannot create file \"/proc/self/report.txt\". "),
              qPrintable(driver.seen.join("\n")));
     QCOMPARE(driver.seen.size(), 3);
   }
@@ -222,16 +283,17 @@ class ReportFormTest : public QObject {
     QVERIFY(driver.WaitIdle());
     ReportItem(driver, "FileSaveAsItem")
         .ChooseFile(picture)
+        .Accept()  // the size
         .Accept()
         .Back(kReportWindow, CloseReport());
     Trigger(form, "PlotScoresItem");
     QVERIFY(driver.WaitIdle());
     const QString full = "\". No space left on device";
-    QVERIFY2(driver.seen.value(base + 3).startsWith(
-                 "Critical|TEVRA for Windows|Cannot write file \"" + text + full),
-             qPrintable(driver.seen.join("\n")));
-    QVERIFY2(driver.seen.value(base + 6).startsWith(
-                 "Critical|TEVRA for Windows|Cannot write file \"" + picture + full),
+    QVERIFY2(
+        driver.seen.value(base + 3).startsWith("Critical|TEVRA|Cannot write file \"" + text + full),
+        qPrintable(driver.seen.join("\n")));
+    QVERIFY2(driver.seen.value(base + 7).startsWith("Critical|TEVRA|Cannot write file \"" +
+                                                    picture + full),
              qPrintable(driver.seen.join("\n")));
     QCOMPARE(ReadFile(text), before);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -267,9 +329,9 @@ class ReportFormTest : public QObject {
     print("FileViewItem", true);
     print("PlotScoresItem", true);
     const QString full = "Cannot write file \"" + pdf + "\". No space left on device";
-    QVERIFY2(driver.seen.value(base + 2).startsWith("Critical|TEVRA for Windows|" + full),
+    QVERIFY2(driver.seen.value(base + 2).startsWith("Critical|TEVRA|" + full),
              qPrintable(driver.seen.join("\n")));
-    QVERIFY2(driver.seen.value(base + 5).startsWith("Critical|TEVRA for Windows|" + full),
+    QVERIFY2(driver.seen.value(base + 5).startsWith("Critical|TEVRA|" + full),
              qPrintable(driver.seen.join("\n")));
     QCOMPARE(ReadFile(pdf), before);
     QCOMPARE(printer.outputFileName(), pdf);

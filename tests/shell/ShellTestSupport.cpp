@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -91,6 +92,14 @@ QString Describe(QWidget* w) {
     return QStringList{"File", files->windowTitle(), files->nameFilters().join(";"),
                        files->selectedNameFilter(), files->defaultSuffix()}
         .join("|");
+  if (w->objectName() == "PictureSizeDialog") {
+    auto* width = w->findChild<QSpinBox*>("Width");
+    auto* height = w->findChild<QSpinBox*>("Height");
+    return QStringList{
+        "Size", w->windowTitle(),
+        width && height ? QString("%1x%2").arg(width->value()).arg(height->value()) : QString()}
+        .join("|");
+  }
   return QStringList{w->metaObject()->className(), w->windowTitle()}.join("|");
 }
 

@@ -38,7 +38,7 @@ find_window() {
 
 "$tevra" "$data" &
 pid=$!
-main=$(find_window "TEVRA for Windows")
+main=$(find_window "TEVRA")
 # The file given on the command line is read before the window takes keys.
 sleep 1
 xdotool windowfocus --sync "$main"
