@@ -24,6 +24,7 @@
 #include "ShellTestSupport.h"
 #include "TestRegistry.h"
 #include "chart/VantrelGraph.h"
+#include "shell/DocumentPane.h"
 #include "shell/MainForm.h"
 #include "shell/ReportForm.h"
 
@@ -32,6 +33,9 @@ namespace tevra::shell::test {
 using tevra::test::ScopedTmpfs;
 
 namespace {
+
+const QString kPictureFilters =
+    "Bitmap files (*.bmp);PNG pictures (*.png);SVG pictures (*.svg);PDF documents (*.pdf)";
 
 // Runs a report window command from inside the shown window, once the handler has returned.
 TModalDriver::Handler InReport(std::function<void(TReportForm*)> f) {
@@ -174,12 +178,10 @@ class ReportFormTest : public QObject {
     QVERIFY(driver.WaitIdle());
     QCOMPARE(driver.seen.mid(base + 3, 4),
              (QStringList{
-                 "File|Save As|Bitmap files (*.bmp);PNG pictures (*.png)|Bitmap files "
-                 "(*.bmp)|bmp",
+                 "File|Save As|" + kPictureFilters + "|Bitmap files (*.bmp)|bmp",
                  "Critical|Error|Unknown picture type: \"chart.txt\". A chart is saved "
-                 "as .bmp or .png.|Cancel",
-                 "File|Save As|Bitmap files (*.bmp);PNG pictures (*.png)|Bitmap files "
-                 "(*.bmp)|bmp",
+                 "as .bmp, .png, .svg or .pdf.|Cancel",
+                 "File|Save As|" + kPictureFilters + "|Bitmap files (*.bmp)|bmp",
                  "Size|Picture Size|" + QString("%1x%2").arg(shown.width()).arg(shown.height())}));
     QVERIFY(!QFile::exists(dir_ + "/chart.txt"));
     QVERIFY(ReadFile(dir_ + "/chart.png").startsWith("\x89PNG"));
@@ -193,6 +195,19 @@ class ReportFormTest : public QObject {
     QVERIFY(driver.WaitIdle());
     QVERIFY(ReadFile(dir_ + "/chart.BMP").startsWith("BM"));
     QCOMPARE(QImage(dir_ + "/chart.BMP", "BMP").size(), shown);
+    // Vectors: the chart as it shows, laid out again for the size chosen.
+    for (const char* name : {"chart.svg", "chart.pdf"}) {
+      ReportItem(driver, "FileSaveAsItem")
+          .ChooseFile(dir_ + "/" + name)
+          .Then(sized(640, 360))
+          .Back(kReportWindow, CloseReport());
+      Trigger(form, "PlotScoresItem");
+      QVERIFY(driver.WaitIdle());
+    }
+    const QByteArray svg = ReadFile(dir_ + "/chart.svg");
+    QVERIFY(svg.startsWith("<?xml") && svg.contains("width=\"640\" height=\"360\""));
+    QVERIFY(svg.contains(">1.SPECIES 1</text>"));  // the window's numbered legend
+    QVERIFY(ReadFile(dir_ + "/chart.pdf").startsWith("%PDF-"));
 
     // Saving over an existing file asks first.
     const int again = driver.seen.size();
@@ -583,9 +598,12 @@ class ReportFormTest : public QObject {
 
     const QSize chartPicture = form.ReportForm()->Graph()->Picture().size();
     driver.Then(InReport([&](TReportForm* r) {
-      const QSize memo = r->Memo()->size();
+      // The text view that shows: the document once data are open.
+      QWidget* view = r->DocumentVisible() ? static_cast<QWidget*>(r->DocumentView()) : r->Memo();
+      QVERIFY(view->isVisible());
+      const QSize memo = view->size();
       r->resize(r->width() - 50, r->height());
-      QTRY_COMPARE(r->Memo()->width(), memo.width() - 50);
+      QTRY_COMPARE(view->width(), memo.width() - 50);
       graphAfter = r->Graph()->Picture().size();
       r->accept();
     }));
