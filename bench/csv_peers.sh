@@ -3,7 +3,8 @@
 # `tevra-cli info` beside R's data.table::fread and pandas.read_csv, timed with hyperfine in one run,
 # and the peak memory of each with /usr/bin/time.
 # Usage: bench/csv_peers.sh [BUILD_DIR] [ROWS]   (default: build-rel, 1000000; a build without
-# sanitizers). Installs hyperfine, r-cran-data.table and python3-pandas from Debian when missing.
+# sanitizers). Installs hyperfine, r-cran-data.table and python3-pandas (for Debian's python3)
+# from Debian when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-rel}
@@ -11,7 +12,7 @@ rows=${2:-1000000}
 missing=()
 command -v hyperfine >/dev/null || missing+=(hyperfine)
 Rscript -e 'library(data.table)' >/dev/null 2>&1 || missing+=(r-cran-data.table)
-python3 -c 'import pandas' >/dev/null 2>&1 || missing+=(python3-pandas)
+/usr/bin/python3 -c 'import pandas' >/dev/null 2>&1 || missing+=(python3-pandas)
 if ((${#missing[@]})); then
   sudo=$([ "$(id -u)" = 0 ] || echo sudo)
   $sudo apt-get install -y "${missing[@]}" >/dev/null
@@ -29,8 +30,8 @@ PY
 echo "$(nproc) cores, $(stat -c %s "$dir/t.csv") bytes, $rows rows"
 tevra="$build/src/tevra-cli info $dir/t.csv"
 fread="Rscript -e 'invisible(data.table::fread(\"$dir/t.csv\"))'"
-pandas="python3 -c 'import pandas; pandas.read_csv(\"$dir/t.csv\")'"
-hyperfine -w 1 -r 5 -N "$tevra" "$fread" "$pandas" 2>/dev/null || hyperfine -w 1 -r 5 "$tevra" "$fread" "$pandas"
+pandas="/usr/bin/python3 -c 'import pandas; pandas.read_csv(\"$dir/t.csv\")'"
+hyperfine -w 1 -r 5 "$tevra" "$fread" "$pandas"
 for cmd in "$tevra" "$fread" "$pandas"; do
   /usr/bin/time -f "%e s, max resident %M KB: $cmd" bash -c "$cmd" >/dev/null
 done
