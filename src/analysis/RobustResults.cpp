@@ -183,8 +183,11 @@ void WriteRobustComparisonReport(TReportText& report, const TRobustComparison& r
                    (q.SmallSampleCorrection ? " (small-sample correction)" : ""));
     report.AddLine(std::string(name.size(), ' ') + "Mardia kurtosis =  " + Num(q.KurtosisB2, 4) +
                    "   z =  " + Num(q.KurtosisZ, 4) + "   P =  " + Num(q.KurtosisP, 5));
-    report.AddLine(std::string(name.size(), ' ') + "Henze-Zirkler =  " + Num(q.HenzeZirkler, 4) +
-                   "   P =  " + Num(q.HenzeZirklerP, 5));
+    if (!q.HenzeZirklerError.empty())
+      report.AddLine(std::string(name.size(), ' ') + "Henze-Zirkler " + q.HenzeZirklerError);
+    else
+      report.AddLine(std::string(name.size(), ' ') + "Henze-Zirkler =  " + Num(q.HenzeZirkler, 4) +
+                     "   P =  " + Num(q.HenzeZirklerP, 5));
   }
   report.AddLine("Outliers: squared distance to the own group's centroid with P(Beta) < " +
                  Num(kOutlierLevel, 3));
