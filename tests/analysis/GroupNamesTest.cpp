@@ -12,6 +12,8 @@
 #include "analysis/Comparison.h"
 #include "analysis/DiscriminantAnalysis.h"
 #include "import/DataImport.h"
+#include "report/JsonReport.h"
+#include "report/ReportDocument.h"
 
 namespace tevra {
 namespace {
@@ -62,6 +64,23 @@ TEST(GroupNames, ImportedGroupsAreNamedByTheirValues) {
   const std::string text = s.Report.Text("\n");
   for (const char* codes : {"case 1", "case 2"}) EXPECT_EQ(text.find(codes), std::string::npos);
   EXPECT_EQ(s.ScoreChart.SeriesLegends, (Strings{"case = 0", "case = 1"}));
+
+  // The further results' tables and lists, the document and the JSON name them alike.
+  for (const char* line :
+       {"                            case = 0        case = 1",
+        "  case = 0                         4               0",
+        "2                         case = 0     -1.4869      1.0000         case = 0     case = 0"
+        "          1.0000",
+        "Variable                        case = 0         case = 1",
+        "2                         case = 0      1.2879     26.4945         case = 0       1.0000"
+        "       case = 1    3.4e-06     case = 0",
+        "case = 1: Mardia skewness =  1.9053 with 4 df   P =  0.75317 (small-sample correction)"})
+    EXPECT_TRUE(HasLine(s.Report, line)) << line << "\n" << text;
+  EXPECT_EQ(GroupNames(s), (Strings{"case = 0", "case = 1"}));
+  const auto json = ReportJson(s, true, true, true, {});
+  EXPECT_EQ(json.at("data").at("groups")[0].at("name"), "case = 0");
+  EXPECT_EQ(json.at("data").at("groups")[1].at("name"), "case = 1");
+  EXPECT_EQ(json.at("data").at("groups")[1].at("code"), 2);
 
   // Value labels name the groups; a label that several values carry names them together.
   TImportTable coded;
