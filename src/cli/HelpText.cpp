@@ -23,7 +23,7 @@ constexpr THelpRow kHelp[] = {
      "[-o~OUT.{txt|json|html|xlsx|pdf|odt}] [--format~F]",
      {}},
     {Row::Command,
-     "save {scores|tsquared|lambda|posteriors} FILE OUT.{sdf|csv|xls} [-r~N] [--seed~S] "
+     "save {scores|tsquared|lambda|posteriors} FILE OUT.{sdf|csv|xls|xlsx} [-r~N] [--seed~S] "
      "[--priors~P]",
      {}},
     {Row::Command,
@@ -37,7 +37,8 @@ constexpr THelpRow kHelp[] = {
     {Row::Option, "info", "the title, the counts and the labels of the data file"},
     {Row::Option, "report", "the whole report of the comparison and the discriminant analysis"},
     {Row::Option, "save",
-     "a series as fixed text (.sdf), CSV or a legacy Excel worksheet (.xls): the discriminant "
+     "a series as fixed text (.sdf), CSV, a workbook (.xlsx) or a legacy Excel worksheet (.xls): "
+     "the discriminant "
      "scores, the T-squared or Lambda values of the randomizations, or the posterior "
      "probabilities of the further results"},
     {Row::Option, "plot",

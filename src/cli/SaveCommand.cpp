@@ -47,7 +47,7 @@ int RunSave(const Args& args) {
     return UsageError("unknown series '" + kind + "' (scores, tsquared, lambda or posteriors)");
   if (given.priors && !posteriors) return UsageError("--priors applies to 'save posteriors' only");
   if (SeriesFormatOf(outFile) == SeriesFormat::None)
-    return UsageError("the output file '" + outFile + "' must end in .sdf, .csv or .xls");
+    return UsageError("the output file '" + outFile + "' must end in .sdf, .csv, .xls or .xlsx");
   if (kind != "scores" && !posteriors && randomization.count.value_or(0) == 0)
     return UsageError("saving the " + std::string(kind == "tsquared" ? "T-squared" : "Lambda") +
                       " series needs randomizations: give -r N with N of at least 1");

@@ -3,10 +3,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <vector>
 
 #include "data/GroupCodes.h"
 #include "data/OutputFile.h"
 #include "data/TextLayout.h"
+#include "export/SeriesWorkbook.h"
 
 namespace tevra {
 
@@ -31,6 +35,15 @@ SaveOutcome WriteLines(UserInterface& ui, const std::string& fileName, const std
   return SaveOutcome::Failed;
 }
 
+SaveOutcome WriteWorkbook(UserInterface& ui, const std::string& fileName,
+                          const std::vector<std::string>& names, TCount rows,
+                          const std::function<void(std::uint64_t, TWorkbookRow&)>& rowOf) {
+  const std::string error = WriteSeriesWorkbook(fileName, names, rows, rowOf);
+  if (error.empty()) return SaveOutcome::Saved;
+  ErrorMessage(ui, error);
+  return SaveOutcome::Failed;
+}
+
 SaveOutcome WriteWorksheet(UserInterface& ui, TXLSfile& xls) {
   const TWriteStatus status = xls.WriteFile();
   if (status.Ok()) return SaveOutcome::Saved;
@@ -48,7 +61,7 @@ bool FitsWorksheet(UserInterface& ui, TCount rows) {
   if (rows <= kMaxWorksheetRows) return true;
   ErrorMessage(ui, "An Excel 5.0 worksheet (.xls) holds at most " +
                        std::to_string(kMaxWorksheetRows) + " rows of values, not " +
-                       std::to_string(rows) + ".\nSave them as a .csv or .sdf file instead.");
+                       std::to_string(rows) + ".\nSave them as a .xlsx or .csv file instead.");
   return false;
 }
 
@@ -65,13 +78,14 @@ SeriesFormat SeriesFormatOf(const std::string& fileName) {
   if (ext == "sdf") return SeriesFormat::Sdf;
   if (ext == "csv") return SeriesFormat::Csv;
   if (ext == "xls") return SeriesFormat::Xls;
+  if (ext == "xlsx") return SeriesFormat::Xlsx;
   return SeriesFormat::None;
 }
 
 std::string UnknownSeriesTypeText(const std::string& fileName) {
   return "Unknown file type: \"" + fileName +
-         "\".\nSeries are saved as System Data File (.sdf), Comma Separated Values (.csv) or "
-         "Microsoft Excel 5.0 (.xls) files.";
+         "\".\nSeries are saved as System Data File (.sdf), Comma Separated Values (.csv), "
+         "Microsoft Excel 5.0 (.xls) or Excel workbook (.xlsx) files.";
 }
 
 std::string SeriesNumberText(double x) {
@@ -105,6 +119,12 @@ SaveOutcome SaveDiscriminantScores(UserInterface& ui, TXLSfile& xls, const std::
   const double* score = scores.Data();
   auto group = [groupOneCount](TCount u) { return u <= groupOneCount ? 1 : 2; };
 
+  if (format == SeriesFormat::Xlsx)
+    return WriteWorkbook(ui, fileName, {"Group", "Score"}, observationCount,
+                         [&](std::uint64_t i, TWorkbookRow& row) {
+                           row.Number(0, group(static_cast<TCount>(i + 1)));
+                           row.Number(1, score[i]);
+                         });
   if (format == SeriesFormat::Xls) {
     if (!FitsWorksheet(ui, observationCount)) return SaveOutcome::Failed;
     xls.Clear();
@@ -133,6 +153,9 @@ SaveOutcome SaveResultSeries(UserInterface& ui, TXLSfile& xls, const std::string
   RequireEntries(series, count);
   const double* value = series.Data();
 
+  if (format == SeriesFormat::Xlsx)
+    return WriteWorkbook(ui, fileName, {header}, count,
+                         [&](std::uint64_t i, TWorkbookRow& row) { row.Number(0, value[i]); });
   if (format == SeriesFormat::Xls) {
     if (!FitsWorksheet(ui, count)) return SaveOutcome::Failed;
     xls.Clear();
@@ -180,6 +203,22 @@ SaveOutcome SavePosteriors(UserInterface& ui, TXLSfile& xls, const std::string& 
   const char* const headers[] = {"Label",    "Group",       "Score",         "Posterior1",
                                  "Assigned", "LooAssigned", "LooPosterior1", "Differs"};
 
+  if (format == SeriesFormat::Xlsx)
+    return WriteWorkbook(ui, fileName,
+                         std::vector<std::string>(std::begin(headers), std::end(headers)), count,
+                         [&](std::uint64_t i, TWorkbookRow& row) {
+                           const TObservationClass& o = obs[i];
+                           row.Text(0, label(i));
+                           row.Number(1, o.Group);
+                           row.Number(2, o.Score);
+                           row.Number(3, o.Posterior1);
+                           row.Number(4, o.Assigned);
+                           if (o.LooStatus == TLooStatus::Classified) {
+                             row.Number(5, o.LooAssigned);
+                             row.Number(6, o.LooPosterior1);
+                           }
+                           if (o.AssignmentsDiffer()) row.Text(7, "*");
+                         });
   if (format == SeriesFormat::Xls) {
     if (!FitsWorksheet(ui, count)) return SaveOutcome::Failed;
     xls.Clear();

@@ -1,6 +1,7 @@
 #pragma once
 // Writing one result series to a file, as the three save commands do: fixed text (".sdf"),
-// comma-separated values (".csv") or a worksheet (".xls"), picked by the file name's extension.
+// comma-separated values (".csv"), a legacy worksheet (".xls") or a workbook (".xlsx",
+// SeriesWorkbook), picked by the file name's extension.
 // Text files end their lines with CR LF. A file is written whole or not at all (TOutputFile): a
 // failure to create, write or close it is shown with ErrorMessage (arrow cursor, error sound, error
 // box) naming the file and the system's reason, and an existing file keeps its old bytes.
@@ -14,13 +15,13 @@
 
 namespace tevra {
 
-enum class SeriesFormat { None, Sdf, Csv, Xls };
+enum class SeriesFormat { None, Sdf, Csv, Xls, Xlsx };
 
 // From the extension of the file-name part of the path (the text after its last "."), letter case
 // ignored; None for any other extension or none. Dots in folder names do not count.
 SeriesFormat SeriesFormatOf(const std::string& fileName);
 
-// The message for a name with none of the three extensions (the file name without its folder).
+// The message for a name with none of the four extensions (the file name without its folder).
 std::string UnknownSeriesTypeText(const std::string& fileName);
 
 // 23 characters: a blank (zero or positive) or "-", one digit, ".", 14 digits, "E", the exponent's
@@ -30,7 +31,7 @@ std::string UnknownSeriesTypeText(const std::string& fileName);
 std::string SeriesNumberText(double x);
 
 // Rows of values that an .xls worksheet holds below its heading; a larger series is refused with
-// a message that names the text formats.
+// a message that names the workbook and the comma-separated text.
 inline constexpr TCount kMaxWorksheetRows = 65535;
 
 // The number of codes equal to 1 among the first `count` codes (group 1 comes first in the data).

@@ -114,9 +114,9 @@ TMainForm::TMainForm(const QString& recentFilesIni, QWidget* parent) : QMainWind
 
   SaveDialog_ = NewFileDialog(this, QStringLiteral("Save As"), QStringLiteral("SaveDialog"),
                               QFileDialog::AcceptSave);
-  SaveDialog_->setNameFilters({QStringLiteral("System Data File (*.sdf)"),
-                               QStringLiteral("Comma Separated Values (*.csv)"),
-                               QStringLiteral("Microsoft Excel 5.0 (*.xls)")});
+  SaveDialog_->setNameFilters(
+      {QStringLiteral("System Data File (*.sdf)"), QStringLiteral("Comma Separated Values (*.csv)"),
+       QStringLiteral("Microsoft Excel 5.0 (*.xls)"), QStringLiteral("Excel workbook (*.xlsx)")});
   SaveDialog_->setDefaultSuffix(QStringLiteral("sdf"));
   // A name typed without an extension gets the chosen type's.
   connect(SaveDialog_, &QFileDialog::filterSelected, SaveDialog_,

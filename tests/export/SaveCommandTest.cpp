@@ -31,8 +31,8 @@ TEST(SaveCommand, UsageErrorsWriteNothing) {
     std::string arguments;
     std::string message;
   } cases[] = {
-      {"scores '" + kIris + "' " + dir + "/out.txt", "must end in .sdf, .csv or .xls"},
-      {"scores '" + kIris + "' " + dir + "/out", "must end in .sdf, .csv or .xls"},
+      {"scores '" + kIris + "' " + dir + "/out.txt", "must end in .sdf, .csv, .xls or .xlsx"},
+      {"scores '" + kIris + "' " + dir + "/out", "must end in .sdf, .csv, .xls or .xlsx"},
       {"tsquared '" + kIris + "' " + dir + "/out.csv", "needs randomizations"},
       {"lambda '" + kIris + "' " + dir + "/out.csv -r 0", "needs randomizations"},
       {"means '" + kIris + "' " + dir + "/out.csv", "unknown series 'means'"},
@@ -89,6 +89,37 @@ TEST(SaveCommand, ScoresAsTextAndWorksheetAgree) {
     const double fromText = std::strtod(lines[static_cast<std::size_t>(u)].c_str() + 2, nullptr);
     EXPECT_CLOSE(fromSheet, fromText, 1e-14, 1e-300);
   }
+}
+
+// The workbook holds the worksheet's cells, its numbers to the 16 significant digits that the
+// library writes; the posteriors' list keeps its labels and blanks.
+TEST(SaveCommand, WorkbookHoldsWhatTheWorksheetHolds) {
+  const std::string xls = TempPath("scores.xls");
+  const std::string xlsx = TempPath("scores.xlsx");
+  ASSERT_EQ(RunCli("save scores '" + kIris + "' '" + xls + "'").exitCode, 0);
+  const CliRun r = RunCli("save scores '" + kIris + "' '" + xlsx + "'");
+  ASSERT_EQ(r.exitCode, 0) << r.Output();
+  const ReadBack a = ReadXls(xls), b = ReadXlsx(xlsx);
+  ASSERT_EQ(b.status, 0) << b.cells;
+  const std::vector<std::string> cellsA = SplitLines(a.cells), cellsB = SplitLines(b.cells);
+  ASSERT_EQ(cellsB.size(), cellsA.size());
+  for (std::size_t i = 0; i < cellsA.size(); ++i) {
+    const std::size_t at = cellsA[i].rfind(' ') + 1;
+    ASSERT_EQ(cellsB[i].substr(0, at), cellsA[i].substr(0, at));
+    if (cellsA[i].find(" number ") != std::string::npos)
+      EXPECT_CLOSE(std::strtod(cellsB[i].c_str() + at, nullptr),
+                   std::strtod(cellsA[i].c_str() + at, nullptr), 1e-15, 0);
+    else
+      EXPECT_EQ(cellsB[i], cellsA[i]);
+  }
+  const std::string posteriors = TempPath("posteriors.xlsx");
+  ASSERT_EQ(RunCli("save posteriors '" + kIris + "' '" + posteriors + "'").exitCode, 0);
+  const ReadBack p = ReadXlsx(posteriors);
+  ASSERT_EQ(p.status, 0) << p.cells;
+  EXPECT_EQ(p.cells.substr(0, p.cells.find("2 1 ")),
+            "1 1 text Label\n1 2 text Group\n1 3 text Score\n1 4 text Posterior1\n"
+            "1 5 text Assigned\n1 6 text LooAssigned\n1 7 text LooPosterior1\n"
+            "1 8 text Differs\n");
 }
 
 TEST(SaveCommand, RandomizedSeriesWithSeedAreRepeatable) {

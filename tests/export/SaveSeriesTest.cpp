@@ -10,6 +10,7 @@
 #include "XlsReadBack.h"
 #include "data/Counts.h"
 #include "export/SaveSeries.h"
+#include "import/SpreadsheetTable.h"
 
 using namespace tevra;
 using namespace tevra::test;
@@ -77,6 +78,7 @@ TEST(SeriesFormatOf, ExtensionOfTheFileNameOnly) {
       {"/data/run.csv/out", SeriesFormat::None},  // a folder with dots does not count
       {"/data/v1.2/out.sdf", SeriesFormat::Sdf},
       {"./out.xls", SeriesFormat::Xls},
+      {"out.XLSX", SeriesFormat::Xlsx},
       {".csv", SeriesFormat::Csv},
       {"", SeriesFormat::None},
   };
@@ -173,6 +175,33 @@ TEST(SaveResultSeries, WorksheetAfterScoresHoldsOnlyTheNewSeries) {
   EXPECT_TRUE(ui.events.empty());
 }
 
+TEST(SaveSeries, WorkbookReadsBackByAnIndependentReader) {
+  FakeUserInterface ui;
+  TXLSfile xls;
+  const std::string scores = TempPath("scores.XLSX"), series = TempPath("tsquared.xlsx");
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<double> t2 = {1e-300, -inf, std::nan(""), inf, 0.1};
+  {
+    // In a decimal-comma locale, which the library's printf would otherwise follow.
+    const ScopedLocale german(kCommaLocale);
+    ASSERT_EQ(SaveDiscriminantScores(ui, xls, scores, Vector(kScores), 3, 5), SaveOutcome::Saved);
+    ASSERT_EQ(SaveResultSeries(ui, xls, series, "TSquared", Vector(t2), 5), SaveOutcome::Saved);
+  }
+  std::string expected = TextCell(1, 1, "Group") + TextCell(1, 2, "Score");
+  for (int u = 1; u <= 5; ++u)
+    expected += NumberCell(u + 1, 1, u <= 3 ? 1 : 2) + NumberCell(u + 1, 2, kScores[u - 1]);
+  ReadBack back = ReadXlsx(scores);
+  EXPECT_EQ(back.status, 0) << back.cells;
+  EXPECT_EQ(back.cells, expected);
+  // Numbers beyond a workbook's: the texts of the .sdf files.
+  back = ReadXlsx(series);
+  EXPECT_EQ(back.status, 0) << back.cells;
+  EXPECT_EQ(back.cells, TextCell(1, 1, "TSquared") + NumberCell(2, 1, 1e-300) +
+                            TextCell(3, 1, "-Inf") + TextCell(4, 1, "Nan") +
+                            TextCell(5, 1, "+Inf") + NumberCell(6, 1, 0.1));
+  EXPECT_TRUE(ui.events.empty());
+}
+
 TEST(SaveSeries, OtherExtensionWritesNothingAndShowsNothing) {
   FakeUserInterface ui;
   TXLSfile xls;
@@ -194,7 +223,7 @@ TEST(SaveSeries, FailuresShowTheFileAndReasonAndEndTheSave) {
   const std::string missing = TempPath("no-such-folder");
   const std::string fullDevice = TempPath("dev");
   std::filesystem::create_directories(fullDevice);
-  for (const char* ext : {"sdf", "csv", "xls"}) {
+  for (const char* ext : {"sdf", "csv", "xls", "xlsx"}) {
     const std::string full = fullDevice + "/full." + ext;
     std::filesystem::create_symlink("/dev/full", full);
     struct Case {
@@ -250,6 +279,29 @@ TEST(SaveSeries, FullDiskLeavesTheOldFileAsItWas) {
     EXPECT_EQ(names, std::vector<std::string>{"old." + std::string(ext)});
     std::filesystem::remove(old);
   }
+}
+
+TEST(SaveSeries, WorksheetOfMoreRowsThanItAddressesIsRefused) {
+  FakeUserInterface ui;
+  TXLSfile xls;
+  const std::string path = TempPath("long.xls");
+  const std::vector<double> values(kMaxWorksheetRows + 1, 1.0);
+  EXPECT_EQ(SaveResultSeries(ui, xls, path, "Lambda", Vector(values), kMaxWorksheetRows + 1),
+            SaveOutcome::Failed);
+  EXPECT_EQ(ui.events.back(),
+            "error: An Excel 5.0 worksheet (.xls) holds at most 65535 rows of values, not "
+            "65536.\nSave them as a .xlsx or .csv file instead.");
+  EXPECT_FALSE(std::filesystem::exists(path));
+  // The workbook holds them.
+  const std::string xlsx = TempPath("long.xlsx");
+  EXPECT_EQ(SaveResultSeries(ui, xls, xlsx, "Lambda", Vector(values), kMaxWorksheetRows + 1),
+            SaveOutcome::Saved);
+  TImportTable back;
+  std::string error;
+  bool cancelled = false;
+  ASSERT_TRUE(ReadSpreadsheetFile(xlsx, SpreadsheetFormat::Xlsx, "", back, error, {}, cancelled))
+      << error;
+  EXPECT_EQ(back.RowCount, kMaxWorksheetRows + 1);
 }
 
 TEST(SaveSeries, TooFewEntriesIsRefusedBeforeTheFileIsCreated) {

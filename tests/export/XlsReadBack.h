@@ -26,11 +26,9 @@ struct ReadBack {
   std::string cells;  // one "ROW COL kind VALUE" line per cell
 };
 
-// Reads a worksheet with Debian's python3 and xlrd; xlrd's messages are discarded unless it fails.
-inline ReadBack ReadXls(const std::string& path) {
-  // read_xls.py sits beside this header.
-  const std::string script =
-      (std::filesystem::path(__FILE__).parent_path() / "read_xls.py").string();
+// Reads a file with one of the scripts beside this header and Debian's python3.
+inline ReadBack ReadWithScript(const char* name, const std::string& path) {
+  const std::string script = (std::filesystem::path(__FILE__).parent_path() / name).string();
   const std::string command = "/usr/bin/python3 '" + script + "' '" + path + "' 2>&1";
   ReadBack r;
   FILE* pipe = ::popen(command.c_str(), "r");
@@ -40,6 +38,16 @@ inline ReadBack ReadXls(const std::string& path) {
   const int status = ::pclose(pipe);
   r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
+}
+
+// Reads a worksheet with xlrd; xlrd's messages are discarded unless it fails.
+inline ReadBack ReadXls(const std::string& path) {
+  return ReadWithScript("read_xls.py", path);
+}
+
+// Reads a workbook (.xlsx) with openpyxl, in the same form.
+inline ReadBack ReadXlsx(const std::string& path) {
+  return ReadWithScript("read_xlsx.py", path);
 }
 
 // The reader's line for a number cell.
