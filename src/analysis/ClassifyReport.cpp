@@ -157,18 +157,19 @@ void WriteNewCaseReport(TReportText& report, const TNewCaseModel& model,
   report.AddLine("Typicality: probability of a case of the group at least that far from its");
   report.AddLine("centre (predictive F distribution); !! atypical of both groups (below 0.01)");
   report.AddLine("");
-  report.AddLine(
-      "Object                Group       Score  P(group 1)  Assigned       D2(1)       D2(2)   "
-      "Typ(1)     Typ(2)");
+  const std::vector<std::string>& names = model.GroupNames;
+  const int wide = Widening(names);
+  report.AddLine(Left("Object", 20) + Right("Group", 7 + wide) + "       Score  P(group 1)" +
+                 Right("Assigned", 10 + wide) + "       D2(1)       D2(2)   Typ(1)     Typ(2)");
   for (const TNewCase& k : result.Cases) {
     std::string line =
-        Left(k.Label, 20) + Right(k.Group ? std::to_string(k.Group) : std::string("-"), 7);
+        Left(k.Label, 20) + Right(k.Group ? Name(names, k.Group) : std::string("-"), 7 + wide);
     if (!k.Message.empty()) {
       report.AddLine(line + "   " + k.Message);
       continue;
     }
     report.AddLine(line + Right(Num(k.Score, 4), 12) + Right(Num(k.Posterior[0], 4), 12) +
-                   Right(std::to_string(k.Assigned), 10) + Right(Num(k.DSquared[0], 4), 12) +
+                   Right(Name(names, k.Assigned), 10 + wide) + Right(Num(k.DSquared[0], 4), 12) +
                    Right(Num(k.DSquared[1], 4), 12) + Right(Probability(k.Typicality[0]), 9) +
                    Right(Probability(k.Typicality[1]), 11) + (k.Atypical ? "  !!" : "") +
                    (k.Group != 0 && k.Group != k.Assigned ? "  **" : ""));
@@ -178,13 +179,14 @@ void WriteNewCaseReport(TReportText& report, const TNewCaseModel& model,
     report.AddLine("** assigned to another group than the known one");
     report.AddLine("");
     report.AddLine("New cases of known group (actual group = col / assigned group = row)");
-    report.AddLine(Left("", 20) + Right("1", 9) + Right("2", 9));
+    const int first = std::max(20, wide + 4), column = 9 + wide;
+    report.AddLine(Left("", first) + Right(Name(names, 1), column) + Right(Name(names, 2), column));
     for (int a = 0; a < 2; ++a)
-      report.AddLine(Left("  " + std::to_string(a + 1), 20) +
-                     Right(std::to_string(t.Count[0][a]), 9) +
-                     Right(std::to_string(t.Count[1][a]), 9));
-    report.AddLine(Left("  % correct", 20) + Right(Num(t.PercentCorrect[0], 1), 9) +
-                   Right(Num(t.PercentCorrect[1], 1), 9));
+      report.AddLine(Left("  " + Name(names, a + 1), first) +
+                     Right(std::to_string(t.Count[0][a]), column) +
+                     Right(std::to_string(t.Count[1][a]), column));
+    report.AddLine(Left("  % correct", first) + Right(Num(t.PercentCorrect[0], 1), column) +
+                   Right(Num(t.PercentCorrect[1], 1), column));
     report.AddLine("  Hit rate " + Num(result.HitRate, 4) + " (" +
                    std::to_string(result.KnownCases) + " cases)");
   }

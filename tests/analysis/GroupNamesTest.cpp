@@ -9,8 +9,11 @@
 
 #include "AnalysisFixtures.h"
 #include "TestSupport.h"
+#include "analysis/ClassifyReport.h"
 #include "analysis/Comparison.h"
 #include "analysis/DiscriminantAnalysis.h"
+#include "analysis/NewCases.h"
+#include "analysis/Priors.h"
 #include "import/DataImport.h"
 #include "report/JsonReport.h"
 #include "report/ReportDocument.h"
@@ -81,6 +84,24 @@ TEST(GroupNames, ImportedGroupsAreNamedByTheirValues) {
   EXPECT_EQ(json.at("data").at("groups")[0].at("name"), "case = 0");
   EXPECT_EQ(json.at("data").at("groups")[1].at("name"), "case = 1");
   EXPECT_EQ(json.at("data").at("groups")[1].at("code"), 2);
+
+  // New cases of a known group are listed and tabled by the names too.
+  TPriors priors;
+  ASSERT_EQ(MakePriors(TPriorKind::Equal, 0.5, 0.5, 4, 4, priors), "");
+  const TNewCaseModel model = MakeNewCaseModel(s.Data, priors);
+  TNewCaseSet set;
+  set.HasGroups = true;
+  set.Rows = {{"a", {1.5, 3.0}, 1, ""}, {"b", {6.0, 2.0}, 1, ""}};
+  TReportText newCases;
+  WriteNewCaseReport(newCases, model, ClassifyNewCases(model, set), "");
+  const std::string listed = newCases.Text("\n");
+  for (const char* line :
+       {"Object                       Group       Score  P(group 1)         Assigned       D2(1)",
+        "a                         case = 0",
+        "                            case = 0        case = 1",
+        "  case = 0                         1               0",
+        "  case = 1                         1               0"})
+    EXPECT_NE(listed.find(line), std::string::npos) << line << "\n" << listed;
 
   // Value labels name the groups; a label that several values carry names them together.
   TImportTable coded;
