@@ -93,7 +93,7 @@ TEST(RobustCommand, SubjectsInJsonAndReport) {
 
   const CliRun text =
       RunCli("report " + file + " --group group --subject subject -r 50 --seed 4 --further");
-  EXPECT_NE(text.out.find("Subjects: group 1 5, group 2 6"), std::string::npos);
+  EXPECT_NE(text.out.find("Subjects: group = 1 5, group = 2 6"), std::string::npos);
   const CliRun nts = RunCli("report " TEVRA_EXAMPLES_DIR "/small.nts --subject x");
   EXPECT_NE(nts.exitCode, 0);
   EXPECT_NE(nts.err.find("--subject is for"), std::string::npos) << nts.err;
