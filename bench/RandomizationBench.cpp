@@ -1,7 +1,7 @@
-// Time per randomization of the randomization test, side by side in one run: the fast engine on one
-// and on two threads, the straightforward reference loop, and the floor under the engine: the
-// shuffle's partners drawn from the period tables alone, the exchanges alone (the one serial
-// chain), both together, and the shuffle with the plain one-draw-at-a-time generator
+// Time per randomization of the randomization test, side by side in one run: the fast engine on
+// one, two, eight threads and every core, the straightforward reference loop, and the floor under
+// the engine: the shuffle's partners drawn from the period tables alone, the exchanges alone (the
+// one serial chain), both together, and the shuffle with the plain one-draw-at-a-time generator
 // (ShuffleVector). Sizes: N = 2000, p = 8; N = 6000, p = 10; 65535 rows of one variable, normal
 // (p = 1) and 0/1 (p = 0 in the arguments) data. And the latency of a cancel.
 //
@@ -77,6 +77,12 @@ void BM_Engine1Thread(benchmark::State& st) {
 }
 void BM_Engine2Threads(benchmark::State& st) {
   RunEngine(st, 2);
+}
+void BM_Engine8Threads(benchmark::State& st) {
+  RunEngine(st, 8);
+}
+void BM_EngineEveryCore(benchmark::State& st) {
+  RunEngine(st, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
 }
 void BM_ReferenceLoop(benchmark::State& st) {
   RunEngine(st, 0);
@@ -179,6 +185,8 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Engine1Thread)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Engine2Threads)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Engine8Threads)->Apply(Sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineEveryCore)->Apply(Sizes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PartnersAlone)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SwapLoopAlone)->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BatchedShuffle)->Apply(Sizes)->Unit(benchmark::kMicrosecond);

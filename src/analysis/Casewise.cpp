@@ -40,6 +40,7 @@ double MahalanobisSquared(const std::vector<double>& L, long p, double df, const
 TCasewise ComputeCasewise(const TFloatMatrix& X, TCount n1, TCount n2, TCount p,
                           const TClassificationResult& classification) {
   TCasewise out;
+  out.BySubject = classification.BySubject;
   if (!classification.Error.empty()) {
     out.Error = classification.Error;
     return out;

@@ -23,6 +23,7 @@ struct TCaseStatistics {
 struct TCasewise {
   std::string Error;                   // empty when computed
   std::vector<TCaseStatistics> Cases;  // in row order
+  bool BySubject = false;              // LooAssigned leaves out a whole subject
 };
 
 // D^2_g(x) = (x - m_g)' S^-1 (x - m_g) with the pooled covariance S (divisor n1 + n2 - 2) of rows

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 #include "data/Counts.h"
 #include "stats/PooledWithin.h"
@@ -63,8 +64,14 @@ const char* LooStatusText(TLooStatus status) {
       return "Not classifiable: without it the pooled covariance has no degree of freedom.";
     case TLooStatus::Singular:
       return "Not classifiable: without it the pooled covariance matrix is singular.";
+    case TLooStatus::SubjectIsGroup:
+      return "Not classifiable: its subject's rows are all of its group.";
   }
   return "";
+}
+
+const char* LeaveOutTitle(bool bySubject) {
+  return bySubject ? "Leave-one-subject-out" : "Leave-one-out";
 }
 
 TClassificationResult ClassifyObservations(const TFloatMatrix& X, TCount n1, TCount n2, TCount p,
@@ -173,6 +180,97 @@ TClassificationResult ClassifyObservations(const TFloatMatrix& X, TCount n1, TCo
   FinishTable(result.Resubstitution);
   FinishTable(result.LeaveOneOut);
   return result;
+}
+
+void LeaveSubjectsOut(const TFloatMatrix& X, TCount n1, TCount n2, TCount p,
+                      const std::vector<std::string>& subjects, TClassificationResult& result) {
+  const long N = long{n1} + n2;
+  if (!result.Error.empty() || subjects.size() != static_cast<std::size_t>(N) ||
+      result.Observations.size() != subjects.size())
+    return;
+  TPooledWithin pw;
+  if (!ComputePooledWithin(X, n1, n2, p, pw).empty() || !pw.Factored) return;
+  std::map<std::string, std::size_t> indexOf;
+  std::vector<std::vector<long>> rowsOf;
+  for (long r = 0; r < N; ++r) {
+    const auto [at, added] = indexOf.emplace(subjects[static_cast<std::size_t>(r)], rowsOf.size());
+    if (added) rowsOf.emplace_back();
+    rowsOf[at->second].push_back(r);
+  }
+
+  // Removing the rows R_g of group g (n_g rows, mean m_g, v_i = x_i - m_g, u_g = sum of the v_i)
+  // moves m_g to m_g - u_g / (n_g - k_g) and turns the pooled sums of products W into
+  // W - sum_g (sum_i v_i v_i' + u_g u_g' / (n_g - k_g)); with one row this is the rank-one
+  // downdate of ClassifyObservations. |W'| / |W| below its tolerance counts as singular there too.
+  const double* data = X.Data();
+  const long stride = X.Rows();
+  const double lnDetW = CholeskyLogDeterminant(pw.L, p);
+  const double lnPriorRatio = -result.Shift;
+  const long n[2] = {long{n1}, long{n2}};
+  std::vector<double> W(static_cast<std::size_t>(p * p)), L, b(p), mean[2], u[2], v(p);
+  for (const std::vector<long>& rows : rowsOf) {
+    long k[2] = {0, 0};
+    for (int g = 0; g < 2; ++g) u[g].assign(p, 0.0);
+    W = pw.W;
+    for (long r : rows) {
+      const int g = r < n1 ? 0 : 1;
+      ++k[g];
+      const std::vector<double>& m = g == 0 ? pw.Mean1 : pw.Mean2;
+      for (long i = 0; i < p; ++i) {
+        v[i] = data[r + i * stride] - m[i];
+        u[g][i] += v[i];
+      }
+      for (long i = 0; i < p; ++i)
+        for (long j = 0; j < p; ++j) W[i * p + j] -= v[i] * v[j];
+    }
+    TLooStatus status = TLooStatus::Classified;
+    if (k[0] == n[0] || k[1] == n[1])
+      status = TLooStatus::SubjectIsGroup;
+    else if (N - k[0] - k[1] - 2 < 1)
+      status = TLooStatus::NoDegreeOfFreedom;
+    if (status == TLooStatus::Classified) {
+      for (int g = 0; g < 2; ++g) {
+        const std::vector<double>& m = g == 0 ? pw.Mean1 : pw.Mean2;
+        const double rest = static_cast<double>(n[g] - k[g]);
+        mean[g].resize(p);
+        for (long i = 0; i < p; ++i) mean[g][i] = m[i] - u[g][i] / rest;
+        if (k[g] > 0)
+          for (long i = 0; i < p; ++i)
+            for (long j = 0; j < p; ++j) W[i * p + j] -= u[g][i] * u[g][j] / rest;
+      }
+      if (!CholeskyFactor(W, p, L) ||
+          !(CholeskyLogDeterminant(L, p) - lnDetW > std::log(kDowndateTolerance)))
+        status = TLooStatus::Singular;
+    }
+    if (status == TLooStatus::Classified) {
+      // b = (N' - 2) W'^-1 (m1' - m2'), the coefficients of the function without the subject.
+      const double df = static_cast<double>(N - k[0] - k[1] - 2);
+      for (long i = 0; i < p; ++i) b[i] = mean[0][i] - mean[1][i];
+      CholeskySolve(L, p, b.data());
+      for (long i = 0; i < p; ++i) b[i] *= df;
+    }
+    for (long r : rows) {
+      TObservationClass& o = result.Observations[static_cast<std::size_t>(r)];
+      o.LooStatus = status;
+      if (status != TLooStatus::Classified) {
+        o.LooPosterior1 = o.LooLogOdds = std::numeric_limits<double>::quiet_NaN();
+        o.LooAssigned = 0;
+        continue;
+      }
+      double difference = lnPriorRatio;
+      for (long i = 0; i < p; ++i)
+        difference += b[i] * (data[r + i * stride] - (mean[0][i] + mean[1][i]) / 2);
+      o.LooLogOdds = difference;
+      o.LooPosterior1 = Logistic(difference);
+      o.LooAssigned = static_cast<std::uint8_t>(AssignByDifference(difference, o.Group));
+    }
+  }
+
+  result.LeaveOneOut = TClassificationTable{};
+  for (const TObservationClass& o : result.Observations)
+    AddToTable(result.LeaveOneOut, o.Group, o.LooAssigned);
+  FinishTable(result.LeaveOneOut);
+  result.BySubject = true;
 }
 
 }  // namespace tevra

@@ -18,6 +18,7 @@ enum class TLooStatus : std::uint8_t {
   EmptiesGroup,       // it is the only observation of its group
   NoDegreeOfFreedom,  // n1 + n2 = 3: the pooled covariance without it has no degree of freedom
   Singular,           // the pooled covariance without it is singular
+  SubjectIsGroup,     // its subject's rows are all of its group
 };
 
 // The message for a status other than Classified.
@@ -58,7 +59,12 @@ struct TClassificationResult {
   double Shift = 0.0, ShiftedCuttingPoint = 0.0;
   std::vector<TObservationClass> Observations;  // n1 + n2, in row order
   TClassificationTable Resubstitution, LeaveOneOut;
+  // The leave-one-out assignments leave out a whole subject (LeaveSubjectsOut) instead of a row.
+  bool BySubject = false;
 };
+
+// The title of the leave-one-out results: "Leave-one-out" or "Leave-one-subject-out".
+const char* LeaveOutTitle(bool bySubject);
 
 // Classifies rows 1..n1+n2 of X (columns 1..p; group 1 the first n1 rows, group 2 the rest) with
 // the given priors. A score on the (shifted) cutting point is assigned to the other group than its
@@ -69,5 +75,13 @@ struct TClassificationResult {
 // (Sherman-Morrison), O(p^2) per observation. Faults only for a block beyond X.
 TClassificationResult ClassifyObservations(const TFloatMatrix& X, TCount n1, TCount n2, TCount p,
                                            const TPriors& priors);
+
+// Leave-one-subject-out: replaces the leave-one-out assignments, posteriors, log odds and table of
+// `result` (computed by ClassifyObservations on the same rows) by those of the function computed
+// without all rows of the observation's subject (subjects: one name per row, in row order), so
+// that repeated observations of one subject do not classify each other. Each subject costs
+// O(k p^2 + p^3) for its k rows. Leaves `result` as it is when the names do not fit the rows.
+void LeaveSubjectsOut(const TFloatMatrix& X, TCount n1, TCount n2, TCount p,
+                      const std::vector<std::string>& subjects, TClassificationResult& result);
 
 }  // namespace tevra

@@ -102,7 +102,8 @@ void WriteCasewise(TReportText& report, const TCasewise& c, const std::vector<st
         Right(k.LooAssigned ? Name(names, k.LooAssigned) : std::string("-"), 6 + wide) +
         (k.Misclassified() ? "  **" : ""));
   }
-  report.AddLine("** misclassified (assigned to the other group); LOO: leave-one-out assignment");
+  report.AddLine(std::string("** misclassified (assigned to the other group); LOO: ") +
+                 (c.BySubject ? "leave-one-subject-out" : "leave-one-out") + " assignment");
 }
 
 void WriteRoc(TReportText& report, const TScoreRoc& r) {
@@ -118,9 +119,10 @@ void WriteRoc(TReportText& report, const TScoreRoc& r) {
                    Num(a.Ci95[1], 4) + "]");
   };
   line("Resubstitution", r.Resubstitution);
-  line("Leave-one-out", r.LeaveOneOut);
+  line(r.BySubject ? "Leave-one-subj." : "Leave-one-out", r.LeaveOneOut);
   if (r.LeaveOneOutLeftOut > 0)
-    report.AddLine("(leave-one-out without " + std::to_string(r.LeaveOneOutLeftOut) +
+    report.AddLine(std::string(r.BySubject ? "(leave-one-subject-out" : "(leave-one-out") +
+                   " without " + std::to_string(r.LeaveOneOutLeftOut) +
                    " observations it could not classify)");
   report.AddLine("At the cutting point with the priors: sensitivity " + Num(r.Sensitivity, 4) +
                  ", specificity " + Num(r.Specificity, 4));

@@ -144,24 +144,37 @@ struct TEnumeration {
     const long pp = P > 0 ? P : p;
     const std::int64_t* rows = q.data() + static_cast<std::size_t>(offset) * pp;
     const double* units = unit.data();
+    // The sums and counts in locals, which the compiler keeps in registers: through the pointer
+    // and the reference it could not, the stores to the one possibly changing the other.
+    std::int64_t local[P > 0 ? P : 1];
+    std::int64_t* v = P > 0 ? local : uu;
+    if (P > 0) std::copy(uu, uu + pp, local);
+    TCounts n = c;
     int out = 0, in = 0;
     std::uint64_t steps = 0;
+    bool whole = true;
     while (door.Next(out, in)) {
       const std::int64_t* rowIn = rows + static_cast<std::size_t>(in) * pp;
       const std::int64_t* rowOut = rows + static_cast<std::size_t>(out) * pp;
       double s = 0.0;
       for (long j = 0; j < pp; ++j) {
-        uu[j] += rowIn[j] - rowOut[j];
-        const double x = static_cast<double>(uu[j]) * units[j];
+        v[j] += rowIn[j] - rowOut[j];
+        const double x = static_cast<double>(v[j]) * units[j];
         s += x * x;
       }
-      Count(scale * s, c);
+      Count(scale * s, n);
       if (++steps % kCheckEvery == 0) {
+        c = n;
         if (check) check();
-        if (cancel.load(std::memory_order_relaxed)) return false;
+        if (cancel.load(std::memory_order_relaxed)) {
+          whole = false;
+          break;
+        }
       }
     }
-    return true;
+    c = n;
+    if (P > 0) std::copy(local, local + pp, uu);
+    return whole;
   }
 };
 

@@ -139,6 +139,8 @@ TFurtherDiscriminant ComputeFurtherDiscriminant(const TDataSet& data,
   if (data.VariableLabels.size() > 1)
     f.VariableLabels.assign(data.VariableLabels.begin() + 1, data.VariableLabels.end());
   f.Classification = ClassifyObservations(*data.DataMatrix, n1, n2, p, priors);
+  if (!data.Subjects.empty())
+    LeaveSubjectsOut(*data.DataMatrix, n1, n2, p, data.Subjects, f.Classification);
   f.Canonical = ComputeCanonicalFunction(*data.DataMatrix, n1, n2, p);
   f.Functions = ComputeClassificationFunctions(*data.DataMatrix, n1, n2, p, priors);
   f.Casewise = ComputeCasewise(*data.DataMatrix, n1, n2, p, f.Classification);
@@ -260,7 +262,7 @@ void WriteFurtherDiscriminantReport(TReportText& report, const TFurtherDiscrimin
   report.AddLine("Cutting point with the priors =  " + Num(c.ShiftedCuttingPoint, 4) +
                  " (shift ln(P2/P1) =  " + Num(c.Shift, 4) + ")");
   WriteTable(report, "Resubstitution", c.Resubstitution, false, f.GroupNames);
-  WriteTable(report, "Leave-one-out", c.LeaveOneOut, true, f.GroupNames);
+  WriteTable(report, LeaveOutTitle(c.BySubject), c.LeaveOneOut, true, f.GroupNames);
   report.AddLine("");
   const std::int32_t wide = Widening(f.GroupNames);
   report.AddLine(FieldLeft("Object", 20) + FieldRight("Group", 7 + wide) +
@@ -279,7 +281,8 @@ void WriteFurtherDiscriminantReport(TReportText& report, const TFurtherDiscrimin
       line += "   " + std::string(LooStatusText(o.LooStatus));
     report.AddLine(line);
   }
-  report.AddLine("* the leave-one-out assignment differs");
+  report.AddLine(c.BySubject ? "* the leave-one-subject-out assignment differs"
+                             : "* the leave-one-out assignment differs");
   WriteApplicationReport(report, f);
 }
 

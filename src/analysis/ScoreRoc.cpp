@@ -9,6 +9,7 @@ namespace tevra {
 
 TScoreRoc ComputeScoreRoc(const TClassificationResult& c) {
   TScoreRoc out;
+  out.BySubject = c.BySubject;
   if (!c.Error.empty()) {
     out.Error = c.Error;
     return out;
@@ -48,7 +49,7 @@ double RocSensitivityAt(const TRocResult& roc, double x) {
 TRocChart RocChartOf(const TScoreRoc& roc) {
   TRocChart chart;
   chart.XAxisHeader = "1 - specificity (false positive fraction)";
-  chart.SeriesLegends = {"Resubst.", "LOO", "Chance"};
+  chart.SeriesLegends = {"Resubst.", roc.BySubject ? "LOSO" : "LOO", "Chance"};
   chart.Values.assign(3, std::vector<double>(kRocChartPoints, 0.0));
   for (int i = 0; i < kRocChartPoints; ++i) {
     const double x = static_cast<double>(i) / (kRocChartPoints - 1);

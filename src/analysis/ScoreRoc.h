@@ -16,6 +16,7 @@ struct TScoreRoc {
   TRocResult Resubstitution;
   TRocResult LeaveOneOut;  // of the observations that leave-one-out could classify
   long LeaveOneOutLeftOut = 0;
+  bool BySubject = false;  // LeaveOneOut leaves out a whole subject
   // Group 1's share assigned to group 1 and group 2's share assigned to group 2 by the moved
   // cutting point (the resubstitution table's rows).
   double Sensitivity = 0.0, Specificity = 0.0;

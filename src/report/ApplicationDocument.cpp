@@ -26,7 +26,7 @@ TDocChart RocDocumentChart(const TScoreRoc& roc) {
   for (int i = 0; i < kRocChartPoints; ++i)
     chart.CategoryValues.push_back(static_cast<double>(i) / (kRocChartPoints - 1));
   chart.ClassWidth = 1.0 / (kRocChartPoints - 1);
-  chart.SeriesNames = {"Resubstitution", "Leave-one-out", "Chance"};
+  chart.SeriesNames = {"Resubstitution", LeaveOutTitle(roc.BySubject), "Chance"};
   chart.Values = lines.Values;
   return chart;
 }
@@ -64,7 +64,7 @@ void AddApplicationItems(const TFurtherDiscriminant& f, const std::vector<std::s
                      "Posterior of assigned",
                      "Second",
                      "Posterior of second",
-                     "Leave-one-out assigned",
+                     std::string(LeaveOutTitle(f.Casewise.BySubject)) + " assigned",
                      "Misclassified"};
     for (std::size_t i = 0; i < f.Casewise.Cases.size(); ++i) {
       const TCaseStatistics& c = f.Casewise.Cases[i];
@@ -88,7 +88,7 @@ void AddApplicationItems(const TFurtherDiscriminant& f, const std::vector<std::s
                       TCell::Num(a.Ci95[1], 4), TCell::Num(a.StandardError, 4)});
   };
   row("Resubstitution", r.Resubstitution);
-  row("Leave-one-out", r.LeaveOneOut);
+  row(LeaveOutTitle(r.BySubject), r.LeaveOneOut);
   t.Notes.push_back("Intervals by DeLong's method (1988), cut to [0, 1].");
   t.Notes.push_back("At the cutting point with the priors: sensitivity " +
                     FormatFixed(r.Sensitivity, 4) + ", specificity " +

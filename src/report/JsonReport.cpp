@@ -276,7 +276,8 @@ json DiscriminantPart(const TMainState& state, std::vector<std::string>& errors)
       {"resubstitution_percent_correct", percents(c.Resubstitution)},
       {"leave_one_out_percent_correct", percents(c.LeaveOneOut)},
       {"leave_one_out_not_classifiable",
-       json::array({c.LeaveOneOut.NotClassified[0], c.LeaveOneOut.NotClassified[1]})}};
+       json::array({c.LeaveOneOut.NotClassified[0], c.LeaveOneOut.NotClassified[1]})},
+      {"leave_one_out_unit", c.BySubject ? "subject" : "observation"}};
   json obs = json::array();
   for (std::size_t i = 0; i < c.Observations.size(); ++i) {
     const TObservationClass& o = c.Observations[i];

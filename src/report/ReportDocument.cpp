@@ -379,7 +379,7 @@ void DiscriminantSection(const TMainState& state, const std::vector<std::string>
                         TCell::Pct(x.PercentCorrectOverall)});
     };
     add("Resubstitution", cr->Resubstitution, false);
-    add("Leave-one-out", cr->LeaveOneOut, true);
+    add(LeaveOutTitle(cr->BySubject), cr->LeaveOneOut, true);
     t.Notes.push_back("Cutting point with the priors " + FormatFixed(cr->ShiftedCuttingPoint, 3) +
                       ".");
     items.push_back(t);
@@ -393,10 +393,12 @@ void DiscriminantSection(const TMainState& state, const std::vector<std::string>
   s.Id = "scores";
   s.Caption = "Discriminant scores of the observations";
   s.ColumnHeads = {"Observation", "Group", "Score"};
-  if (cr)
+  if (cr) {
+    const std::string leaveOut = LeaveOutTitle(cr->BySubject);
     s.ColumnHeads.insert(s.ColumnHeads.end(),
-                         {"Posterior " + groups[0], "Assigned", "Leave-one-out assigned",
-                          "Leave-one-out posterior " + groups[0]});
+                         {"Posterior " + groups[0], "Assigned", leaveOut + " assigned",
+                          leaveOut + " posterior " + groups[0]});
+  }
   std::size_t i = 0;
   for (int g = 0; g < 2; ++g)
     for (std::size_t j = 0; j < d.Groups[g].Scores.size(); ++j, ++i) {
@@ -423,7 +425,8 @@ void DiscriminantSection(const TMainState& state, const std::vector<std::string>
                      groups[1] + " to their own group (cutting point " +
                      FormatFixed(d.CuttingPoint, 2) + ")";
   if (cr)
-    text += "; with leave-one-out cross-validation " +
+    text += std::string(cr->BySubject ? "; with leave-one-subject-out cross-validation "
+                                      : "; with leave-one-out cross-validation ") +
             FormatFixed(cr->LeaveOneOut.PercentCorrectOverall, 1) +
             " % of the observations were classified correctly";
   if (canonical)

@@ -42,6 +42,7 @@ std::vector<TIniFile::TKeyValue> SectionOf(const QString& path, const TImportOpt
     values.emplace_back("Variable" + std::to_string(i + 1), Quoted(o.Variables[i]));
   values.emplace_back("DropIncomplete", Quoted(o.DropIncomplete ? "1" : "0"));
   if (!o.SubjectColumn.empty()) values.emplace_back("SubjectColumn", Quoted(o.SubjectColumn));
+  if (!o.Sheet.empty()) values.emplace_back("Sheet", Quoted(o.Sheet));
   return values;
 }
 
@@ -77,6 +78,7 @@ void TImportChoices::Load() {
     }
     o.DropIncomplete = ini.ReadString(section, "DropIncomplete", "0") == "1";
     o.SubjectColumn = ini.ReadString(section, "SubjectColumn", "");
+    o.Sheet = ini.ReadString(section, "Sheet", "");
     choices_[path] = std::move(o);
   }
 }

@@ -54,8 +54,9 @@ QString TextCells(const TImportColumn& column, std::size_t rows) {
 }  // namespace
 
 TImportDialog::TImportDialog(const QString& fileName, const TImportTable& table,
-                             const TImportOptions* preset, QWidget* parent)
-    : QDialog(parent), table_(table) {
+                             const TImportOptions* preset, QWidget* parent,
+                             const std::vector<std::string>& sheets, const std::string& sheet)
+    : QDialog(parent), table_(table), sheet_(sheet) {
   setObjectName(QStringLiteral("ImportDialog"));
   setWindowTitle(QStringLiteral("Import Data"));
   const TImportInspection inspection = InspectImportTable(table, kPreviewRows);
@@ -144,6 +145,21 @@ TImportDialog::TImportDialog(const QString& fileName, const TImportTable& table,
   Buttons_->setObjectName(QStringLiteral("Buttons"));
 
   auto* form = form_ = new QFormLayout;
+  if (sheets.size() > 1) {
+    SheetBox_ = new QComboBox(this);
+    SheetBox_->setObjectName(QStringLiteral("SheetBox"));
+    for (const std::string& name : sheets) SheetBox_->addItem(Q(name));
+    const auto shown = std::find(sheets.begin(), sheets.end(), sheet);
+    SheetBox_->setCurrentIndex(shown == sheets.end() ? 0
+                                                     : static_cast<int>(shown - sheets.begin()));
+    form->addRow(QStringLiteral("S&heet:"), SheetBox_);
+    connect(SheetBox_, &QComboBox::currentIndexChanged, this, [this, sheets](int index) {
+      if (index < 0) return;
+      // The first sheet is the default: no name is kept for it.
+      chosenSheet_ = index == 0 ? std::string() : sheets[static_cast<std::size_t>(index)];
+      done(kSheetChanged);
+    });
+  }
   form->addRow(QStringLiteral("&Grouping column:"), GroupColumnBox_);
   form->addRow(QStringLiteral("Group &1:"), Group1Box_);
   form->addRow(QStringLiteral("Group &2:"), Group2Box_);
@@ -336,6 +352,7 @@ TImportOptions TImportDialog::Options() const {
   }
   if (all) o.Variables.clear();
   o.DropIncomplete = DropIncompleteBox_->isChecked();
+  o.Sheet = sheet_;
   if (SubjectColumn() >= 0)
     o.SubjectColumn = table_.ColumnReference(static_cast<std::size_t>(SubjectColumn()));
   return o;

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QString>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "import/DataImport.h"
@@ -27,8 +28,16 @@ class TImportDialog : public QDialog {
   // `table`: the file's contents; it must outlive the dialog. `preset`: the last choices for this
   // file, or null; choices that no longer fit the table (a column or a group gone) give way to
   // the core's DefaultImportOptions as a whole.
+  // `sheets`: the sheets of a workbook, of which `table` is `sheet` (empty: the first); with more
+  // than one the dialog offers them, and choosing another ends it with kSheetChanged, for the
+  // caller to read that sheet and show the dialog again.
   TImportDialog(const QString& fileName, const TImportTable& table, const TImportOptions* preset,
-                QWidget* parent = nullptr);
+                QWidget* parent = nullptr, const std::vector<std::string>& sheets = {},
+                const std::string& sheet = {});
+
+  static constexpr int kSheetChanged = 2;
+  // The sheet chosen when the dialog ended with kSheetChanged.
+  const std::string& ChosenSheet() const { return chosenSheet_; }
 
   // The choices as the core takes them: columns and groups by name (groups as a user sees them),
   // Variables empty when every listed variable is checked.
@@ -54,6 +63,7 @@ class TImportDialog : public QDialog {
   std::string ValueName(int index) const;
 
   const TImportTable& table_;
+  std::string sheet_, chosenSheet_;   // the sheet shown (empty: the first), the one chosen
   std::vector<TColumnValue> values_;  // of the grouping column
   std::vector<std::size_t> listed_;   // the columns in the variables list, in its order
   std::set<std::size_t> unchecked_;   // variables the user unchecked (kept across columns changes)
@@ -68,6 +78,7 @@ class TImportDialog : public QDialog {
   QLabel* FileLbl_ = nullptr;
   QLabel* InfoLbl_ = nullptr;
   QTableWidget* PreviewTable_ = nullptr;
+  QComboBox* SheetBox_ = nullptr;
   QComboBox* GroupColumnBox_ = nullptr;
   QComboBox* Group1Box_ = nullptr;
   QComboBox* Group2Box_ = nullptr;

@@ -145,6 +145,7 @@ TMainForm::TMainForm(const QString& recentFilesIni, QWidget* parent) : QMainWind
   AboutBox_ = new TAboutBox(this);
   ReportForm_ = new TReportForm(state_.Report, *ui_, this);
   ReportForm_->SetDataFileSource([this] { return QString::fromStdString(state_.FileName); });
+  ReportForm_->SetStateSource([this] { return &state_; });
 
   connect(qApp, &QApplication::focusChanged, this, &TMainForm::UpdateCommandState);
   // The list is stored however the program ends, also when the window never saw a close.

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 #include "analysis/Comparison.h"
 #include "analysis/DiscriminantAnalysis.h"
@@ -14,6 +15,7 @@
 #include "chart/ChartFillings.h"
 #include "data/Counts.h"
 #include "export/SaveSeries.h"
+#include "import/SpreadsheetTable.h"
 #include "shell/AboutBox.h"
 #include "shell/AnalysisRunner.h"
 #include "shell/ComparisonRunner.h"
@@ -42,22 +44,43 @@ constexpr int kNameX = 105, kNameY = 30, kInfoX = 10, kInfoY = 69, kInputMargin 
 }  // namespace
 
 bool TMainForm::ChooseImport(const QString& path, TImportTable& table, TImportOptions& options) {
-  std::string error;
-  bool loaded = false;
-  {
-    TBusyCursor busy;
-    loaded = LoadImportTable(NativePath(path), table, error);
+  const TImportOptions* preset = ImportChoices_->Find(path);
+  // A workbook's sheets, for the dialog to offer; the sheet chosen last time if it is still there.
+  std::vector<std::string> sheets;
+  const DataFileKind kind = DataFileKindOf(NativePath(path));
+  if (kind == DataFileKind::Xlsx || kind == DataFileKind::Ods) {
+    std::string ignored;  // a damaged workbook is refused by the reading below
+    SpreadsheetSheetNames(
+        NativePath(path),
+        kind == DataFileKind::Xlsx ? SpreadsheetFormat::Xlsx : SpreadsheetFormat::Ods, sheets,
+        ignored);
   }
-  if (!loaded) {
-    // Refused as the reader refuses a file: its message, then "File error"; what is open stays.
-    ErrorMessage(*ui_, error);
-    ErrorMessage(*ui_, "File error");
-    return false;
+  std::string sheet = preset ? preset->Sheet : std::string();
+  if (std::find(sheets.begin(), sheets.end(), sheet) == sheets.end()) sheet.clear();
+  for (;;) {
+    std::string error;
+    bool loaded = false;
+    {
+      TBusyCursor busy;
+      loaded = LoadImportTable(NativePath(path), table, error, {}, nullptr, sheet);
+    }
+    if (!loaded) {
+      // Refused as the reader refuses a file: its message, then "File error"; what is open stays.
+      ErrorMessage(*ui_, error);
+      ErrorMessage(*ui_, "File error");
+      return false;
+    }
+    TImportDialog dialog(path, table, preset && preset->Sheet == sheet ? preset : nullptr, this,
+                         sheets, sheet);
+    const int result = dialog.exec();
+    if (result == TImportDialog::kSheetChanged) {
+      sheet = dialog.ChosenSheet();
+      continue;
+    }
+    if (result != QDialog::Accepted) return false;
+    options = dialog.Options();
+    return true;
   }
-  TImportDialog dialog(path, table, ImportChoices_->Find(path), this);
-  if (dialog.exec() != QDialog::Accepted) return false;
-  options = dialog.Options();
-  return true;
 }
 
 bool TMainForm::OpenData(const QString& path, bool addToList) {

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -13,13 +14,18 @@
 #include <QPrintDialog>
 #include <QVBoxLayout>
 #include <cmath>
+#include <set>
 
 #include "analysis/MainState.h"
 #include "chart/ChartFillings.h"
 #include "data/Errors.h"
 #include "data/OutputFile.h"
 #include "qtchart/ImageFile.h"
+#include "qtreport/QtDocumentRenderer.h"
+#include "report/JsonReport.h"
+#include "report/ReportRenderers.h"
 #include "shell/DialogFolders.h"
+#include "shell/DocumentPane.h"
 #include "shell/HelpViewer.h"
 #include "shell/Icons.h"
 #include "shell/MessageBoxes.h"
@@ -110,6 +116,23 @@ TReportForm::TReportForm(TReportText& report, UserInterface& ui, QWidget* parent
   EditCopyItem_ =
       editMenu->addAction(CommandIcon(QStringLiteral("copy")), QStringLiteral("&Copy"), this,
                           [this] { RunCommand([this] { EditCopyItemClick(); }); });
+  EditCopyCommandItem_ = editMenu->addAction(QStringLiteral("Copy Co&mmand"), this, [this] {
+    RunCommand([this] { EditCopyCommandItemClick(); });
+  });
+  EditCopyCommandItem_->setObjectName(QStringLiteral("EditCopyCommandItem"));
+  FileExportItem_ = new QAction(QStringLiteral("&Export Report..."), this);
+  FileExportItem_->setObjectName(QStringLiteral("FileExportItem"));
+  connect(FileExportItem_, &QAction::triggered, this,
+          [this] { RunCommand([this] { FileExportItemClick(); }); });
+  fileMenu->insertAction(fileMenu->actions().at(1), FileExportItem_);
+  QMenu* viewMenu = menuBar_->addMenu(QStringLiteral("&View"));
+  ViewDocumentItem_ = viewMenu->addAction(QStringLiteral("&Document"));
+  ViewDocumentItem_->setObjectName(QStringLiteral("ViewDocumentItem"));
+  ViewDocumentItem_->setCheckable(true);
+  ViewDocumentItem_->setChecked(true);
+  connect(ViewDocumentItem_, &QAction::toggled, this, [this] {
+    if (!GraphVisible()) ShowTextView();
+  });
   // F1 opens the help here as in the main window; Esc closes the window whichever view shows.
   auto* helpItem = new QAction(QStringLiteral("Help"), this);
   helpItem->setObjectName(QStringLiteral("HelpItem"));
@@ -133,6 +156,12 @@ TReportForm::TReportForm(TReportText& report, UserInterface& ui, QWidget* parent
   Memo_->setPalette(palette);
   Memo_->SetLines(&report_.Lines());
 
+  Document_ = new TDocumentPane(this);
+  Document_->setObjectName(QStringLiteral("DocumentView"));
+  Document_->setVisible(false);
+  // The document's PDF and ODT forms, for Export Report.
+  RegisterQtDocumentRenderers();
+
   Graph_ = new TReportChart(this);
   Graph_->setObjectName(QStringLiteral("Graph"));
   Graph_->setVisible(false);
@@ -143,6 +172,7 @@ TReportForm::TReportForm(TReportText& report, UserInterface& ui, QWidget* parent
   layout->setSpacing(0);
   layout->setMenuBar(menuBar_);
   layout->addWidget(Memo_);
+  layout->addWidget(Document_);
   layout->addWidget(Graph_);
   setFocusProxy(Memo_);
 
@@ -168,17 +198,37 @@ TReportForm::~TReportForm() = default;
 
 void TReportForm::RefreshText() {
   Memo_->Refresh();
+  if (DocumentVisible() && state_ && state_())
+    Document_->SetDocument(BuildReportDocument(*state_()));
 }
 
 void TReportForm::ShowMemo() {
   // The chart keeps its settings, the legend width the user dragged included.
   Graph_->setVisible(false);
-  Memo_->setVisible(true);
-  setFocusProxy(Memo_);
+  ShowTextView();
+}
+
+void TReportForm::ShowTextView() {
+  // Before any data there is nothing but the header to show: the classic text.
+  const bool document =
+      ViewDocumentItem_->isChecked() && state_ && state_() && state_()->DataLoaded;
+  if (document) Document_->SetDocument(BuildReportDocument(*state_()));
+  Memo_->setVisible(!document);
+  Document_->setVisible(document);
+  setFocusProxy(document ? static_cast<QWidget*>(Document_) : Memo_);
+}
+
+void TReportForm::SetDocumentView(bool document) {
+  ViewDocumentItem_->setChecked(document);
+}
+
+bool TReportForm::DocumentVisible() const {
+  return !Document_->isHidden();
 }
 
 void TReportForm::ShowGraph() {
   Memo_->setVisible(false);
+  Document_->setVisible(false);
   Graph_->setVisible(true);
   setFocusProxy(nullptr);
 }
@@ -188,7 +238,8 @@ bool TReportForm::GraphVisible() const {
 }
 
 void TReportForm::SetBusy(bool busy) {
-  for (QAction* action : {FileSaveAsItem_, FilePrintItem_, PrinterSetupItem_, EditCopyItem_})
+  for (QAction* action : {FileSaveAsItem_, FilePrintItem_, PrinterSetupItem_, EditCopyItem_,
+                          FileExportItem_, EditCopyCommandItem_})
     action->setEnabled(!busy);
 }
 
@@ -199,7 +250,7 @@ void TReportForm::showEvent(QShowEvent* event) {
     Graph_->ResizeGraph();
     Graph_->ApplyDefaults();
   } else {
-    Memo_->setFocus(Qt::OtherFocusReason);
+    (DocumentVisible() ? static_cast<QWidget*>(Document_) : Memo_)->setFocus(Qt::OtherFocusReason);
   }
 }
 
@@ -336,6 +387,11 @@ void TReportForm::EditCopyItemClick() {
   if (GraphVisible()) {
     Graph_->CopyToClipboard();
     message = QStringLiteral("Plot successfully copied to Clipboard");
+  } else if (DocumentVisible()) {
+    // As HTML (a word processor pastes tables as tables) and as tab-separated text (a
+    // spreadsheet pastes cells).
+    QApplication::clipboard()->setMimeData(Document_->SelectionMimeData().release());
+    message = QStringLiteral("Report successfully copied to Clipboard");
   } else {
     Memo_->selectAll();
     Memo_->copy();
@@ -345,6 +401,83 @@ void TReportForm::EditCopyItemClick() {
   // front.
   ui_.PlaySound(SystemSound::Information);
   ShowMessageBox(this, QMessageBox::Information, message, QMessageBox::Ok);
+}
+
+namespace {
+
+// The kinds Export Report writes, by the extension that chooses each.
+const QStringList kExportFilters{QStringLiteral("HTML page (*.html *.htm)"),
+                                 QStringLiteral("PDF document (*.pdf)"),
+                                 QStringLiteral("OpenDocument text (*.odt)"),
+                                 QStringLiteral("Excel workbook (*.xlsx)"),
+                                 QStringLiteral("JSON (*.json)"),
+                                 QStringLiteral("Text files (*.txt)")};
+
+}  // namespace
+
+void TReportForm::FileExportItemClick() {
+  if (!FileExportItem_->isEnabled()) return;
+  if (!ExportDialog_) {
+    ExportDialog_ = NewFileDialog(this, QStringLiteral("Export Report"),
+                                  QStringLiteral("ReportExportDialog"), QFileDialog::AcceptSave);
+    ExportDialog_->setNameFilters(kExportFilters);
+    ExportDialog_->setDefaultSuffix(QStringLiteral("html"));
+    // A name typed without an extension gets the chosen kind's.
+    connect(
+        ExportDialog_, &QFileDialog::filterSelected, ExportDialog_,
+        [this](const QString& filter) { ExportDialog_->setDefaultSuffix(FilterSuffix(filter)); });
+  }
+  if (dataFile_) StartInDataFolder(*ExportDialog_, dataFile_());
+  std::string format;
+  QString fileName;
+  static const std::set<std::string> kFormats{"html", "pdf", "odt", "xlsx", "json", "txt"};
+  while (true) {
+    if (ExportDialog_->exec() != QDialog::Accepted) return;
+    const QStringList files = ExportDialog_->selectedFiles();
+    if (files.isEmpty()) return;
+    fileName = files.first();
+    format = ReportFormatOfPath(fileName.toStdString());
+    if (kFormats.count(format)) break;
+    // Another extension is refused with a word, and the dialog comes back to mend the name.
+    ErrorMessage(ui_, "The report cannot be exported as \"" + fileName.toStdString() +
+                          "\": give it the extension .html, .pdf, .odt, .xlsx, .json or .txt.");
+  }
+  TBusyCursor busy;
+  ExportReport(fileName, format);
+}
+
+void TReportForm::ExportReport(const QString& fileName, const std::string& format) const {
+  const std::string path = fileName.toStdString();
+  const TMainState* state = state_ ? state_() : nullptr;
+  std::string error;
+  if (format == "txt" || !state) {
+    error = WriteWholeFile(path, report_.Text("\r\n"));
+  } else if (format == "json") {
+    error = WriteWholeFile(
+        path, ReportJson(*state, state->DataLoaded, state->ComparisonDone, state->AnalysisDone, {})
+                      .dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
+                  "\n");
+  } else if (const TDocumentRenderer render = DocumentRenderer(format)) {
+    error = render(BuildReportDocument(*state), path);
+  } else {
+    error = "No renderer of " + format + " documents.";
+  }
+  if (!error.empty()) throw Exception(error);
+}
+
+void TReportForm::EditCopyCommandItemClick() {
+  if (!EditCopyCommandItem_->isEnabled()) return;
+  const TMainState* state = state_ ? state_() : nullptr;
+  if (!state || !state->DataLoaded) {
+    ShowMessageBox(this, QMessageBox::Information, QStringLiteral("No run to repeat yet"),
+                   QMessageBox::Ok);
+    return;
+  }
+  QApplication::clipboard()->setText(QString::fromStdString(state->Request.ToCommand()));
+  ui_.PlaySound(SystemSound::Information);
+  ShowMessageBox(this, QMessageBox::Information,
+                 QStringLiteral("The command that repeats this run was copied to the Clipboard"),
+                 QMessageBox::Ok);
 }
 
 }  // namespace tevra::shell

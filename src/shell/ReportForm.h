@@ -1,13 +1,17 @@
 #pragma once
-// The report window: the report text in a read-only text view, or one chart, never both. One
-// instance lives for the whole run; the main window's commands choose the view, set the caption and
-// show it modally. From it the user saves, prints or copies what is visible.
+// The report window: the report as a document (headings, tables, charts: DocumentPane.h) or as
+// the classic text in a read-only text view (View > Document unchecked), or one chart; one at a
+// time. One instance lives for the whole run; the main window's commands choose the view, set the
+// caption and show it modally. From it the user saves, prints or copies what is visible, exports
+// the report (File > Export Report...: HTML, PDF, ODT, XLSX, JSON or text) and copies the command
+// that repeats the run (Edit > Copy Command).
 #include <QDialog>
 #include <QFont>
 #include <QPrinter>
 #include <functional>
 #include <memory>
 
+#include "analysis/MainState.h"
 #include "analysis/ReportText.h"
 #include "data/UserInterface.h"
 #include "qtchart/ChartWidget.h"
@@ -19,6 +23,7 @@ class QMenuBar;
 
 namespace tevra::shell {
 
+class TDocumentPane;
 using TReportChart = tevra::TChartWidget;
 
 class TReportForm : public QDialog {
@@ -30,6 +35,7 @@ class TReportForm : public QDialog {
   ~TReportForm() override;
 
   TReportView* Memo() const { return Memo_; }
+  TDocumentPane* DocumentView() const { return Document_; }
   TReportChart* Graph() const { return Graph_; }
   QFileDialog* SaveDialog() const { return SaveDialog_; }
   QPrinter& Printer() { return printer_; }
@@ -45,6 +51,16 @@ class TReportForm : public QDialog {
   // Where the save dialog starts: the folder of the file that `dataFile` names (the current data
   // file's full path, "" while none is open).
   void SetDataFileSource(std::function<QString()> dataFile) { dataFile_ = std::move(dataFile); }
+  // The state whose run the document shows, exports and repeats; without it the window shows the
+  // classic text only.
+  void SetStateSource(std::function<const TMainState*()> state) { state_ = std::move(state); }
+  // The document view instead of the classic text (View > Document).
+  void SetDocumentView(bool document);
+  bool DocumentVisible() const;
+
+  // Writes the report to `fileName` in `format` ("html", "pdf", "odt", "xlsx", "json", "txt"), as
+  // Export Report does after its dialog; throws Exception with the message on failure.
+  void ExportReport(const QString& fileName, const std::string& format) const;
 
   // While a long command runs, saving, printing and copying are refused.
   void SetBusy(bool busy);
@@ -60,6 +76,8 @@ class TReportForm : public QDialog {
   void PrinterSetupItemClick();
   void FileReturnItemClick();
   void EditCopyItemClick();
+  void FileExportItemClick();
+  void EditCopyCommandItemClick();
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -71,6 +89,7 @@ class TReportForm : public QDialog {
   void SaveChart();
   // Prints the report on printer_; `where` names the printer or the file in messages.
   void PrintText(const QString& where);
+  void ShowTextView();
 
   TReportText& report_;
   UserInterface& ui_;
@@ -82,6 +101,12 @@ class TReportForm : public QDialog {
   QAction* FilePrintItem_ = nullptr;
   QAction* PrinterSetupItem_ = nullptr;
   QAction* EditCopyItem_ = nullptr;
+  QAction* FileExportItem_ = nullptr;
+  QAction* EditCopyCommandItem_ = nullptr;
+  QAction* ViewDocumentItem_ = nullptr;
+  TDocumentPane* Document_ = nullptr;
+  QFileDialog* ExportDialog_ = nullptr;
+  std::function<const TMainState*()> state_;
   QPrinter printer_{QPrinter::HighResolution};
   std::function<QString()> dataFile_;
   QString chartFilter_;  // the picture kind chosen last

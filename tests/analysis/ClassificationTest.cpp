@@ -2,6 +2,7 @@
 // refits of the function.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -140,6 +141,89 @@ TEST(Classification, LeaveOneOutEqualsRefits) {
     ASSERT_EQ(MakePriors(TPriorKind::Given, 1, 4, d.n1, d.n2, given), "");
     ExpectLooMatchesRefits(d, given);
   }
+}
+
+// Leave-one-subject-out against the function refitted without all rows of each subject.
+TEST(Classification, LeaveSubjectsOutEqualsRefits) {
+  const struct {
+    TCount n1, n2, p;
+    int perSubject;  // rows per subject, the last subject of a group taking what is left
+  } shapes[] = {{12, 9, 3, 3}, {20, 14, 2, 4}, {10, 10, 4, 1}, {9, 8, 2, 5}};
+  unsigned seed = 40;
+  for (const auto& s : shapes) {
+    SCOPED_TRACE(testing::Message() << s.n1 << "+" << s.n2 << " by " << s.perSubject);
+    const TwoGroups d = test::RandomTwoGroups(s.n1, s.n2, s.p, seed++, 0.8);
+    const long N = long{d.n1} + d.n2;
+    std::vector<std::string> subjects;
+    for (long r = 0; r < N; ++r)
+      subjects.push_back((r < d.n1 ? "a" : "b") +
+                         std::to_string((r < d.n1 ? r : r - d.n1) / s.perSubject));
+    TPriors given;
+    ASSERT_EQ(MakePriors(TPriorKind::Given, 1, 3, d.n1, d.n2, given), "");
+    const TClassificationResult plain = ClassifyObservations(d.X, d.n1, d.n2, d.p, given);
+    TClassificationResult r = plain;
+    LeaveSubjectsOut(d.X, d.n1, d.n2, d.p, subjects, r);
+    ASSERT_TRUE(r.BySubject);
+    long wrong[2] = {0, 0};
+    for (long row = 0; row < N; ++row) {
+      std::vector<long> keep;
+      for (long k = 0; k < N; ++k)
+        if (subjects[k] != subjects[row]) keep.push_back(k);
+      const auto m1 = static_cast<TCount>(
+          std::count_if(keep.begin(), keep.end(), [&](long k) { return k < d.n1; }));
+      const auto m2 = static_cast<TCount>(keep.size() - m1);
+      TFloatMatrix Y(static_cast<TCount>(keep.size()), d.p);
+      TFloatVector codes(static_cast<TCount>(keep.size()));
+      for (std::size_t k = 0; k < keep.size(); ++k) {
+        for (long v = 1; v <= d.p; ++v) Y.Put(static_cast<long>(k + 1), v, d.X.Get(keep[k] + 1, v));
+        codes.Put(static_cast<long>(k + 1), keep[k] < d.n1 ? 1.0 : 2.0);
+      }
+      TFloatVector a(d.p), b(d.p), diff(d.p), coef(d.p);
+      double T2 = 0, D2 = 0;
+      HotellingT2(Y, codes, m1, m2, d.p, a, b, diff, coef, T2, D2);
+      ASSERT_NE(T2, FailureValue);
+      double difference = std::log(given.Pi1 / given.Pi2);
+      for (long v = 1; v <= d.p; ++v)
+        difference += coef.Get(v) * (d.X.Get(row + 1, v) - (a.Get(v) + b.Get(v)) / 2);
+      const TObservationClass& o = r.Observations[static_cast<std::size_t>(row)];
+      ASSERT_EQ(o.LooStatus, TLooStatus::Classified) << "row " << row;
+      EXPECT_CLOSE(o.LooLogOdds, difference, 1e-8, 1e-12) << "row " << row;
+      EXPECT_EQ(o.LooAssigned, difference > 0 ? 1 : 2) << "row " << row;
+      // Resubstitution is not touched.
+      EXPECT_EQ(o.Posterior1, plain.Observations[static_cast<std::size_t>(row)].Posterior1);
+      if (o.LooAssigned != o.Group) ++wrong[o.Group - 1];
+    }
+    for (int g = 0; g < 2; ++g) EXPECT_EQ(r.LeaveOneOut.Count[g][1 - g], wrong[g]);
+    // One row per subject is leave-one-out.
+    if (s.perSubject == 1) {
+      for (long row = 0; row < N; ++row)
+        EXPECT_CLOSE(r.Observations[static_cast<std::size_t>(row)].LooLogOdds,
+                     plain.Observations[static_cast<std::size_t>(row)].LooLogOdds, 1e-9, 1e-12);
+    }
+  }
+}
+
+TEST(Classification, LeaveSubjectsOutDegenerate) {
+  // Group 1 is one subject: leaving it out empties the group. Group 2's subjects classify.
+  const TwoGroups d = test::MakeTwoGroups(
+      {{1, 5, 1}, {1, 6, 2}, {1, 5, 3}, {2, 1, 2}, {2, 2, 1}, {2, 3, 3}, {2, 2, 2}, {2, 1, 1}});
+  const TClassificationResult plain = ClassifyObservations(d.X, d.n1, d.n2, d.p, TPriors{});
+  TClassificationResult r = plain;
+  LeaveSubjectsOut(d.X, d.n1, d.n2, d.p, {"s", "s", "s", "t", "t", "u", "v", "v"}, r);
+  ASSERT_TRUE(r.BySubject);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(r.Observations[i].LooStatus, TLooStatus::SubjectIsGroup) << i;
+    EXPECT_EQ(r.Observations[i].LooAssigned, 0) << i;
+  }
+  EXPECT_STRNE(LooStatusText(TLooStatus::SubjectIsGroup), "");
+  EXPECT_EQ(r.LeaveOneOut.NotClassified[0], 3);
+  EXPECT_EQ(r.LeaveOneOut.NotClassified[1], 0);
+  for (int i = 3; i < 8; ++i) EXPECT_EQ(r.Observations[i].LooStatus, TLooStatus::Classified) << i;
+  // Names that do not fit the rows leave the result as it was.
+  TClassificationResult same = plain;
+  LeaveSubjectsOut(d.X, d.n1, d.n2, d.p, {"s", "t"}, same);
+  EXPECT_FALSE(same.BySubject);
+  EXPECT_EQ(same.LeaveOneOut.Count[0][0], plain.LeaveOneOut.Count[0][0]);
 }
 
 TEST(Classification, ScoreOnTheCuttingPointGoesToTheOtherGroup) {

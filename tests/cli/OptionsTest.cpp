@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,9 @@ TEST(Options, EveryCommandRefusesTheSameBadCountsAndSeeds) {
       {{"-r", "5", "--seed"}, "'--seed' needs a value"},
       {{"-r", "5", "--frobnicate"}, "unknown option '--frobnicate'"},
       {{"-r", "5", "--seed=7=8"}, "32 bits"},
+      {{"--threads", "0"}, "from 1 to 1024, not '0'"},
+      {{"--threads", "1025"}, "from 1 to 1024, not '1025'"},
+      {{"--threads", "all"}, "from 1 to 1024, not 'all'"},
   };
   for (const auto& command : commands) {
     for (const auto& c : cases) {
@@ -72,6 +77,44 @@ TEST(Options, EveryCommandRefusesTheSameBadCountsAndSeeds) {
   // "--" ends the options: a file may begin with "-".
   EXPECT_EQ(RunCli({"info", "--", "-no-such-file.nts"}).exitCode, 1);
   EXPECT_EQ(RunCli({"info", "--verbose", kData}).exitCode, 2);
+}
+
+TEST(Options, TheNumberOfThreadsChangesNoResult) {
+  // Every command takes --threads; the report of a randomization test is the same on 1 and on 6
+  // threads (its run time lines aside), and so is the saved series.
+  const std::string iris = std::string(TEVRA_EXAMPLES_DIR) + "/iris-versicolor-virginica.nts";
+  auto timeless = [](const std::string& text) {
+    std::string kept, line;
+    for (const char c : text) {
+      line += c;
+      if (c != '\n') continue;
+      if (line.find("Time of analysis") == std::string::npos &&
+          line.find("finished at") == std::string::npos)
+        kept += line;
+      line.clear();
+    }
+    return kept + line;
+  };
+  std::string reports[2], series[2];
+  for (int k = 0; k < 2; ++k) {
+    const std::string threads = k == 0 ? "1" : "6";
+    const CliRun r = RunCli({"report", iris, "-r", "3000", "--seed", "11", "--threads", threads});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    reports[k] = timeless(r.out);
+    const std::string out = tevra::test::WriteTempFile("series" + threads + ".csv", "");
+    ASSERT_EQ(
+        RunCli({"save", "lambda", iris, out, "-r", "3000", "--seed", "11", "--threads", threads})
+            .exitCode,
+        0);
+    std::ifstream in(out, std::ios::binary);
+    series[k].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    in.close();
+    std::filesystem::remove(out);
+  }
+  EXPECT_EQ(reports[0], reports[1]);
+  EXPECT_EQ(series[0], series[1]);
+  EXPECT_FALSE(series[0].empty());
+  EXPECT_EQ(RunCli({"info", kData, "--threads", "3"}).exitCode, 0);
 }
 
 TEST(Options, RandomizationCountsBeyondSixteenBits) {

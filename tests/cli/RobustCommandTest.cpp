@@ -90,10 +90,22 @@ TEST(RobustCommand, SubjectsInJsonAndReport) {
   EXPECT_DOUBLE_EQ(c.at("rate").get<double>(),
                    s.at("leave_one_subject_out").at("rate").get<double>());
   EXPECT_LE(c.at("ci99")[0].get<double>(), c.at("p").get<double>());
+  // The discriminant analysis leaves out whole subjects too, and agrees with the subjects' count.
+  const json k = json::parse(r.out).at("discriminant").at("classification");
+  EXPECT_EQ(k.at("leave_one_out_unit"), "subject");
+  const json& loso = k.at("leave_one_out");
+  EXPECT_EQ(loso[0][0].get<int>() + loso[1][1].get<int>(),
+            s.at("leave_one_subject_out").at("correct").get<int>());
 
   const CliRun text =
       RunCli("report " + file + " --group group --subject subject -r 50 --seed 4 --further");
   EXPECT_NE(text.out.find("Subjects: group = 1 5, group = 2 6"), std::string::npos);
+  for (const char* heading : {"Leave-one-subject-out", "LOO: leave-one-subject-out assignment",
+                              "* the leave-one-subject-out assignment differs"})
+    EXPECT_NE(text.out.find(heading), std::string::npos) << heading;
+  const CliRun rows = RunCli("report " + file + " --group group -r 50 --seed 4 --further");
+  EXPECT_EQ(rows.out.find("subject-out"), std::string::npos);
+  EXPECT_NE(rows.out.find("* the leave-one-out assignment differs"), std::string::npos);
   const CliRun nts = RunCli("report " TEVRA_EXAMPLES_DIR "/small.nts --subject x");
   EXPECT_NE(nts.exitCode, 0);
   EXPECT_NE(nts.err.find("--subject is for"), std::string::npos) << nts.err;

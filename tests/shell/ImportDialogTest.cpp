@@ -169,6 +169,34 @@ class ImportDialogTest : public QObject {
     }
   }
 
+  // A workbook of several sheets: the dialog offers them, another sheet chosen is read and shown
+  // in a new dialog, and the choices name it.
+  void sheetOfAWorkbook() {
+    const QString file = kFixtures + "plants-sheets.xlsx";
+    TMainForm form(Ini());
+    TModalDriver driver;
+    driver.ChooseFile(file)
+        .Then([](QWidget* w) {
+          QCOMPARE(Items(w, "SheetBox"), (QStringList{"Notes", "plants"}));
+          QCOMPARE(LabelText(*w, "InfoLbl").section(',', 1, 1), QString(" 0 rows"));
+          Choose(w, "SheetBox", "plants");
+        })
+        .Then(Import());
+    Trigger(form, "FileOpenItem");
+    QVERIFY(driver.WaitIdle());
+    QCOMPARE(LabelText(form, "LblInfo"), QString("10 objects, 3 descriptors"));
+    QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
+
+    TImportTable plants;
+    std::string error;
+    QVERIFY(LoadImportTable(file.toStdString(), plants, error, {}, nullptr, "plants"));
+    TImportDialog dialog(file, plants, nullptr, nullptr, {"Notes", "plants"}, "plants");
+    QCOMPARE(
+        Items(&dialog, "SheetBox").value(dialog.findChild<QComboBox*>("SheetBox")->currentIndex()),
+        QString("plants"));
+    QCOMPARE(dialog.Options().Sheet, std::string("plants"));
+  }
+
   // A column of numbers with one text stays a variable, its text shown, and OK names it.
   void textInANumericColumn() {
     TImportTable table;

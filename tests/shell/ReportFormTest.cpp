@@ -24,6 +24,7 @@
 #include "ShellTestSupport.h"
 #include "TestRegistry.h"
 #include "chart/VantrelGraph.h"
+#include "shell/DocumentPane.h"
 #include "shell/MainForm.h"
 #include "shell/ReportForm.h"
 
@@ -583,9 +584,12 @@ class ReportFormTest : public QObject {
 
     const QSize chartPicture = form.ReportForm()->Graph()->Picture().size();
     driver.Then(InReport([&](TReportForm* r) {
-      const QSize memo = r->Memo()->size();
+      // The text view that shows: the document once data are open.
+      QWidget* view = r->DocumentVisible() ? static_cast<QWidget*>(r->DocumentView()) : r->Memo();
+      QVERIFY(view->isVisible());
+      const QSize memo = view->size();
       r->resize(r->width() - 50, r->height());
-      QTRY_COMPARE(r->Memo()->width(), memo.width() - 50);
+      QTRY_COMPARE(view->width(), memo.width() - 50);
       graphAfter = r->Graph()->Picture().size();
       r->accept();
     }));
