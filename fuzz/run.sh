@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds a fuzzer with clang (libFuzzer + ASan + UBSan) in its own build folder and runs it for
 # SECONDS seconds (default 60) on a copy of its seed corpus. TARGET is "reader" (the .nts reader,
-# the default) or "import" (text tables and SPSS, Stata and SAS files).
+# the default) or "import" (text tables, workbooks and SPSS, Stata and SAS files).
 #   bash fuzz/run.sh 60 import
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -4,11 +4,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 
 #include "analysis/ClassifyReport.h"
 #include "data/TextEncoding.h"
 #include "data/TextLayout.h"
+#include "stats/Normality.h"
 
 namespace tevra {
 
@@ -145,6 +147,16 @@ TFurtherDiscriminant ComputeFurtherDiscriminant(const TDataSet& data,
   f.Functions = ComputeClassificationFunctions(*data.DataMatrix, n1, n2, p, priors);
   f.Casewise = ComputeCasewise(*data.DataMatrix, n1, n2, p, f.Classification);
   f.Roc = ComputeScoreRoc(f.Classification);
+  for (int g = 0; g < 2; ++g) {
+    std::vector<double> d2, pv;
+    const long n = g == 0 ? long{n1} : long{n2};
+    if (!OwnCentroidDistances(*data.DataMatrix, g == 0 ? 1 : long{n1} + 1, n, p, d2, pv).empty()) {
+      d2.assign(static_cast<std::size_t>(n), std::numeric_limits<double>::quiet_NaN());
+      pv = d2;
+    }
+    f.OwnDSquared.insert(f.OwnDSquared.end(), d2.begin(), d2.end());
+    f.OwnDSquaredP.insert(f.OwnDSquaredP.end(), pv.begin(), pv.end());
+  }
   return f;
 }
 

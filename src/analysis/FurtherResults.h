@@ -73,6 +73,9 @@ struct TFurtherDiscriminant {
   TClassificationFunctions Functions;
   TCasewise Casewise;
   TScoreRoc Roc;
+  // Each observation's squared distance to its own group's centroid and its exact p-value (the
+  // normality section's), in row order; NaN in a group where they could not be computed.
+  std::vector<double> OwnDSquared, OwnDSquaredP;
 };
 
 // Box's M and the precision of the randomization p-values of a comparison that got past its

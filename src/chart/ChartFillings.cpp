@@ -79,6 +79,55 @@ TDrawStatus PlotHistogram(TVantrelGraph& Graph, const TFloatVector& Values, TCou
   return status;
 }
 
+void CopyChart(const TVantrelGraph& From, TVantrelGraph& To) {
+  To.ColorScheme = From.ColorScheme;
+  To.DefaultGraphType = From.DefaultGraphType;
+  To.RestoredGraphType = From.RestoredGraphType;
+  To.DefaultYLegends = From.DefaultYLegends;
+  To.ShowLegend = From.ShowLegend;
+  To.LegendWidth = From.LegendWidth;
+  To.ThickLineWidth = From.ThickLineWidth;
+  To.AxisLineWidth = From.AxisLineWidth;
+  To.HeaderFontSize = From.HeaderFontSize;
+  To.LegendFontSize = From.LegendFontSize;
+  To.AxisFontSize = From.AxisFontSize;
+  To.HeaderFontColor = From.HeaderFontColor;
+  To.LegendFontColor = From.LegendFontColor;
+  To.AxisFontColor = From.AxisFontColor;
+  To.HeaderFontName = From.HeaderFontName;
+  To.LegendFontName = From.LegendFontName;
+  To.AxisFontName = From.AxisFontName;
+  To.IniFileName = From.IniFileName;
+  To.YAxisHeader = From.YAxisHeader;
+  To.NumberedLegend = From.NumberedLegend;
+  To.ColorOverrides = From.ColorOverrides;
+  To.MarkerSize = From.MarkerSize;
+  const bool autoUpdate = From.AutoUpdateGraph;
+  To.AutoUpdateGraph = false;
+  To.ClearData();
+  To.Header = From.Header;
+  To.XAxisHeader = From.XAxisHeader;
+  for (int s = 1; s <= TVantrelGraph::kMaxSeries; ++s) {
+    (void)To.SetSeriesLegend(s, From.SeriesLegend(s));
+    for (int p = 1; p <= TVantrelGraph::kMaxPoints; ++p)
+      if (From.Value(s, p) != 0.0) (void)To.SetValue(s, p, From.Value(s, p));
+  }
+  for (int p = 1; p <= TVantrelGraph::kMaxPoints; ++p) (void)To.SetXLegend(p, From.XLegend(p));
+  (void)To.SetMark(From.MarkPosition, From.MarkText);
+  To.GraphType = From.GraphType;
+  To.PointCount = From.PointCount;
+  To.SeriesCount = From.SeriesCount;
+  To.YLegendCount = From.YLegendCount;
+  To.YStep = From.YStep;
+  To.NegativeSteps = From.NegativeSteps;
+  To.HasNegativeValues = From.HasNegativeValues;
+  To.SavedNegativeSteps = From.SavedNegativeSteps;
+  To.SavedYStep = From.SavedYStep;
+  To.SavedYLegendCount = From.SavedYLegendCount;
+  To.ComputePointAverages();
+  To.AutoUpdateGraph = autoUpdate;
+}
+
 TPlotResult PlotResult(TVantrelGraph& Graph, const TMainState& State, TPlotKind Kind) {
   TPlotResult result;
   // The same chart shows them all: the ROC in lines, the others in grouped bars.

@@ -42,6 +42,10 @@ std::string ObservedMarkText(double Observed);
 TDrawStatus PlotHistogram(TVantrelGraph& Graph, const TFloatVector& Values, TCount n,
                           const std::string& Title);
 
+// Makes `To` the same chart as `From`: its properties, values, labels, mark and scale, so that a
+// chart shown in the window can be drawn again elsewhere (a vector picture of another size).
+void CopyChart(const TVantrelGraph& From, TVantrelGraph& To);
+
 enum class TPlotKind { Scores, TSquared, Lambda, Roc, QQ };
 
 struct TPlotResult {

@@ -11,6 +11,7 @@
 #include "data/OutputFile.h"
 #include "data/TextLayout.h"
 #include "export/SeriesWorkbook.h"
+#include "stats/Normality.h"
 
 namespace tevra {
 
@@ -173,7 +174,7 @@ namespace {
 
 // A label in a text file: as it is unless it holds the separator, a blank, a quote or a line
 // break, then in double quotes with its quotes doubled (RFC 4180), so that a reader splitting at
-// the separator always finds eight fields.
+// the separator always finds all the fields.
 std::string LabelField(const std::string& label) {
   if (label.find_first_of(", \t\"\r\n") == std::string::npos && !label.empty()) return label;
   std::string out = "\"";
@@ -200,8 +201,17 @@ SaveOutcome SavePosteriors(UserInterface& ui, TXLSfile& xls, const std::string& 
   const auto label = [&further](std::size_t i) {
     return i < further.Labels.size() ? further.Labels[i] : std::to_string(i + 1);
   };
-  const char* const headers[] = {"Label",    "Group",       "Score",         "Posterior1",
-                                 "Assigned", "LooAssigned", "LooPosterior1", "Differs"};
+  const char* const headers[] = {"Label",       "Group",       "Score",         "Posterior1",
+                                 "Assigned",    "LooAssigned", "LooPosterior1", "Differs",
+                                 "OwnDSquared", "OwnP",        "Outlier"};
+  constexpr std::uint16_t kColumns = std::size(headers);
+  // The distance to the own group's centroid, its p-value and the outlier mark: empty where the
+  // group's distances could not be computed.
+  const auto own = [&further](std::size_t i, double& d2, double& p) {
+    d2 = i < further.OwnDSquared.size() ? further.OwnDSquared[i] : std::nan("");
+    p = i < further.OwnDSquaredP.size() ? further.OwnDSquaredP[i] : std::nan("");
+    return std::isfinite(d2) && std::isfinite(p);
+  };
 
   if (format == SeriesFormat::Xlsx)
     return WriteWorkbook(ui, fileName,
@@ -218,12 +228,18 @@ SaveOutcome SavePosteriors(UserInterface& ui, TXLSfile& xls, const std::string& 
                              row.Number(6, o.LooPosterior1);
                            }
                            if (o.AssignmentsDiffer()) row.Text(7, "*");
+                           double d2 = 0, p = 0;
+                           if (own(i, d2, p)) {
+                             row.Number(8, d2);
+                             row.Number(9, p);
+                             if (p < kOutlierLevel) row.Text(10, "*");
+                           }
                          });
   if (format == SeriesFormat::Xls) {
     if (!FitsWorksheet(ui, count)) return SaveOutcome::Failed;
     xls.Clear();
     xls.FileName = fileName;
-    for (std::uint16_t c = 0; c < 8; ++c) xls.AddStrCell(c + 1, 1, {}, headers[c]);
+    for (std::uint16_t c = 0; c < kColumns; ++c) xls.AddStrCell(c + 1, 1, {}, headers[c]);
     for (TCount u = 1; u <= count; ++u) {
       const auto i = static_cast<std::size_t>(u - 1);
       const TObservationClass& o = obs[i];
@@ -239,6 +255,12 @@ SaveOutcome SavePosteriors(UserInterface& ui, TXLSfile& xls, const std::string& 
         xls.AddDoubleCell(7, row, {}, o.LooPosterior1);
       }
       if (o.AssignmentsDiffer()) xls.AddStrCell(8, row, {}, "*");
+      double d2 = 0, p = 0;
+      if (own(i, d2, p)) {
+        xls.AddDoubleCell(9, row, {}, d2);
+        xls.AddDoubleCell(10, row, {}, p);
+        if (p < kOutlierLevel) xls.AddStrCell(11, row, {}, "*");
+      }
     }
     return WriteWorksheet(ui, xls);
   }
@@ -246,6 +268,12 @@ SaveOutcome SavePosteriors(UserInterface& ui, TXLSfile& xls, const std::string& 
   const std::string separator = sdf ? "    " : ",";
   std::string header;
   for (const char* h : headers) header += (header.empty() ? "" : sdf ? " " : ",") + std::string(h);
+  const auto ownFields = [&](std::size_t i) {
+    double d2 = 0, p = 0;
+    if (!own(i, d2, p)) return separator + separator;
+    return SeriesNumberText(d2) + separator + SeriesNumberText(p) + separator +
+           (p < kOutlierLevel ? "*" : "");
+  };
   return WriteLines(ui, fileName, header, count, [&](TCount u) {
     const auto i = static_cast<std::size_t>(u - 1);
     const TObservationClass& o = obs[i];
@@ -254,7 +282,7 @@ SaveOutcome SavePosteriors(UserInterface& ui, TXLSfile& xls, const std::string& 
            SeriesNumberText(o.Score) + separator + SeriesNumberText(o.Posterior1) + separator +
            std::to_string(o.Assigned) + separator + (loo ? std::to_string(o.LooAssigned) : "") +
            separator + (loo ? SeriesNumberText(o.LooPosterior1) : "") + separator +
-           (o.AssignmentsDiffer() ? "*" : "");
+           (o.AssignmentsDiffer() ? "*" : "") + separator + ownFields(i);
   });
 }
 

@@ -57,9 +57,10 @@ SaveOutcome SaveResultSeries(UserInterface& ui, TXLSfile& xls, const std::string
 
 // The per-observation list of the further discriminant results: label, group, score, posterior
 // probability of group 1, assigned group, leave-one-out assigned group and posterior (empty in
-// ".sdf"/".csv" and blank in ".xls" where an observation is not classifiable) and a mark "*" where
-// the two assignments differ. Nothing is written when the classification was not computed (the
-// error is shown).
+// ".sdf"/".csv" and blank in ".xls" where an observation is not classifiable), a mark "*" where
+// the two assignments differ, then the squared distance to the own group's centroid, its exact
+// p-value and a mark "*" where that is below kOutlierLevel (empty where not computed). Nothing is
+// written when the classification was not computed (the error is shown).
 SaveOutcome SavePosteriors(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
                            const TFurtherDiscriminant& further);
 

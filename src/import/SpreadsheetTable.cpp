@@ -36,13 +36,15 @@ bool NameIs(std::string_view name, std::string_view ns, std::string_view local) 
          name.substr(ns.size()) == local;
 }
 
-std::string Attribute(const char** attributes, std::string_view ns, std::string_view local) {
-  const std::string name = std::string(ns) + std::string(local);
-  const char* value = FindAttribute(attributes, name);
-  return value ? value : "";
+// The value of the attribute ns + local, or empty; without building the expanded name, since
+// every cell asks.
+std::string_view Attribute(const char** attributes, std::string_view ns, std::string_view local) {
+  for (; attributes && *attributes; attributes += 2)
+    if (NameIs(attributes[0], ns, local)) return attributes[1];
+  return {};
 }
 
-std::uint64_t RepeatCount(const std::string& text) {
+std::uint64_t RepeatCount(std::string_view text) {
   std::uint64_t n = 1;
   if (text.empty()) return 1;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
@@ -373,7 +375,7 @@ class OdsContentHandler : public TXmlHandler {
   void Start(std::string_view name, const char** a) override {
     if (NameIs(name, kOdsTable, "table")) {
       if (++depth_ == 1) {
-        names.push_back(Attribute(a, kOdsTable, "name"));
+        names.emplace_back(Attribute(a, kOdsTable, "name"));
         active_ = grid_ && !found && (sheet_.empty() || names.back() == sheet_);
         found |= active_;
       }
@@ -444,8 +446,8 @@ class OdsContentHandler : public TXmlHandler {
       useAttribute_ = true;  // the text of a merged cell belongs to the cell that covers it
       return;
     }
-    const std::string type = Attribute(a, kOdsOffice, "value-type");
-    std::string value;
+    const std::string_view type = Attribute(a, kOdsOffice, "value-type");
+    std::string_view value;
     if (type == "float" || type == "percentage" || type == "currency") {
       value = Attribute(a, kOdsOffice, "value");
       isNumber_ = ParseDecimalNumber(value, '.', number_);
@@ -456,7 +458,9 @@ class OdsContentHandler : public TXmlHandler {
     } else if (type == "time") {
       value = Attribute(a, kOdsOffice, "time-value");
     } else if (type == "string") {
-      const char* s = FindAttribute(a, std::string(kOdsOffice) + "string-value");
+      const char* s = nullptr;
+      for (const char** at = a; at && *at && !s; at += 2)
+        if (NameIs(at[0], kOdsOffice, "string-value")) s = at[1];
       if (!s) return;
       value = s;
     } else {

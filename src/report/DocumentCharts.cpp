@@ -184,6 +184,16 @@ TChartDrawing ScreenChartDrawing(const TMainState& state, TPlotKind kind) {
   };
 }
 
+TChartDrawing CopiedChartDrawing(const TVantrelGraph& source) {
+  return [&source](int width, int height, TChartCanvas& measure, TChartCanvas& draw,
+                   const std::function<void()>& before) {
+    return DrawFilled(width, height, measure, draw, before, [&](TVantrelGraph& graph) {
+      CopyChart(source, graph);
+      return TDrawStatus{};
+    });
+  };
+}
+
 std::string ChartSvgDocument(const TChartDrawing& drawing, int width, int height,
                              std::string& error) {
   TSvgCanvas svg;

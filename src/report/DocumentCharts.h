@@ -51,6 +51,9 @@ using TChartDrawing =
 TChartDrawing PaperChartDrawing(TDocChart chart);
 // The chart of a plot kind as the report window shows it (the scheme's colours, numbered legend).
 TChartDrawing ScreenChartDrawing(const TMainState& state, TPlotKind kind);
+// The chart that `graph` holds now (a window's), laid out again for the picture; `graph` must
+// outlive the drawing.
+TChartDrawing CopiedChartDrawing(const TVantrelGraph& graph);
 
 TDrawStatus DrawPaperChart(const TDocChart& chart, int width, int height, TChartCanvas& measure,
                            TChartCanvas& draw, const std::function<void()>& beforeDrawing = {});

@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QSpinBox>
 
+#include "qtchart/ChartPictures.h"
 #include "qtchart/ChartWidget.h"
 #include "qtchart/ImageFile.h"
 
@@ -25,12 +26,24 @@ TPictureFormat RasterFormat(const char* filter, const char* suffix, const char* 
           }};
 }
 
+// A vector picture (SVG, PDF) of the chart as it shows, laid out again for the size.
+TPictureFormat VectorFormat(const char* filter, const char* suffix) {
+  return {QString::fromLatin1(filter), QString::fromLatin1(suffix),
+          [format = std::string(suffix)](TChartWidget& chart, const QString& fileName,
+                                         const QSize& size) {
+            return WriteChartPicture(CopiedChartDrawing(chart.Graph()), fileName.toStdString(),
+                                     format, size.width(), size.height());
+          }};
+}
+
 }  // namespace
 
 const std::vector<TPictureFormat>& PictureFormats() {
   static const std::vector<TPictureFormat> formats{
       RasterFormat("Bitmap files (*.bmp)", "bmp", "BMP"),
       RasterFormat("PNG pictures (*.png)", "png", "PNG"),
+      VectorFormat("SVG pictures (*.svg)", "svg"),
+      VectorFormat("PDF documents (*.pdf)", "pdf"),
   };
   return formats;
 }
@@ -51,8 +64,10 @@ const TPictureFormat* PictureFormatOf(const QString& fileName) {
 QString UnknownPictureTypeText(const QString& fileName) {
   QStringList kinds;
   for (const TPictureFormat& f : PictureFormats()) kinds << "." + f.Suffix;
+  const QString last = kinds.takeLast();
   return QStringLiteral("Unknown picture type: \"%1\". A chart is saved as %2.")
-      .arg(QFileInfo(fileName).fileName(), kinds.join(QStringLiteral(" or ")));
+      .arg(QFileInfo(fileName).fileName(),
+           kinds.isEmpty() ? last : kinds.join(QStringLiteral(", ")) + " or " + last);
 }
 
 std::optional<QSize> AskPictureSize(QWidget* owner, const QSize& initial) {

@@ -22,16 +22,11 @@ void ForwardSolve(const std::vector<double>& L, int p, double* b) {
   }
 }
 
-}  // namespace
-
-TGroupNormality ComputeGroupNormality(const TFloatMatrix& X, long first, long n, TCount p) {
-  TGroupNormality out;
-  out.n = n;
-  const int P = p;
-  if (P == 0 || n <= P + 1) {
-    out.Error = "needs more than p + 1 observations";
-    return out;
-  }
+// w_i = L^-1 (x_i - m) for the rows first .. first + n - 1, L the Cholesky factor of S_n: then
+// g_ij = w_i' w_j. Returns why it cannot be done, or an empty text.
+std::string WhitenedDeviations(const TFloatMatrix& X, long first, long n, int P,
+                               std::vector<double>& w) {
+  if (P == 0 || n <= P + 1) return "needs more than p + 1 observations";
   std::vector<double> mean(P, 0.0), S(static_cast<std::size_t>(P) * P, 0.0);
   for (long r = first; r < first + n; ++r)
     for (int v = 0; v < P; ++v) mean[v] += X.Get(r, v + 1) / n;
@@ -42,13 +37,46 @@ TGroupNormality ComputeGroupNormality(const TFloatMatrix& X, long first, long n,
     for (int a = 0; a < P; ++a)
       for (int b = 0; b < P; ++b) S[a * P + b] += dev[i * P + a] * dev[i * P + b] / n;
   std::vector<double> L = S;
-  if (!CholeskyInPlace(L.data(), P)) {
-    out.Error = "the covariance matrix is singular";
-    return out;
-  }
-  // w_i = L^-1 (x_i - m): g_ij = w_i' w_j for S_n.
-  std::vector<double> w = dev;
+  if (!CholeskyInPlace(L.data(), P)) return "the covariance matrix is singular";
+  w = std::move(dev);
   for (long i = 0; i < n; ++i) ForwardSolve(L, P, &w[i * P]);
+  return "";
+}
+
+// D^2 with the divisor n - 1: g_ii (n - 1) / n; n D^2 / (n - 1)^2 = g_ii / (n - 1).
+void DistancesOf(const std::vector<double>& gii, int P, std::vector<double>& d2,
+                 std::vector<double>& pv) {
+  const double N = static_cast<double>(gii.size()), Pd = P;
+  d2.resize(gii.size());
+  pv.resize(gii.size());
+  for (std::size_t i = 0; i < gii.size(); ++i) {
+    d2[i] = gii[i] * (N - 1.0) / N;
+    pv[i] = AccurateBetaUpperTail(gii[i] / (N - 1.0), Pd / 2.0, (N - Pd - 1.0) / 2.0);
+  }
+}
+
+}  // namespace
+
+std::string OwnCentroidDistances(const TFloatMatrix& X, long first, long n, TCount p,
+                                 std::vector<double>& d2, std::vector<double>& pv) {
+  const int P = p;
+  std::vector<double> w;
+  const std::string error = WhitenedDeviations(X, first, n, P, w);
+  if (!error.empty()) return error;
+  std::vector<double> gii(n, 0.0);
+  for (long i = 0; i < n; ++i)
+    for (int v = 0; v < P; ++v) gii[i] += w[i * P + v] * w[i * P + v];
+  DistancesOf(gii, P, d2, pv);
+  return "";
+}
+
+TGroupNormality ComputeGroupNormality(const TFloatMatrix& X, long first, long n, TCount p) {
+  TGroupNormality out;
+  out.n = n;
+  const int P = p;
+  std::vector<double> w;
+  out.Error = WhitenedDeviations(X, first, n, P, w);
+  if (!out.Error.empty()) return out;
   const auto g = [&](long i, long j) {
     double s = 0.0;
     for (int v = 0; v < P; ++v) s += w[i * P + v] * w[j * P + v];
@@ -110,13 +138,7 @@ TGroupNormality ComputeGroupNormality(const TFloatMatrix& X, long first, long n,
     }
   }
 
-  // D^2 with the divisor n - 1: g_ii (n - 1) / n; n D^2 / (n - 1)^2 = g_ii / (n - 1).
-  out.DSquared.resize(n);
-  out.DSquaredP.resize(n);
-  for (long i = 0; i < n; ++i) {
-    out.DSquared[i] = gii[i] * (N - 1.0) / N;
-    out.DSquaredP[i] = AccurateBetaUpperTail(gii[i] / (N - 1.0), Pd / 2.0, (N - Pd - 1.0) / 2.0);
-  }
+  DistancesOf(gii, P, out.DSquared, out.DSquaredP);
   return out;
 }
 

@@ -41,6 +41,11 @@ struct TGroupNormality {
 // distribution needs n - p - 1 > 0) or a singular covariance matrix.
 TGroupNormality ComputeGroupNormality(const TFloatMatrix& X, long first, long n, TCount p);
 
+// Only the distances of the rows first .. first + n - 1 to their centroid and their p-values, as
+// ComputeGroupNormality gives them (O(n p^2)); returns its error, or an empty text.
+std::string OwnCentroidDistances(const TFloatMatrix& X, long first, long n, TCount p,
+                                 std::vector<double>& d2, std::vector<double>& pv);
+
 // The level below which an observation's p-value marks it as an outlier.
 constexpr double kOutlierLevel = 0.001;
 

@@ -47,6 +47,7 @@ TEST(AnalysisRequest, CommandRepeatsTheChoices) {
   r.Import.GroupValues = {"a,b", "c\\d"};
   r.Import.Variables = {"length", "width"};
   r.Import.DropIncomplete = true;
+  r.Import.Sheet = "Year 2";
   r.Compared = true;
   r.R = 999;
   r.Seed = 64022149;
@@ -59,6 +60,8 @@ TEST(AnalysisRequest, CommandRepeatsTheChoices) {
   const Words expected = {"tevra-cli",
                           "report",
                           "/data/my plants.csv",
+                          "--sheet",
+                          "Year 2",
                           "--group",
                           "species",
                           "--groups",

@@ -195,6 +195,53 @@ TEST(FurtherCommand, FurtherTextReportAndUsage) {
   EXPECT_NE(limited.out.find("Exact randomization test\nNot run: "), std::string::npos);
 }
 
+std::vector<std::string> SplitAt(const std::string& line, char separator) {
+  std::vector<std::string> out(1);
+  for (const char c : line)
+    if (c == separator)
+      out.emplace_back();
+    else
+      out.back() += c;
+  return out;
+}
+
+// The distances to the own group's centroid follow the posteriors: the outliers of the JSON are
+// the rows marked, with the same distance and p; a group too small for them leaves them empty.
+TEST(FurtherCommand, SavedPosteriorsEndWithTheOutliers) {
+  std::string csv = "g,a,b\n";
+  for (int r = 0; r < 30; ++r)
+    csv +=
+        "1," + std::to_string(std::sin(r * 1.3)) + "," + std::to_string(std::cos(r * 0.7)) + "\n";
+  csv += "1,9,-9\n2,3,1\n2,4,3\n2,3.5,2.5\n";
+  const std::string data = tevra::test::WriteTempFile("far.csv", csv);
+  const std::string out = TestRunFolder() + "/far-posteriors.csv";
+  const CliRun r = RunCli("save posteriors " + data + " " + out + " --group g");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  auto lines = SplitLines(ReadBytes(out));
+  for (auto& l : lines)
+    if (!l.empty() && l.back() == '\r') l.pop_back();
+  ASSERT_EQ(lines.size(), 35u);
+  const json outliers = json::parse(RunCli("report " + data + " --group g --json").out)
+                            .at("comparison")
+                            .at("outliers");
+  ASSERT_EQ(outliers.size(), 1u);
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::vector<std::string> f = SplitAt(lines[i], ',');
+    ASSERT_EQ(f.size(), 11u) << lines[i];
+    if (i <= 31) {
+      EXPECT_GT(std::strtod(f[8].c_str(), nullptr), 0.0) << lines[i];
+      EXPECT_EQ(f[10] == "*", i == 31) << lines[i];
+    } else {
+      EXPECT_EQ(f[8] + f[9] + f[10], "") << lines[i];  // three rows of two variables
+    }
+  }
+  const std::vector<std::string> far = SplitAt(lines[31], ',');
+  EXPECT_EQ(far[0], outliers[0].at("label").get<std::string>());
+  EXPECT_NEAR(std::strtod(far[8].c_str(), nullptr), outliers[0].at("d_squared").get<double>(),
+              1e-12);
+  EXPECT_NEAR(std::strtod(far[9].c_str(), nullptr), outliers[0].at("p").get<double>(), 1e-15);
+}
+
 TEST(FurtherCommand, SavePosteriors) {
   const std::string folder = TestRunFolder();
   const std::string csv = folder + "/posteriors.csv";
@@ -204,7 +251,9 @@ TEST(FurtherCommand, SavePosteriors) {
   for (auto& l : lines)
     if (!l.empty() && l.back() == '\r') l.pop_back();
   ASSERT_EQ(lines.size(), 101u);
-  EXPECT_EQ(lines[0], "Label,Group,Score,Posterior1,Assigned,LooAssigned,LooPosterior1,Differs");
+  EXPECT_EQ(lines[0],
+            "Label,Group,Score,Posterior1,Assigned,LooAssigned,LooPosterior1,Differs,"
+            "OwnDSquared,OwnP,Outlier");
   // The same values as the JSON's observation list.
   const json obs = json::parse(RunCli("report " + kIris + " --json --priors proportional").out)
                        .at("discriminant")
@@ -224,7 +273,9 @@ TEST(FurtherCommand, SavePosteriors) {
     EXPECT_NEAR(posterior, obs[i].at("posterior_1").get<double>(), 1e-14);
     EXPECT_EQ(looAssigned, obs[i].at("loo_assigned").get<int>());
     EXPECT_NEAR(looPosterior, obs[i].at("loo_posterior_1").get<double>(), 1e-14);
-    EXPECT_EQ(line.back() == '*', obs[i].at("differs").get<bool>()) << line;
+    const std::vector<std::string> fields = SplitAt(line, ',');
+    ASSERT_EQ(fields.size(), 11u) << line;
+    EXPECT_EQ(fields[7] == "*", obs[i].at("differs").get<bool>()) << line;
   }
   const std::string xls = folder + "/posteriors.xls";
   EXPECT_EQ(RunCli("save posteriors " + kIris + " " + xls).exitCode, 0);

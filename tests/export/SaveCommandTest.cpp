@@ -119,7 +119,7 @@ TEST(SaveCommand, WorkbookHoldsWhatTheWorksheetHolds) {
   EXPECT_EQ(p.cells.substr(0, p.cells.find("2 1 ")),
             "1 1 text Label\n1 2 text Group\n1 3 text Score\n1 4 text Posterior1\n"
             "1 5 text Assigned\n1 6 text LooAssigned\n1 7 text LooPosterior1\n"
-            "1 8 text Differs\n");
+            "1 8 text Differs\n1 9 text OwnDSquared\n1 10 text OwnP\n1 11 text Outlier\n");
 }
 
 TEST(SaveCommand, RandomizedSeriesWithSeedAreRepeatable) {

@@ -249,9 +249,9 @@ class FurtherOptionsTest : public QObject {
     Trigger(form, "SavePosteriorsItem");
     QVERIFY(driver.WaitIdle());
     const QList<QByteArray> lines = ReadFile(dir_ + "/posteriors.csv").split('\n');
-    QCOMPARE(
-        lines.value(0),
-        QByteArray("Label,Group,Score,Posterior1,Assigned,LooAssigned,LooPosterior1,Differs\r"));
+    QCOMPARE(lines.value(0),
+             QByteArray("Label,Group,Score,Posterior1,Assigned,LooAssigned,LooPosterior1,Differs,"
+                        "OwnDSquared,OwnP,Outlier\r"));
     QCOMPARE(lines.size(), 8);  // the header, 6 observations and the empty text after the last
     QVERIFY(lines.value(1).startsWith("o1,1,"));
     QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));

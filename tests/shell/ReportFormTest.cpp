@@ -34,6 +34,9 @@ using tevra::test::ScopedTmpfs;
 
 namespace {
 
+const QString kPictureFilters =
+    "Bitmap files (*.bmp);PNG pictures (*.png);SVG pictures (*.svg);PDF documents (*.pdf)";
+
 // Runs a report window command from inside the shown window, once the handler has returned.
 TModalDriver::Handler InReport(std::function<void(TReportForm*)> f) {
   return [f](QWidget* w) {
@@ -175,12 +178,10 @@ class ReportFormTest : public QObject {
     QVERIFY(driver.WaitIdle());
     QCOMPARE(driver.seen.mid(base + 3, 4),
              (QStringList{
-                 "File|Save As|Bitmap files (*.bmp);PNG pictures (*.png)|Bitmap files "
-                 "(*.bmp)|bmp",
+                 "File|Save As|" + kPictureFilters + "|Bitmap files (*.bmp)|bmp",
                  "Critical|Error|Unknown picture type: \"chart.txt\". A chart is saved "
-                 "as .bmp or .png.|Cancel",
-                 "File|Save As|Bitmap files (*.bmp);PNG pictures (*.png)|Bitmap files "
-                 "(*.bmp)|bmp",
+                 "as .bmp, .png, .svg or .pdf.|Cancel",
+                 "File|Save As|" + kPictureFilters + "|Bitmap files (*.bmp)|bmp",
                  "Size|Picture Size|" + QString("%1x%2").arg(shown.width()).arg(shown.height())}));
     QVERIFY(!QFile::exists(dir_ + "/chart.txt"));
     QVERIFY(ReadFile(dir_ + "/chart.png").startsWith("\x89PNG"));
@@ -194,6 +195,19 @@ class ReportFormTest : public QObject {
     QVERIFY(driver.WaitIdle());
     QVERIFY(ReadFile(dir_ + "/chart.BMP").startsWith("BM"));
     QCOMPARE(QImage(dir_ + "/chart.BMP", "BMP").size(), shown);
+    // Vectors: the chart as it shows, laid out again for the size chosen.
+    for (const char* name : {"chart.svg", "chart.pdf"}) {
+      ReportItem(driver, "FileSaveAsItem")
+          .ChooseFile(dir_ + "/" + name)
+          .Then(sized(640, 360))
+          .Back(kReportWindow, CloseReport());
+      Trigger(form, "PlotScoresItem");
+      QVERIFY(driver.WaitIdle());
+    }
+    const QByteArray svg = ReadFile(dir_ + "/chart.svg");
+    QVERIFY(svg.startsWith("<?xml") && svg.contains("width=\"640\" height=\"360\""));
+    QVERIFY(svg.contains(">1.SPECIES 1</text>"));  // the window's numbered legend
+    QVERIFY(ReadFile(dir_ + "/chart.pdf").startsWith("%PDF-"));
 
     // Saving over an existing file asks first.
     const int again = driver.seen.size();

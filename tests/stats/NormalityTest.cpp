@@ -72,6 +72,9 @@ TEST(Normality, RefusesTooFewRowsAndSingularGroups) {
       {{1, 1, 2}, {1, 2, 1}, {1, 4, 4}, {2, 1, 5}, {2, 2, 5}, {2, 4, 5}, {2, 3, 5}, {2, 7, 5}});
   EXPECT_NE(ComputeGroupNormality(d.X, 1, 3, 2).Error, "");
   EXPECT_NE(ComputeGroupNormality(d.X, 4, 5, 2).Error, "");
+  std::vector<double> d2, pv;
+  EXPECT_NE(OwnCentroidDistances(d.X, 1, 3, 2, d2, pv), "");
+  EXPECT_NE(OwnCentroidDistances(d.X, 4, 5, 2, d2, pv), "");
 }
 
 TEST(Normality, AFarObservationIsAnOutlier) {
@@ -83,6 +86,11 @@ TEST(Normality, AFarObservationIsAnOutlier) {
   ASSERT_EQ(g.Error, "");
   EXPECT_LT(g.DSquaredP[30], kOutlierLevel);
   for (int r = 0; r < 30; ++r) EXPECT_GT(g.DSquaredP[r], kOutlierLevel) << r;
+  // The distances alone are the same numbers.
+  std::vector<double> d2, pv;
+  ASSERT_EQ(OwnCentroidDistances(d.X, 1, 31, 2, d2, pv), "");
+  EXPECT_EQ(d2, g.DSquared);
+  EXPECT_EQ(pv, g.DSquaredP);
 }
 
 }  // namespace
