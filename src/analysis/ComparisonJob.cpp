@@ -16,6 +16,23 @@ std::string ExactProgressText(std::uint64_t done, std::uint64_t total) {
   return "Exact randomization test... " + std::to_string(done) + " of " + std::to_string(total);
 }
 
+std::string PhaseProgressText(TComparisonPhase phase, std::uint64_t done, std::uint64_t total) {
+  const std::string of = std::to_string(done) + " of " + std::to_string(total);
+  switch (phase) {
+    case TComparisonPhase::Randomizations:
+      break;
+    case TComparisonPhase::Exact:
+      return ExactProgressText(done, total);
+    case TComparisonPhase::Studentized:
+      return "Studentized randomization test... " + of;
+    case TComparisonPhase::StudentizedExact:
+      return "Exact studentized randomization test... " + of;
+    case TComparisonPhase::Subjects:
+      return "Randomization by subjects... " + of;
+  }
+  return RandomizationProgressText(static_cast<unsigned>(done));
+}
+
 TComparisonJob::TComparisonJob(TMainState& state, UserInterface& ui) : state_(state), ui_(ui) {}
 
 std::optional<CommandResult> TComparisonJob::Prepare(const TComparisonRequest& request) {
@@ -72,7 +89,7 @@ void TComparisonJob::Launch(TProgressSink progress, TEndSink ended) {
 void TComparisonJob::RunExact(const TProgressSink& progress) {
   // Only after randomizations that went to their end: a cancelled comparison has no further part.
   if (!exactData_ || cancel_.load() || outcome_.Cancelled || !outcome_.Fault.empty()) return;
-  exactPhase_.store(true, std::memory_order_relaxed);
+  phase_.store(TComparisonPhase::Exact, std::memory_order_relaxed);
   const auto sink = [&progress](std::uint64_t done, std::uint64_t total) {
     if (progress) progress(done, total);
   };
@@ -91,18 +108,18 @@ void TComparisonJob::RunExact(const TProgressSink& progress) {
 
 void TComparisonJob::RunRobust(const TProgressSink& progress) {
   if (!exactData_ || cancel_.load() || outcome_.Cancelled || !outcome_.Fault.empty()) return;
-  exactPhase_.store(false, std::memory_order_relaxed);
+  phase_.store(TComparisonPhase::Studentized, std::memory_order_relaxed);
   if (job_->R >= 1)
     robust_.Randomized = RunStudentizedRandomizations(*job_, cancel_, progress, job_->Threads);
   if (!exact_ || cancel_.load()) return;
-  exactPhase_.store(true, std::memory_order_relaxed);
+  phase_.store(TComparisonPhase::StudentizedExact, std::memory_order_relaxed);
   const auto sink = [&progress](std::uint64_t done, std::uint64_t total) {
     if (progress) progress(static_cast<unsigned>(done), static_cast<unsigned>(total));
   };
   robust_.Exact = RunStudentizedExact(*exactData_, exactN1_, exactN2_, exactP_, further_.ExactLimit,
                                       cancel_, sink);
   if (subjects_.empty() || cancel_.load()) return;
-  exactPhase_.store(false, std::memory_order_relaxed);
+  phase_.store(TComparisonPhase::Subjects, std::memory_order_relaxed);
   TSubjectRequest request;
   request.X = &*exactData_;
   request.n1 = exactN1_;
@@ -153,8 +170,7 @@ CommandResult TComparisonJob::RunToEnd(const TComparisonRequest& request) {
     if (done) break;
     if (!CancelRequested() && ui_.CancelRequested()) Cancel();
     if (const std::uint64_t i = latest.exchange(0, std::memory_order_relaxed))
-      ui_.Progress(InExactPhase() ? ExactProgressText(i, exactTotal.load())
-                                  : RandomizationProgressText(static_cast<unsigned>(i)));
+      ui_.Progress(PhaseProgressText(Phase(), i, exactTotal.load()));
   }
   lock.unlock();
   return Finish();

@@ -21,6 +21,18 @@ std::string RandomizationProgressText(unsigned i);
 // The caption of the exact test's progress.
 std::string ExactProgressText(std::uint64_t done, std::uint64_t total);
 
+// What the job's thread is doing: the classic randomizations, then with the further results the
+// exact test, the studentized randomizations, their exact version and the subjects' tests.
+enum class TComparisonPhase : std::uint8_t {
+  Randomizations,
+  Exact,
+  Studentized,
+  StudentizedExact,
+  Subjects,
+};
+// The caption of a phase's progress (`total` unused by the classic randomizations).
+std::string PhaseProgressText(TComparisonPhase phase, std::uint64_t done, std::uint64_t total);
+
 class TComparisonJob {
  public:
   // Called on the job's thread: progress with the last randomization done (at most once per
@@ -54,8 +66,12 @@ class TComparisonJob {
   bool CancelRequested() const { return cancel_.load(std::memory_order_relaxed); }
   // The number of randomizations of the prepared job.
   unsigned R() const { return job_ ? job_->R : 0u; }
-  // True once the randomizations are over and the exact test runs.
-  bool InExactPhase() const { return exactPhase_.load(std::memory_order_relaxed); }
+  // True while an exact test runs (the classic one or the studentized one).
+  bool InExactPhase() const {
+    const TComparisonPhase p = Phase();
+    return p == TComparisonPhase::Exact || p == TComparisonPhase::StudentizedExact;
+  }
+  TComparisonPhase Phase() const { return phase_.load(std::memory_order_relaxed); }
   // Waits for the randomizations and ends the command (FinishComparison) on the caller's thread.
   CommandResult Finish();
 
@@ -77,7 +93,7 @@ class TComparisonJob {
   TFurtherOptions further_;
   std::int32_t seed_ = 0;
   std::optional<TExactResult> exact_;
-  std::atomic<bool> exactPhase_{false};
+  std::atomic<TComparisonPhase> phase_{TComparisonPhase::Randomizations};
   void RunExact(const TProgressSink& progress);
   // The studentized randomization test over the same arrangements and its exact version.
   TRobustRuns robust_;

@@ -76,9 +76,9 @@ void TComparisonRunner::Start(const TComparisonRequest& request) {
       [this](std::uint64_t i, std::uint64_t total) {
         // With the further results on, the exact test follows on the same thread and reports
         // the arrangements done out of `total`.
-        const bool exact = job_->InExactPhase();
+        const TComparisonPhase phase = job_->Phase();
         QMetaObject::invokeMethod(
-            this, [this, i, total, exact] { ShowProgress(i, total, exact); }, Qt::QueuedConnection);
+            this, [this, i, total, phase] { ShowProgress(i, total, phase); }, Qt::QueuedConnection);
       },
       [this] {
         QMetaObject::invokeMethod(
@@ -90,9 +90,10 @@ void TComparisonRunner::Cancel() {
   if (busy_ && job_) job_->Cancel();
 }
 
-void TComparisonRunner::ShowProgress(std::uint64_t i, std::uint64_t total, bool exact) {
+void TComparisonRunner::ShowProgress(std::uint64_t i, std::uint64_t total, TComparisonPhase phase) {
   if (!busy_) return;
-  if (exact) {
+  // The phases after the classic randomizations each count their own steps, with their own text.
+  if (phase != TComparisonPhase::Randomizations) {
     // Counts beyond the bar's int shown in millionths of the whole.
     const bool scaled = total > static_cast<std::uint64_t>(INT_MAX);
     const std::uint64_t shown = std::min(i, total);
@@ -100,7 +101,7 @@ void TComparisonRunner::ShowProgress(std::uint64_t i, std::uint64_t total, bool 
     progress_->setValue(
         scaled ? static_cast<int>(static_cast<double>(shown) / static_cast<double>(total) * 1e6)
                : static_cast<int>(shown));
-    const std::string text = ExactProgressText(i, total);
+    const std::string text = PhaseProgressText(phase, i, total);
     progress_->setLabelText(QString::fromStdString(text));
     ui_.Progress(text);
     return;

@@ -45,7 +45,7 @@ class TComparisonRunner : public QObject {
  private:
   // `exact`: the exact test's progress, i arrangements done out of `total`; otherwise the i-th
   // randomization.
-  void ShowProgress(std::uint64_t i, std::uint64_t total, bool exact);
+  void ShowProgress(std::uint64_t i, std::uint64_t total, TComparisonPhase phase);
   void JobDone();
   void End(CommandResult result);
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -174,6 +175,42 @@ TEST(FurtherResults, ExactTestProgressAndCancelInTheJob) {
       std::find(lines.begin(), lines.end(),
                 "Cancelled after " + std::to_string(e.Evaluated) + " of 20058300 arrangements"),
       lines.end());
+}
+
+// Each phase of the job reports its progress with its own caption, in the order the phases run.
+TEST(FurtherResults, EachPhaseOfTheJobHasItsOwnProgressText) {
+  std::vector<std::vector<double>> rows;
+  for (int r = 0; r < 20; ++r)
+    rows.push_back({r < 10 ? 1.0 : 2.0, std::sin(r * 1.7) + (r < 10 ? 0.0 : 0.5), std::cos(r)});
+  TMainState state;
+  LoadRows(state, rows, {"G", "X", "Y"});
+  state.Further.Enabled = true;
+  FakeUserInterface ui;
+  TComparisonJob job(state, ui);
+  job.SetJobAdjuster(
+      [](TRandomizationJob& j) { j.ProgressInterval = std::chrono::milliseconds(0); });
+  ASSERT_FALSE(job.Prepare({200, 3}));
+  std::vector<TComparisonPhase> phases;
+  std::vector<std::string> texts;
+  job.Launch(
+      [&](std::uint64_t i, std::uint64_t total) {
+        const TComparisonPhase phase = job.Phase();
+        if (phases.empty() || phases.back() != phase) {
+          phases.push_back(phase);
+          texts.push_back(PhaseProgressText(phase, i, total));
+        }
+      },
+      {});
+  EXPECT_EQ(job.Finish(), CommandResult::Completed);
+  ASSERT_GE(phases.size(), 2u);
+  EXPECT_EQ(phases.front(), TComparisonPhase::Randomizations);
+  EXPECT_TRUE(std::is_sorted(phases.begin(), phases.end()));  // no phase comes back
+  const auto studentized = std::find(phases.begin(), phases.end(), TComparisonPhase::Studentized);
+  ASSERT_NE(studentized, phases.end());
+  const std::string& text = texts[static_cast<std::size_t>(studentized - phases.begin())];
+  EXPECT_EQ(text.rfind("Studentized randomization test... ", 0), 0u) << text;
+  EXPECT_NE(text.find(" of 200"), std::string::npos) << text;
+  for (std::size_t k = 1; k < texts.size(); ++k) EXPECT_NE(texts[k], texts[0]) << texts[k];
 }
 
 // Data on which parts of the further results cannot be computed: the rest goes on and the report
