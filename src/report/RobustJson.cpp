@@ -58,7 +58,11 @@ nlohmann::ordered_json RobustComparisonJson(const TRobustComparison& r,
     const TGroupNormality& q = r.Normality[g];
     if (!q.Error.empty()) {
       normality.push_back(nullptr);
-      errors.push_back("Normality of group " + std::to_string(g + 1) + ": " + q.Error);
+      errors.push_back("Normality of " +
+                       (static_cast<std::size_t>(g) < r.GroupNames.size()
+                            ? r.GroupNames[static_cast<std::size_t>(g)]
+                            : "group " + std::to_string(g + 1)) +
+                       ": " + q.Error);
       continue;
     }
     normality.push_back(
@@ -70,8 +74,12 @@ nlohmann::ordered_json RobustComparisonJson(const TRobustComparison& r,
           {{"statistic", Number(q.KurtosisB2)},
            {"z", Number(q.KurtosisZ)},
            {"p", Number(q.KurtosisP)}}},
-         {"henze_zirkler",
-          {{"statistic", Number(q.HenzeZirkler)}, {"p", Number(q.HenzeZirklerP)}}}});
+         {"henze_zirkler", q.HenzeZirklerError.empty() ? json{{"statistic", Number(q.HenzeZirkler)},
+                                                              {"p", Number(q.HenzeZirklerP)}}
+                                                       : json(nullptr)}});
+    if (!q.HenzeZirklerError.empty())
+      errors.push_back("Henze-Zirkler test of group " + std::to_string(g + 1) + ": " +
+                       q.HenzeZirklerError);
   }
   j["normality"] = normality;
   json outliers = json::array();
