@@ -1,9 +1,11 @@
 #include "analysis/ClassifyReport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "analysis/FurtherResults.h"
+#include "data/TextEncoding.h"
 #include "data/TextLayout.h"
 
 namespace tevra {
@@ -36,8 +38,22 @@ std::string Probability(double x) {
   return Fix(x, 4);
 }
 
+// How a table names group `group` (1 or 2): an imported table's name ("case = 0"), else the code.
+std::string Name(const std::vector<std::string>& names, int group) {
+  const std::size_t i = static_cast<std::size_t>(group - 1);
+  return i < names.size() ? names[i] : std::to_string(group);
+}
+
+// The widest group name's length beyond one character (the code's), by which columns that hold a
+// group's name grow.
+int Widening(const std::vector<std::string>& names) {
+  std::size_t widest = 1;
+  for (const std::string& n : names) widest = std::max(widest, Utf8CharCount(n));
+  return static_cast<int>(widest - 1);
+}
+
 void WriteFunctions(TReportText& report, const TClassificationFunctions& f,
-                    const std::vector<std::string>& labels) {
+                    const std::vector<std::string>& labels, const std::vector<std::string>& names) {
   report.AddLine("");
   report.AddLine("Classification functions (Fisher)");
   if (!f.Error.empty()) {
@@ -49,36 +65,41 @@ void WriteFunctions(TReportText& report, const TClassificationFunctions& f,
   report.AddLine("the discriminant coefficients; the difference of the constants is minus the");
   report.AddLine("cutting point with the priors.");
   report.AddLine("");
-  report.AddLine("Variable                        Group 1         Group 2");
+  const int wide = std::max(0, Widening(names) - 6);  // beyond "Group 1"
+  if (names.size() == 2)
+    report.AddLine(Left("Variable", 25) + Right(names[0], 14 + wide) + Right(names[1], 16 + wide));
+  else
+    report.AddLine("Variable                        Group 1         Group 2");
   for (std::size_t j = 0; j < f.Coefficients[0].size(); ++j) {
     const std::string label = j < labels.size() ? labels[j] : std::to_string(j + 1);
-    report.AddLine(Left(label, 25) + Right(Num(f.Coefficients[0][j], 4), 14) +
-                   Right(Num(f.Coefficients[1][j], 4), 16));
+    report.AddLine(Left(label, 25) + Right(Num(f.Coefficients[0][j], 4), 14 + wide) +
+                   Right(Num(f.Coefficients[1][j], 4), 16 + wide));
   }
-  report.AddLine(Left("Constant", 25) + Right(Num(f.Constant[0], 4), 14) +
-                 Right(Num(f.Constant[1], 4), 16));
+  report.AddLine(Left("Constant", 25) + Right(Num(f.Constant[0], 4), 14 + wide) +
+                 Right(Num(f.Constant[1], 4), 16 + wide));
 }
 
-void WriteCasewise(TReportText& report, const TCasewise& c,
-                   const std::vector<std::string>& labels) {
+void WriteCasewise(TReportText& report, const TCasewise& c, const std::vector<std::string>& labels,
+                   const std::vector<std::string>& names) {
   report.AddLine("");
   report.AddLine("Casewise statistics (D2: squared Mahalanobis distance to the group centroid)");
   if (!c.Error.empty()) {
     report.AddLine("Not computed: " + c.Error);
     return;
   }
-  report.AddLine(
-      "Object                Group       D2(1)       D2(2)  Assigned  P(assigned)  Second  "
-      "P(second)   LOO");
+  const int wide = Widening(names);
+  report.AddLine(Left("Object", 20) + Right("Group", 7 + wide) + "       D2(1)       D2(2)" +
+                 Right("Assigned", 10 + wide) + "  P(assigned)" + Right("Second", 8 + wide) +
+                 "  P(second)" + Right("LOO", 6 + wide));
   for (std::size_t i = 0; i < c.Cases.size(); ++i) {
     const TCaseStatistics& k = c.Cases[i];
     const std::string label = i < labels.size() ? labels[i] : std::to_string(i + 1);
     report.AddLine(
-        Left(label, 20) + Right(std::to_string(k.Group), 7) + Right(Num(k.DSquared[0], 4), 12) +
-        Right(Num(k.DSquared[1], 4), 12) + Right(std::to_string(k.Assigned), 10) +
-        Right(Num(k.Posterior[k.Assigned - 1], 4), 13) + Right(std::to_string(k.Second), 8) +
+        Left(label, 20) + Right(Name(names, k.Group), 7 + wide) + Right(Num(k.DSquared[0], 4), 12) +
+        Right(Num(k.DSquared[1], 4), 12) + Right(Name(names, k.Assigned), 10 + wide) +
+        Right(Num(k.Posterior[k.Assigned - 1], 4), 13) + Right(Name(names, k.Second), 8 + wide) +
         Right(Probability(k.Posterior[k.Second - 1]), 11) +
-        Right(k.LooAssigned ? std::to_string(k.LooAssigned) : std::string("-"), 6) +
+        Right(k.LooAssigned ? Name(names, k.LooAssigned) : std::string("-"), 6 + wide) +
         (k.Misclassified() ? "  **" : ""));
   }
   report.AddLine(std::string("** misclassified (assigned to the other group); LOO: ") +
@@ -117,8 +138,8 @@ void WriteRoc(TReportText& report, const TScoreRoc& r) {
 
 void WriteApplicationReport(TReportText& report, const TFurtherDiscriminant& f) {
   if (!f.Error.empty()) return;
-  WriteFunctions(report, f.Functions, f.VariableLabels);
-  WriteCasewise(report, f.Casewise, f.Labels);
+  WriteFunctions(report, f.Functions, f.VariableLabels, f.GroupNames);
+  WriteCasewise(report, f.Casewise, f.Labels, f.GroupNames);
   WriteRoc(report, f.Roc);
 }
 
@@ -138,18 +159,19 @@ void WriteNewCaseReport(TReportText& report, const TNewCaseModel& model,
   report.AddLine("Typicality: probability of a case of the group at least that far from its");
   report.AddLine("centre (predictive F distribution); !! atypical of both groups (below 0.01)");
   report.AddLine("");
-  report.AddLine(
-      "Object                Group       Score  P(group 1)  Assigned       D2(1)       D2(2)   "
-      "Typ(1)     Typ(2)");
+  const std::vector<std::string>& names = model.GroupNames;
+  const int wide = Widening(names);
+  report.AddLine(Left("Object", 20) + Right("Group", 7 + wide) + "       Score  P(group 1)" +
+                 Right("Assigned", 10 + wide) + "       D2(1)       D2(2)   Typ(1)     Typ(2)");
   for (const TNewCase& k : result.Cases) {
     std::string line =
-        Left(k.Label, 20) + Right(k.Group ? std::to_string(k.Group) : std::string("-"), 7);
+        Left(k.Label, 20) + Right(k.Group ? Name(names, k.Group) : std::string("-"), 7 + wide);
     if (!k.Message.empty()) {
       report.AddLine(line + "   " + k.Message);
       continue;
     }
     report.AddLine(line + Right(Num(k.Score, 4), 12) + Right(Num(k.Posterior[0], 4), 12) +
-                   Right(std::to_string(k.Assigned), 10) + Right(Num(k.DSquared[0], 4), 12) +
+                   Right(Name(names, k.Assigned), 10 + wide) + Right(Num(k.DSquared[0], 4), 12) +
                    Right(Num(k.DSquared[1], 4), 12) + Right(Probability(k.Typicality[0]), 9) +
                    Right(Probability(k.Typicality[1]), 11) + (k.Atypical ? "  !!" : "") +
                    (k.Group != 0 && k.Group != k.Assigned ? "  **" : ""));
@@ -159,13 +181,14 @@ void WriteNewCaseReport(TReportText& report, const TNewCaseModel& model,
     report.AddLine("** assigned to another group than the known one");
     report.AddLine("");
     report.AddLine("New cases of known group (actual group = col / assigned group = row)");
-    report.AddLine(Left("", 20) + Right("1", 9) + Right("2", 9));
+    const int first = std::max(20, wide + 4), column = 9 + wide;
+    report.AddLine(Left("", first) + Right(Name(names, 1), column) + Right(Name(names, 2), column));
     for (int a = 0; a < 2; ++a)
-      report.AddLine(Left("  " + std::to_string(a + 1), 20) +
-                     Right(std::to_string(t.Count[0][a]), 9) +
-                     Right(std::to_string(t.Count[1][a]), 9));
-    report.AddLine(Left("  % correct", 20) + Right(Num(t.PercentCorrect[0], 1), 9) +
-                   Right(Num(t.PercentCorrect[1], 1), 9));
+      report.AddLine(Left("  " + Name(names, a + 1), first) +
+                     Right(std::to_string(t.Count[0][a]), column) +
+                     Right(std::to_string(t.Count[1][a]), column));
+    report.AddLine(Left("  % correct", first) + Right(Num(t.PercentCorrect[0], 1), column) +
+                   Right(Num(t.PercentCorrect[1], 1), column));
     report.AddLine("  Hit rate " + Num(result.HitRate, 4) + " (" +
                    std::to_string(result.KnownCases) + " cases)");
   }

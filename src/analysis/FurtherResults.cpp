@@ -1,5 +1,6 @@
 #include "analysis/FurtherResults.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "analysis/ClassifyReport.h"
+#include "data/TextEncoding.h"
 #include "data/TextLayout.h"
 #include "stats/Normality.h"
 
@@ -58,22 +60,38 @@ const char* PriorKindText(TPriorKind kind) {
   return "";
 }
 
+// How the tables name group `group` (1 or 2): an imported table's name ("case = 0"), else the code.
+std::string Name(const std::vector<std::string>& names, int group) {
+  const std::size_t i = static_cast<std::size_t>(group - 1);
+  return i < names.size() ? names[i] : std::to_string(group);
+}
+
+// The widest group name's length beyond one character (the code's), by which columns that hold a
+// group's name grow.
+std::int32_t Widening(const std::vector<std::string>& names) {
+  std::size_t widest = 1;
+  for (const std::string& n : names) widest = std::max(widest, Utf8CharCount(n));
+  return static_cast<std::int32_t>(widest - 1);
+}
+
 // Columns the actual groups and rows the assigned groups, as the classic table has them.
 void WriteTable(TReportText& report, const std::string& title, const TClassificationTable& t,
-                bool withNotClassified) {
+                bool withNotClassified, const std::vector<std::string>& names) {
+  const std::int32_t wide = Widening(names);
+  const std::int32_t first = std::max(20, wide + 4), column = 9 + wide;
   const auto row = [&](const std::string& name, const std::string& g1, const std::string& g2) {
-    report.AddLine(FieldLeft("  " + name, 20) + FieldRight(g1, 9) + FieldRight(g2, 9));
+    report.AddLine(FieldLeft("  " + name, first) + FieldRight(g1, column) + FieldRight(g2, column));
   };
   report.AddLine("");
   report.AddLine(title + " (actual group = col / assigned group = row)");
-  row("", "1", "2");
+  row("", Name(names, 1), Name(names, 2));
   for (int a = 0; a < 2; ++a)
-    row(std::to_string(a + 1), std::to_string(t.Count[0][a]), std::to_string(t.Count[1][a]));
+    row(Name(names, a + 1), std::to_string(t.Count[0][a]), std::to_string(t.Count[1][a]));
   row("% correct", Num(t.PercentCorrect[0], 1), Num(t.PercentCorrect[1], 1));
   if (withNotClassified)
     row("not classifiable", std::to_string(t.NotClassified[0]), std::to_string(t.NotClassified[1]));
-  report.AddLine(FieldLeft("  Overall", 20) + FieldRight(Num(t.PercentCorrectOverall, 1), 9) +
-                 " % correct");
+  report.AddLine(FieldLeft("  Overall", first) +
+                 FieldRight(Num(t.PercentCorrectOverall, 1), column) + " % correct");
 }
 
 }  // namespace
@@ -248,26 +266,28 @@ void WriteFurtherDiscriminantReport(TReportText& report, const TFurtherDiscrimin
     report.AddLine("Not computed: " + c.Error);
     return;
   }
-  // The tables below go by the codes 1 and 2: an imported table's groups are named once here.
+  // The tables below name an imported table's groups; the headings' "group 1" is mapped here.
   if (f.GroupNames.size() == 2)
     report.AddLine("Group 1: " + f.GroupNames[0] + "; group 2: " + f.GroupNames[1]);
   report.AddLine("Priors (" + std::string(PriorKindText(c.Priors.Kind)) + "): group 1 " +
                  Num(c.Priors.Pi1, 4) + ", group 2 " + Num(c.Priors.Pi2, 4));
   report.AddLine("Cutting point with the priors =  " + Num(c.ShiftedCuttingPoint, 4) +
                  " (shift ln(P2/P1) =  " + Num(c.Shift, 4) + ")");
-  WriteTable(report, "Resubstitution", c.Resubstitution, false);
-  WriteTable(report, LeaveOutTitle(c.BySubject), c.LeaveOneOut, true);
+  WriteTable(report, "Resubstitution", c.Resubstitution, false, f.GroupNames);
+  WriteTable(report, LeaveOutTitle(c.BySubject), c.LeaveOneOut, true, f.GroupNames);
   report.AddLine("");
-  report.AddLine(
-      "Object                Group       Score  P(group 1)  Assigned   LOO  P(group 1) LOO");
+  const std::int32_t wide = Widening(f.GroupNames);
+  report.AddLine(FieldLeft("Object", 20) + FieldRight("Group", 7 + wide) +
+                 "       Score  P(group 1)" + FieldRight("Assigned", 10 + wide) +
+                 FieldRight("LOO", 6 + wide) + "  P(group 1) LOO");
   for (std::size_t i = 0; i < c.Observations.size(); ++i) {
     const TObservationClass& o = c.Observations[i];
     const std::string label = i < f.Labels.size() ? f.Labels[i] : std::to_string(i + 1);
-    std::string line = FieldLeft(label, 20) + FieldRight(std::to_string(o.Group), 7) +
+    std::string line = FieldLeft(label, 20) + FieldRight(Name(f.GroupNames, o.Group), 7 + wide) +
                        FieldRight(Num(o.Score, 4), 12) + FieldRight(Num(o.Posterior1, 4), 12) +
-                       FieldRight(std::to_string(o.Assigned), 10);
+                       FieldRight(Name(f.GroupNames, o.Assigned), 10 + wide);
     if (o.LooStatus == TLooStatus::Classified)
-      line += FieldRight(std::to_string(o.LooAssigned), 6) +
+      line += FieldRight(Name(f.GroupNames, o.LooAssigned), 6 + wide) +
               FieldRight(Num(o.LooPosterior1, 4), 16) + (o.AssignmentsDiffer() ? "  *" : "");
     else
       line += "   " + std::string(LooStatusText(o.LooStatus));

@@ -32,6 +32,7 @@ TNewCaseModel MakeNewCaseModel(const TDataSet& training, const TPriors& priors) 
     m.VariableLabels.assign(training.VariableLabels.begin() + 1, training.VariableLabels.end());
   }
   m.VariableLabels.resize(m.p);
+  m.GroupNames = training.GroupNames;
   m.Classification = ClassifyObservations(*training.DataMatrix, m.n1, m.n2, m.p, priors);
   if (!m.Classification.Error.empty()) {
     m.Error = m.Classification.Error;

@@ -37,6 +37,7 @@ struct TNewCaseModel {
   std::string Error;  // empty when usable
   TCount n1 = 0, n2 = 0, p = 0;
   std::string GroupLabel;
+  std::vector<std::string> GroupNames;      // an imported table's group names, else empty
   std::vector<std::string> VariableLabels;  // p
   TClassificationResult Classification;     // coefficients, cutting points, priors, tables
   TClassificationFunctions Functions;

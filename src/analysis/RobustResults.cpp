@@ -2,11 +2,18 @@
 
 #include <cmath>
 
+#include "data/TextEncoding.h"
 #include "data/TextLayout.h"
 
 namespace tevra {
 
 namespace {
+
+// An imported table's name of group `group` (1 or 2, "case = 0"), else `word` and the code.
+std::string GroupName(const TRobustComparison& r, int group, const char* word) {
+  const std::size_t i = static_cast<std::size_t>(group - 1);
+  return i < r.GroupNames.size() ? r.GroupNames[i] : word + (" " + std::to_string(group));
+}
 
 std::string Num(double x, std::uint8_t decimals) {
   return std::isfinite(x) ? Fix(x, decimals) : std::string("-");
@@ -48,8 +55,9 @@ void WriteSubjects(TReportText& report, const TRobustComparison& r) {
     report.AddLine("Not computed: " + s.Error);
     return;
   }
-  report.AddLine("Subjects: group 1 " + std::to_string(s.Subjects1) + ", group 2 " +
-                 std::to_string(s.Subjects2) + "; the randomizations move whole subjects");
+  report.AddLine("Subjects: " + GroupName(r, 1, "group") + " " + std::to_string(s.Subjects1) +
+                 ", " + GroupName(r, 2, "group") + " " + std::to_string(s.Subjects2) +
+                 "; the randomizations move whole subjects");
   report.AddLine("Leave-one-subject-out classification: " + std::to_string(s.LosoCorrect) + " of " +
                  std::to_string(s.Rows) + " rows correct (" + Num(100.0 * s.LosoRate, 1) + " %)");
   if (!s.LosoError.empty()) report.AddLine("  " + s.LosoError);
@@ -77,6 +85,7 @@ void WriteSubjects(TReportText& report, const TRobustComparison& r) {
 TRobustComparison ComputeRobustComparison(const TDataSet& data, const TComparisonResult& result,
                                           const TBoxM& boxM, const TRobustRuns& runs) {
   TRobustComparison r;
+  r.GroupNames = data.GroupNames;
   r.Effects =
       ComputeEffectSizes(result.D2, result.T2, result.Lambda, result.n1, result.n2, result.p);
   if (data.DataMatrix) {
@@ -173,7 +182,7 @@ void WriteRobustComparisonReport(TReportText& report, const TRobustComparison& r
   report.AddLine("Multivariate normality per group");
   for (int g = 0; g < 2; ++g) {
     const TGroupNormality& q = r.Normality[g];
-    const std::string name = "Group " + std::to_string(g + 1) + ": ";
+    const std::string name = GroupName(r, g + 1, "Group") + ": ";
     if (!q.Error.empty()) {
       report.AddLine(name + "not computed: " + q.Error);
       continue;
@@ -181,16 +190,17 @@ void WriteRobustComparisonReport(TReportText& report, const TRobustComparison& r
     report.AddLine(name + "Mardia skewness =  " + Num(q.Skewness, 4) + " with " +
                    Num(q.SkewnessDf, 0) + " df   P =  " + Num(q.SkewnessP, 5) +
                    (q.SmallSampleCorrection ? " (small-sample correction)" : ""));
-    report.AddLine(std::string(name.size(), ' ') + "Mardia kurtosis =  " + Num(q.KurtosisB2, 4) +
-                   "   z =  " + Num(q.KurtosisZ, 4) + "   P =  " + Num(q.KurtosisP, 5));
-    report.AddLine(std::string(name.size(), ' ') + "Henze-Zirkler =  " + Num(q.HenzeZirkler, 4) +
-                   "   P =  " + Num(q.HenzeZirklerP, 5));
+    report.AddLine(std::string(Utf8CharCount(name), ' ') +
+                   "Mardia kurtosis =  " + Num(q.KurtosisB2, 4) + "   z =  " + Num(q.KurtosisZ, 4) +
+                   "   P =  " + Num(q.KurtosisP, 5));
+    report.AddLine(std::string(Utf8CharCount(name), ' ') + "Henze-Zirkler =  " +
+                   Num(q.HenzeZirkler, 4) + "   P =  " + Num(q.HenzeZirklerP, 5));
   }
   report.AddLine("Outliers: squared distance to the own group's centroid with P(Beta) < " +
                  Num(kOutlierLevel, 3));
   if (r.Outliers.empty()) report.AddLine("  none");
   for (const TOutlier& o : r.Outliers)
-    report.AddLine("  " + PadRightStr(o.Label, ' ', 20) + " group " + std::to_string(o.Group) +
+    report.AddLine("  " + PadRightStr(o.Label, ' ', 20) + " " + GroupName(r, o.Group, "group") +
                    "   D-Squared =  " + Num(o.DSquared, 4) + "   P =  " + Num(o.P, 6));
 }
 

@@ -58,6 +58,7 @@ struct TRobustComparison {
   std::optional<TStudentizedExact> Exact;
   std::string SubjectColumn;  // empty: no subjects chosen
   std::optional<TSubjectResult> Subjects;
+  std::vector<std::string> GroupNames;  // an imported table's group names, else empty
   // Box's M rejects at kBoxMAdviceLevel (F approximation) and n1 != n2: the report says which
   // tests to read.
   bool Advice = false;

@@ -64,9 +64,16 @@ json DataPart(const TMainState& state) {
   if (d.GroupCodes)
     for (long r = 1; r <= d.ObservationCount; ++r)
       if (d.GroupCodes->Get(r) == 1.0) ++n1;
-  data["groups"] =
-      json::array({json{{"code", 1}, {"n", c.n1 != 0 ? c.n1 : n1}},
-                   json{{"code", 2}, {"n", c.n2 != 0 ? c.n2 : d.ObservationCount - n1}}});
+  // Each group's name as the reports give it: "case = 0" for an imported table, else the
+  // grouping column's label and the code.
+  const std::string label =
+      d.VariableLabels.empty() ? std::string("GROUP") : d.VariableLabels.front();
+  data["groups"] = json::array({json{{"code", 1},
+                                     {"n", c.n1 != 0 ? c.n1 : n1},
+                                     {"name", GroupHeading(label, d.GroupNames, 1)}},
+                                json{{"code", 2},
+                                     {"n", c.n2 != 0 ? c.n2 : d.ObservationCount - n1},
+                                     {"name", GroupHeading(label, d.GroupNames, 2)}}});
   json labels = json::array();
   for (std::size_t v = 1; v < d.VariableLabels.size(); ++v) labels.push_back(d.VariableLabels[v]);
   data["variable_labels"] = labels;

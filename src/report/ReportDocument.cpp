@@ -567,6 +567,8 @@ const TDocTable* TReportDocument::FindTable(const std::string& id) const {
 
 std::vector<std::string> GroupNames(const TMainState& state) {
   std::vector<std::string> names;
+  // The names the classic report gives the groups ("case = 0"), so that every output agrees.
+  if (state.Data.GroupNames.size() == 2) return state.Data.GroupNames;
   const TAnalysisRequest& r = state.Request;
   if (r.Imported && r.Import.GroupValues.size() == 2) return r.Import.GroupValues;
   // An imported table's groups as the import wrote them: "col: 1 = a [v], 2 = b [w]".

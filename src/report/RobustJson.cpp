@@ -58,7 +58,11 @@ nlohmann::ordered_json RobustComparisonJson(const TRobustComparison& r,
     const TGroupNormality& q = r.Normality[g];
     if (!q.Error.empty()) {
       normality.push_back(nullptr);
-      errors.push_back("Normality of group " + std::to_string(g + 1) + ": " + q.Error);
+      errors.push_back("Normality of " +
+                       (static_cast<std::size_t>(g) < r.GroupNames.size()
+                            ? r.GroupNames[static_cast<std::size_t>(g)]
+                            : "group " + std::to_string(g + 1)) +
+                       ": " + q.Error);
       continue;
     }
     normality.push_back(

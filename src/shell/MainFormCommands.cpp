@@ -333,7 +333,7 @@ void TMainForm::OptionsFurtherItemClick() {
 
 void TMainForm::OptionsPriorsItemClick() {
   if (Busy()) return;
-  TPriorsDialog dialog(state_.Further, this);
+  TPriorsDialog dialog(state_.Further, this, state_.Data.GroupNames);
   if (dialog.exec() != QDialog::Accepted) return;
   state_.Further = dialog.Chosen(state_.Further);
   StoreFurtherOptions();

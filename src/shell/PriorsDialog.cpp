@@ -31,7 +31,8 @@ std::optional<double> ParseGivenPrior(const QString& text) {
   return x;
 }
 
-TPriorsDialog::TPriorsDialog(const TFurtherOptions& options, QWidget* parent)
+TPriorsDialog::TPriorsDialog(const TFurtherOptions& options, QWidget* parent,
+                             const std::vector<std::string>& groupNames)
     : QDialog(parent), a_(options.GivenA), b_(options.GivenB) {
   setObjectName(QStringLiteral("PriorsDialog"));
   setWindowTitle(QStringLiteral("Priors"));
@@ -48,8 +49,18 @@ TPriorsDialog::TPriorsDialog(const TFurtherOptions& options, QWidget* parent)
   GivenB_->setObjectName(QStringLiteral("GivenB"));
   auto* given = new QFormLayout;
   given->setContentsMargins(24, 0, 0, 0);
-  given->addRow(QStringLiteral("Group &1:"), GivenA_);
-  given->addRow(QStringLiteral("Group &2:"), GivenB_);
+  if (groupNames.size() == 2) {
+    // A name's own ampersands are shown, not taken for shortcuts.
+    const auto label = [](const std::string& name) {
+      return QString::fromStdString(name).replace(QLatin1Char('&'), QStringLiteral("&&")) +
+             QLatin1Char(':');
+    };
+    given->addRow(label(groupNames[0]), GivenA_);
+    given->addRow(label(groupNames[1]), GivenB_);
+  } else {
+    given->addRow(QStringLiteral("Group &1:"), GivenA_);
+    given->addRow(QStringLiteral("Group &2:"), GivenB_);
+  }
   layout->addWidget(Equal_);
   layout->addWidget(Proportional_);
   layout->addWidget(Given_);

@@ -3,6 +3,8 @@
 // further results' classification, equal, proportional to the group sizes, or two given numbers.
 #include <QDialog>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "analysis/FurtherResults.h"
 
@@ -14,8 +16,10 @@ namespace tevra::shell {
 class TPriorsDialog : public QDialog {
   Q_OBJECT
  public:
-  // Shows the kind and the given numbers of `options`.
-  explicit TPriorsDialog(const TFurtherOptions& options, QWidget* parent = nullptr);
+  // Shows the kind and the given numbers of `options`; the boxes are named by `groupNames` (an
+  // imported table's "case = 0" and "case = 1") when there are two, else "Group 1" and "Group 2".
+  explicit TPriorsDialog(const TFurtherOptions& options, QWidget* parent = nullptr,
+                         const std::vector<std::string>& groupNames = {});
 
   // `options` with the chosen kind and, for Given, the two numbers (after OK).
   TFurtherOptions Chosen(TFurtherOptions options) const;

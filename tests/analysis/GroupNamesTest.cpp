@@ -9,9 +9,14 @@
 
 #include "AnalysisFixtures.h"
 #include "TestSupport.h"
+#include "analysis/ClassifyReport.h"
 #include "analysis/Comparison.h"
 #include "analysis/DiscriminantAnalysis.h"
+#include "analysis/NewCases.h"
+#include "analysis/Priors.h"
 #include "import/DataImport.h"
+#include "report/JsonReport.h"
+#include "report/ReportDocument.h"
 
 namespace tevra {
 namespace {
@@ -62,6 +67,41 @@ TEST(GroupNames, ImportedGroupsAreNamedByTheirValues) {
   const std::string text = s.Report.Text("\n");
   for (const char* codes : {"case 1", "case 2"}) EXPECT_EQ(text.find(codes), std::string::npos);
   EXPECT_EQ(s.ScoreChart.SeriesLegends, (Strings{"case = 0", "case = 1"}));
+
+  // The further results' tables and lists, the document and the JSON name them alike.
+  for (const char* line :
+       {"                            case = 0        case = 1",
+        "  case = 0                         4               0",
+        "2                         case = 0     -1.4869      1.0000         case = 0     case = 0"
+        "          1.0000",
+        "Variable                        case = 0         case = 1",
+        "2                         case = 0      1.2879     26.4945         case = 0       1.0000"
+        "       case = 1    3.4e-06     case = 0",
+        "case = 1: Mardia skewness =  1.9053 with 4 df   P =  0.75317 (small-sample correction)"})
+    EXPECT_TRUE(HasLine(s.Report, line)) << line << "\n" << text;
+  EXPECT_EQ(GroupNames(s), (Strings{"case = 0", "case = 1"}));
+  const auto json = ReportJson(s, true, true, true, {});
+  EXPECT_EQ(json.at("data").at("groups")[0].at("name"), "case = 0");
+  EXPECT_EQ(json.at("data").at("groups")[1].at("name"), "case = 1");
+  EXPECT_EQ(json.at("data").at("groups")[1].at("code"), 2);
+
+  // New cases of a known group are listed and tabled by the names too.
+  TPriors priors;
+  ASSERT_EQ(MakePriors(TPriorKind::Equal, 0.5, 0.5, 4, 4, priors), "");
+  const TNewCaseModel model = MakeNewCaseModel(s.Data, priors);
+  TNewCaseSet set;
+  set.HasGroups = true;
+  set.Rows = {{"a", {1.5, 3.0}, 1, ""}, {"b", {6.0, 2.0}, 1, ""}};
+  TReportText newCases;
+  WriteNewCaseReport(newCases, model, ClassifyNewCases(model, set), "");
+  const std::string listed = newCases.Text("\n");
+  for (const char* line :
+       {"Object                       Group       Score  P(group 1)         Assigned       D2(1)",
+        "a                         case = 0",
+        "                            case = 0        case = 1",
+        "  case = 0                         1               0",
+        "  case = 1                         1               0"})
+    EXPECT_NE(listed.find(line), std::string::npos) << line << "\n" << listed;
 
   // Value labels name the groups; a label that several values carry names them together.
   TImportTable coded;

@@ -131,15 +131,19 @@ TEST(NewCases, ListIsTheSameInEveryLocale) {
   EXPECT_EQ(outputs[0], outputs[1]);
   EXPECT_NE(outputs[0][0].find(" 4.8e-14    4.6e-21  !!"), std::string::npos) << outputs[0][0];
   // The confusion table as the classic one (a column per actual group): n5, a virginica, went
-  // to versicolor; fields stay a blank apart for a long label and a wide score.
-  EXPECT_NE(outputs[0][0].find("\n  1                         2        1\n"), std::string::npos)
+  // to versicolor, the groups named by the imported values; fields stay a blank apart for a long
+  // label and a wide score.
+  EXPECT_NE(outputs[0][0].find("\n  species = versicolor                            2            "
+                               "               1\n"),
+            std::string::npos)
       << outputs[0][0];
   TNewCaseResult wide = r;
   wide.Cases[0].Label = std::string(26, 'x');
   wide.Cases[0].Score = -1234567.0;
   TReportText report;
   WriteNewCaseReport(report, model, wide, "");
-  EXPECT_NE(report.Text().find(std::string(26, 'x') + "       1 -1234567.0000 "), std::string::npos)
+  EXPECT_NE(report.Text().find(std::string(26, 'x') + "       species = versicolor -1234567.0000 "),
+            std::string::npos)
       << report.Text();
 }
 

@@ -99,7 +99,7 @@ TEST(RobustCommand, SubjectsInJsonAndReport) {
 
   const CliRun text =
       RunCli("report " + file + " --group group --subject subject -r 50 --seed 4 --further");
-  EXPECT_NE(text.out.find("Subjects: group 1 5, group 2 6"), std::string::npos);
+  EXPECT_NE(text.out.find("Subjects: group = 1 5, group = 2 6"), std::string::npos);
   for (const char* heading : {"Leave-one-subject-out", "LOO: leave-one-subject-out assignment",
                               "* the leave-one-subject-out assignment differs"})
     EXPECT_NE(text.out.find(heading), std::string::npos) << heading;

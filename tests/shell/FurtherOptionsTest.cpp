@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -185,6 +187,22 @@ class FurtherOptionsTest : public QObject {
     QVERIFY(driver.WaitIdle());
     QCOMPARE(form.State().Further.GivenA, 0.25);
     QCOMPARE(form.State().Further.GivenB, 0.75);
+  }
+
+  // An imported table's groups name the boxes of the given priors (a name's "&" shown as such);
+  // without names they stay "Group 1" and "Group 2".
+  void priorsDialogNamesTheGroups() {
+    const auto labels = [](const std::vector<std::string>& names) {
+      TPriorsDialog dialog(TFurtherOptions{}, nullptr, names);
+      auto* form = dialog.findChild<QFormLayout*>();
+      QStringList texts;
+      for (const char* box : {"GivenA", "GivenB"})
+        texts << qobject_cast<QLabel*>(form->labelForField(dialog.findChild<QLineEdit*>(box)))
+                     ->text();
+      return texts;
+    };
+    QCOMPARE(labels({"case = 0", "case = R&D"}), (QStringList{"case = 0:", "case = R&&D:"}));
+    QCOMPARE(labels({}), (QStringList{"Group &1:", "Group &2:"}));
   }
 
   // Off, the report keeps its classic lines and nothing can be saved; on, "Tests..." and "LDA"
