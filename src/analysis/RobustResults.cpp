@@ -190,11 +190,14 @@ void WriteRobustComparisonReport(TReportText& report, const TRobustComparison& r
     report.AddLine(name + "Mardia skewness =  " + Num(q.Skewness, 4) + " with " +
                    Num(q.SkewnessDf, 0) + " df   P =  " + Num(q.SkewnessP, 5) +
                    (q.SmallSampleCorrection ? " (small-sample correction)" : ""));
-    report.AddLine(std::string(Utf8CharCount(name), ' ') +
-                   "Mardia kurtosis =  " + Num(q.KurtosisB2, 4) + "   z =  " + Num(q.KurtosisZ, 4) +
-                   "   P =  " + Num(q.KurtosisP, 5));
-    report.AddLine(std::string(Utf8CharCount(name), ' ') + "Henze-Zirkler =  " +
-                   Num(q.HenzeZirkler, 4) + "   P =  " + Num(q.HenzeZirklerP, 5));
+    const std::string indent(Utf8CharCount(name), ' ');
+    report.AddLine(indent + "Mardia kurtosis =  " + Num(q.KurtosisB2, 4) +
+                   "   z =  " + Num(q.KurtosisZ, 4) + "   P =  " + Num(q.KurtosisP, 5));
+    if (!q.HenzeZirklerError.empty())
+      report.AddLine(indent + "Henze-Zirkler " + q.HenzeZirklerError);
+    else
+      report.AddLine(indent + "Henze-Zirkler =  " + Num(q.HenzeZirkler, 4) +
+                     "   P =  " + Num(q.HenzeZirklerP, 5));
   }
   report.AddLine("Outliers: squared distance to the own group's centroid with P(Beta) < " +
                  Num(kOutlierLevel, 3));

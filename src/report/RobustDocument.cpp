@@ -144,6 +144,8 @@ void AddRobustItems(const TRobustComparison& r, int p, const std::vector<std::st
     n.Rows.push_back({TCell::Str(groups[g]), TCell::Num(m.Skewness, 4), TCell::Int(m.SkewnessDf),
                       TCell::P(m.SkewnessP), TCell::Num(m.KurtosisZ, 4), TCell::P(m.KurtosisP),
                       TCell::Num(m.HenzeZirkler, 4), TCell::P(m.HenzeZirklerP)});
+    if (!m.HenzeZirklerError.empty())
+      n.Notes.push_back(groups[g] + ": Henze–Zirkler " + m.HenzeZirklerError);
   }
   items.push_back(n);
   if (r.Normality[0].Error.empty() && r.Normality[1].Error.empty() && p > 0)

@@ -74,8 +74,12 @@ nlohmann::ordered_json RobustComparisonJson(const TRobustComparison& r,
           {{"statistic", Number(q.KurtosisB2)},
            {"z", Number(q.KurtosisZ)},
            {"p", Number(q.KurtosisP)}}},
-         {"henze_zirkler",
-          {{"statistic", Number(q.HenzeZirkler)}, {"p", Number(q.HenzeZirklerP)}}}});
+         {"henze_zirkler", q.HenzeZirklerError.empty() ? json{{"statistic", Number(q.HenzeZirkler)},
+                                                              {"p", Number(q.HenzeZirklerP)}}
+                                                       : json(nullptr)}});
+    if (!q.HenzeZirklerError.empty())
+      errors.push_back("Henze-Zirkler test of group " + std::to_string(g + 1) + ": " +
+                       q.HenzeZirklerError);
   }
   j["normality"] = normality;
   json outliers = json::array();

@@ -1,10 +1,15 @@
 #include "stats/Normality.h"
 
+#include <algorithm>
+#include <atomic>
 #include <boost/math/distributions/lognormal.hpp>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <thread>
 
 #include "stats/AccurateTails.h"
+#include "stats/CpuFeatures.h"
 #include "stats/QuietPolicy.h"
 #include "stats/UnequalCovariances.h"
 
@@ -55,7 +60,73 @@ void DistancesOf(const std::vector<double>& gii, int P, std::vector<double>& d2,
   }
 }
 
+// The Henze-Zirkler kernel over every pair, sum_ij exp(-beta^2 |w_i - w_j|^2 / 2) = n + 2 sum_i<j,
+// on every worker thread: each fixed block of rows i sums its own pairs (j > i) and the blocks are
+// added in their order afterwards, so the result does not depend on the number of threads.
+double HenzeZirklerPairSum(const double* w, long n, int P, double b2) {
+  constexpr long kBlock = 64;
+  const long blocks = (n + kBlock - 1) / kBlock;
+  std::vector<double> partial(static_cast<std::size_t>(blocks), 0.0);
+  std::atomic<long> next{0};
+  const auto work = [&] {
+    for (long b; (b = next.fetch_add(1, std::memory_order_relaxed)) < blocks;) {
+      double sum = 0.0;
+      for (long i = b * kBlock; i < std::min(n, (b + 1) * kBlock); ++i) {
+        const double* wi = w + i * P;
+        double row = 0.0;
+        for (long j = i + 1; j < n; ++j) {
+          const double* wj = w + j * P;
+          double d = 0.0;
+          for (int v = 0; v < P; ++v) d += (wi[v] - wj[v]) * (wi[v] - wj[v]);
+          row += std::exp(-b2 / 2.0 * d);
+        }
+        sum += row;
+      }
+      partial[b] = sum;
+    }
+  };
+  // Below a few million pairs starting threads costs more than it saves.
+  const long threads =
+      static_cast<double>(n) * n < 4e6 ? 1 : std::min<long>(blocks, std::max(1, WorkerThreads()));
+  std::vector<std::thread> pool;
+  for (long t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
+  double total = 0.0;
+  for (double x : partial) total += x;
+  return static_cast<double>(n) + 2.0 * total;
+}
+
 }  // namespace
+
+double MardiaSkewnessB1(const double* w, long n, int P) {
+  // b1 = sum_ij (w_i'w_j)^3 / n^2 = sum_rst (sum_i w_ir w_is w_it / n)^2 (Mardia, Biometrika 57,
+  // 1970, 519-530, eq. 2.4 and 2.5): the third-moment tensor of the whitened rows, O(n p^3) in
+  // place of the O(n^2 p) double sum. The symmetric tensor is taken one slab r at a time over
+  // r <= s <= t, each entry counted with the number of its index orders, so that memory stays
+  // p^2.
+  const double N = static_cast<double>(n);
+  std::vector<double> slab(static_cast<std::size_t>(P) * P);
+  double b1 = 0.0;
+  for (int r = 0; r < P; ++r) {
+    std::fill(slab.begin(), slab.end(), 0.0);
+    for (long i = 0; i < n; ++i) {
+      const double* wi = w + i * P;
+      for (int s = r; s < P; ++s) {
+        const double rs = wi[r] * wi[s];
+        double* row = &slab[static_cast<std::size_t>(s) * P];
+        for (int t = s; t < P; ++t) row[t] += rs * wi[t];
+      }
+    }
+    for (int s = r; s < P; ++s)
+      for (int t = s; t < P; ++t) {
+        const double m = slab[static_cast<std::size_t>(s) * P + t] / N;
+        const double orders = r == s && s == t ? 1.0 : (r == s || s == t) ? 3.0 : 6.0;
+        b1 += orders * m * m;
+      }
+  }
+  return b1;
+}
 
 std::string OwnCentroidDistances(const TFloatMatrix& X, long first, long n, TCount p,
                                  std::vector<double>& d2, std::vector<double>& pv) {
@@ -77,28 +148,19 @@ TGroupNormality ComputeGroupNormality(const TFloatMatrix& X, long first, long n,
   std::vector<double> w;
   out.Error = WhitenedDeviations(X, first, n, P, w);
   if (!out.Error.empty()) return out;
-  const auto g = [&](long i, long j) {
-    double s = 0.0;
-    for (int v = 0; v < P; ++v) s += w[i * P + v] * w[j * P + v];
-    return s;
-  };
   const double N = static_cast<double>(n), Pd = P;
   const double beta = std::pow((2.0 * Pd + 1.0) * N / 4.0, 1.0 / (Pd + 4.0)) / std::sqrt(2.0);
   const double b2 = beta * beta;
-  double b1 = 0.0, b2p = 0.0, pairs = 0.0, own = 0.0;
   std::vector<double> gii(n);
-  for (long i = 0; i < n; ++i) gii[i] = g(i, i);
+  double b2p = 0.0, own = 0.0;
   for (long i = 0; i < n; ++i) {
-    for (long j = 0; j < n; ++j) {
-      const double gij = i == j ? gii[i] : g(i, j);
-      b1 += gij * gij * gij;
-      // D_ij = g_ii + g_jj - 2 g_ij.
-      pairs += std::exp(-b2 / 2.0 * (gii[i] + gii[j] - 2.0 * gij));
-    }
-    b2p += gii[i] * gii[i];
-    own += std::exp(-b2 / (2.0 * (1.0 + b2)) * gii[i]);
+    double s = 0.0;
+    for (int v = 0; v < P; ++v) s += w[i * P + v] * w[i * P + v];
+    gii[i] = s;
+    b2p += s * s;
+    own += std::exp(-b2 / (2.0 * (1.0 + b2)) * s);
   }
-  b1 /= N * N;
+  const double b1 = MardiaSkewnessB1(w.data(), n, P);
   b2p /= N;
   out.SkewnessB1 = b1;
   out.SkewnessDf = Pd * (Pd + 1.0) * (Pd + 2.0) / 6.0;
@@ -112,6 +174,14 @@ TGroupNormality ComputeGroupNormality(const TFloatMatrix& X, long first, long n,
   out.KurtosisZ = (b2p - Pd * (Pd + 2.0)) / std::sqrt(8.0 * Pd * (Pd + 2.0) / N);
   out.KurtosisP = 2.0 * AccurateNormalUpperTail(std::fabs(out.KurtosisZ));
 
+  if (n > kHenzeZirklerLimit) {
+    out.HenzeZirklerError = "not computed above " + std::to_string(kHenzeZirklerLimit) +
+                            " observations per group (it takes every pair of observations)";
+    out.HenzeZirkler = out.HenzeZirklerP = std::numeric_limits<double>::quiet_NaN();
+    DistancesOf(gii, P, out.DSquared, out.DSquaredP);
+    return out;
+  }
+  const double pairs = HenzeZirklerPairSum(w.data(), n, P, b2);
   const double a = 1.0 + 2.0 * b2;
   out.HenzeZirkler =
       pairs / N - 2.0 * std::pow(1.0 + b2, -Pd / 2.0) * own + N * std::pow(a, -Pd / 2.0);

@@ -33,6 +33,7 @@ struct TGroupNormality {
   bool SmallSampleCorrection = false;
   double KurtosisB2 = 0.0, KurtosisZ = 0.0, KurtosisP = 0.0;
   double HenzeZirkler = 0.0, HenzeZirklerP = 0.0;
+  std::string HenzeZirklerError;  // empty when computed (NaN statistic and p otherwise)
   // One per row of the group: D^2 to the centroid and its exact p-value.
   std::vector<double> DSquared, DSquaredP;
 };
@@ -40,6 +41,14 @@ struct TGroupNormality {
 // The rows first .. first + n - 1 (1-based) and columns 1..p of X. Errors: n <= p + 1 (the Beta
 // distribution needs n - p - 1 > 0) or a singular covariance matrix.
 TGroupNormality ComputeGroupNormality(const TFloatMatrix& X, long first, long n, TCount p);
+
+// Henze-Zirkler takes every pair of a group's observations: above this many it is not computed
+// (about a second on one core at the limit with ten variables).
+constexpr long kHenzeZirklerLimit = 20000;
+
+// Mardia's skewness b1 of the n whitened rows w (row-major, n x P, w_i = L^-1 (x_i - m) for the
+// Cholesky factor L of S_n).
+double MardiaSkewnessB1(const double* w, long n, int P);
 
 // Only the distances of the rows first .. first + n - 1 to their centroid and their p-values, as
 // ComputeGroupNormality gives them (O(n p^2)); returns its error, or an empty text.

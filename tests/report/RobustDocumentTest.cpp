@@ -2,6 +2,7 @@
 // normality per group: the numbers of the JSON object, in the tables every renderer reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <variant>
@@ -11,6 +12,7 @@
 #include "analysis/OpenData.h"
 #include "report/JsonReport.h"
 #include "report/ReportDocument.h"
+#include "report/RobustJson.h"
 
 namespace tevra {
 namespace {
@@ -49,6 +51,21 @@ TEST(RobustDocument, TablesHoldTheJsonNumbers) {
   ASSERT_EQ(qq->Values.size(), 3u);
   EXPECT_EQ(qq->Values[2].size(), 50u);
   EXPECT_EQ(qq->CategoryValues, qq->Values[2]);
+}
+
+TEST(RobustDocument, ASkippedHenzeZirklerIsNullWithItsReason) {
+  TRobustComparison r;
+  r.Normality[0].HenzeZirklerError = "not computed above 20000 observations per group";
+  r.Normality[1].Error = "needs more than p + 1 observations";
+  std::vector<std::string> errors;
+  const nlohmann::ordered_json j = RobustComparisonJson(r, errors);
+  EXPECT_TRUE(j.at("normality")[0].at("henze_zirkler").is_null());
+  EXPECT_TRUE(j.at("normality")[0].at("mardia_skewness").is_object());
+  EXPECT_TRUE(j.at("normality")[1].is_null());
+  EXPECT_NE(std::find(errors.begin(), errors.end(),
+                      "Henze-Zirkler test of group 1: not computed above 20000 observations per "
+                      "group"),
+            errors.end());
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 
 #include <cmath>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "TwoGroupData.h"
+#include "stats/CpuFeatures.h"
 #include "stats/Normality.h"
 
 namespace tevra {
@@ -91,6 +94,69 @@ TEST(Normality, AFarObservationIsAnOutlier) {
   ASSERT_EQ(OwnCentroidDistances(d.X, 1, 31, 2, d2, pv), "");
   EXPECT_EQ(d2, g.DSquared);
   EXPECT_EQ(pv, g.DSquaredP);
+}
+
+// The double sum of Mardia's definition, sum_ij (w_i'w_j)^3 / n^2, as the reference of the
+// third-moment tensor.
+double PairwiseB1(const std::vector<double>& w, long n, int p) {
+  double b1 = 0.0;
+  for (long i = 0; i < n; ++i)
+    for (long j = 0; j < n; ++j) {
+      double g = 0.0;
+      for (int v = 0; v < p; ++v) g += w[i * p + v] * w[j * p + v];
+      b1 += g * g * g;
+    }
+  return b1 / (static_cast<double>(n) * n);
+}
+
+TEST(Normality, SkewnessTensorEqualsThePairwiseSum) {
+  // Skewed rows (squares of normals) so that b1 is far from 0; p = 1 and 2 have the tensor's
+  // entries with repeated indices only or mostly.
+  const struct {
+    long n;
+    int p;
+  } cases[] = {{5, 1}, {40, 2}, {13, 3}, {100, 7}};
+  std::mt19937 gen(7);
+  std::normal_distribution<double> normal;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.n) + " x " + std::to_string(c.p));
+    std::vector<double> w(static_cast<std::size_t>(c.n) * c.p);
+    for (double& x : w) x = normal(gen) * normal(gen) + 0.3 * normal(gen) * normal(gen);
+    const double expected = PairwiseB1(w, c.n, c.p);
+    ExpectNear(MardiaSkewnessB1(w.data(), c.n, c.p), expected, 1e-12);
+  }
+}
+
+TEST(Normality, HenzeZirklerDoesNotDependOnTheThreadCount) {
+  // 3000 rows: enough pairs to run on several threads.
+  const test::TwoGroups d = test::RandomTwoGroups(3000, 5, 3, 11);
+  SetWorkerThreads(1);
+  const TGroupNormality one = ComputeGroupNormality(d.X, 1, 3000, 3);
+  SetWorkerThreads(5);
+  const TGroupNormality five = ComputeGroupNormality(d.X, 1, 3000, 3);
+  SetWorkerThreads(0);
+  ASSERT_EQ(one.Error, "");
+  EXPECT_EQ(one.HenzeZirklerError, "");
+  EXPECT_GT(one.HenzeZirkler, 0.0);
+  EXPECT_EQ(one.HenzeZirkler, five.HenzeZirkler);
+  EXPECT_EQ(one.HenzeZirklerP, five.HenzeZirklerP);
+}
+
+TEST(Normality, HenzeZirklerIsSkippedAboveItsLimitAndTheRestComputed) {
+  const long n = kHenzeZirklerLimit + 1;
+  const test::TwoGroups d = test::RandomTwoGroups(n, 5, 2, 3);
+  const TGroupNormality g = ComputeGroupNormality(d.X, 1, n, 2);
+  ASSERT_EQ(g.Error, "");
+  EXPECT_NE(g.HenzeZirklerError.find(std::to_string(kHenzeZirklerLimit)), std::string::npos)
+      << g.HenzeZirklerError;
+  EXPECT_TRUE(std::isnan(g.HenzeZirkler));
+  EXPECT_TRUE(std::isnan(g.HenzeZirklerP));
+  // Normal data: Mardia's tests and the distances stay.
+  EXPECT_GT(g.SkewnessP, 1e-4);
+  EXPECT_GT(g.KurtosisP, 1e-4);
+  EXPECT_EQ(g.DSquared.size(), static_cast<std::size_t>(n));
+  const TGroupNormality small = ComputeGroupNormality(d.X, 1, kHenzeZirklerLimit / 10, 2);
+  EXPECT_EQ(small.HenzeZirklerError, "");
 }
 
 }  // namespace
