@@ -38,4 +38,16 @@ double PriorShift(const TPriors& priors) {
   return std::log(priors.Pi2) - std::log(priors.Pi1);
 }
 
+const char* PriorKindName(TPriorKind Kind) {
+  switch (Kind) {
+    case TPriorKind::Equal:
+      return "equal";
+    case TPriorKind::Proportional:
+      return "proportional";
+    case TPriorKind::Given:
+      return "given";
+  }
+  return "";
+}
+
 }  // namespace tevra

@@ -10,6 +10,10 @@ namespace tevra {
 
 enum class TPriorKind { Equal, Proportional, Given };
 
+// The kind as the batch tool's --priors option and the JSON spell it: "equal", "proportional",
+// "given".
+const char* PriorKindName(TPriorKind Kind);
+
 struct TPriors {
   TPriorKind Kind = TPriorKind::Equal;
   double Pi1 = 0.5, Pi2 = 0.5;  // normalised: Pi1 + Pi2 = 1

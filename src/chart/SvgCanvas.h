@@ -63,8 +63,4 @@ class TSvgCanvas : public TChartCanvas {
   TPoint position_;
 };
 
-// Text for SVG and XML: &, <, >, " and ' as entities, control characters (which XML 1.0 does not
-// allow) left out, and bytes that are no UTF-8 as U+FFFD.
-std::string XmlEscape(const std::string& Text);
-
 }  // namespace tevra

@@ -126,4 +126,41 @@ std::string Windows1252ToUtf8(std::string_view Bytes) {
   return out;
 }
 
+std::string XmlEscape(std::string_view Text) {
+  std::string out;
+  out.reserve(Text.size());
+  for (std::size_t i = 0; i < Text.size();) {
+    const std::size_t n = Utf8CharLength(Text, i);
+    const auto c = static_cast<unsigned char>(Text[i]);
+    if (n == 1 && c >= 0x80) {
+      out += "\xEF\xBF\xBD";  // no UTF-8: the replacement character
+    } else if (n == 1) {
+      switch (c) {
+        case '&':
+          out += "&amp;";
+          break;
+        case '<':
+          out += "&lt;";
+          break;
+        case '>':
+          out += "&gt;";
+          break;
+        case '"':
+          out += "&quot;";
+          break;
+        case '\'':
+          out += "&#39;";
+          break;
+        default:
+          // XML 1.0 allows no control character but tab, line feed and carriage return.
+          if (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') out += static_cast<char>(c);
+      }
+    } else {
+      out.append(Text, i, n);
+    }
+    i += n;
+  }
+  return out;
+}
+
 }  // namespace tevra

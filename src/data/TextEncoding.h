@@ -39,6 +39,10 @@ std::size_t Utf8CharCount(std::string_view Text);
 // kept as it is.
 std::string EscapeControlBytes(std::string_view Text);
 
+// Text for SVG and XML: &, <, >, " and ' as entities, control characters (which XML 1.0 does not
+// allow) left out, and bytes that are no UTF-8 as U+FFFD.
+std::string XmlEscape(std::string_view Text);
+
 // Bytes read as Windows-1252 and written as UTF-8. The five bytes that the code page leaves
 // undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) become the control characters of the same number, as
 // the Windows conversion does.

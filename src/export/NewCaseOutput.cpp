@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "data/CNumbers.h"
+#include "data/TextEncoding.h"
 
 namespace tevra {
 
@@ -58,27 +59,6 @@ std::string CsvField(const std::string& s) {
   std::string q = "\"";
   for (const char ch : s) q += ch == '"' ? std::string("\"\"") : std::string(1, ch);
   return q + "\"";
-}
-
-std::string HtmlText(const std::string& s) {
-  std::string out;
-  for (const char ch : s) switch (ch) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += ch;
-    }
-  return out;
 }
 
 std::string Csv(const std::vector<std::vector<Cell>>& rows) {
@@ -133,8 +113,8 @@ std::string Html(const std::vector<std::vector<Cell>>& rows) {
   for (const auto& row : rows) {
     out += "<tr>";
     for (const Cell& c : row)
-      out += (std::holds_alternative<double>(c) ? "<td class=\"n\">" : "<td>") + HtmlText(Text(c)) +
-             "</td>";
+      out += (std::holds_alternative<double>(c) ? "<td class=\"n\">" : "<td>") +
+             XmlEscape(Text(c)) + "</td>";
     out += "</tr>\n";
   }
   return out + "</table>\n</body>\n</html>\n";

@@ -36,18 +36,6 @@ json Roc(const TRocResult& r) {
           {"curve", curve}};
 }
 
-const char* PriorKindName(TPriorKind kind) {
-  switch (kind) {
-    case TPriorKind::Equal:
-      return "equal";
-    case TPriorKind::Proportional:
-      return "proportional";
-    case TPriorKind::Given:
-      return "given";
-  }
-  return "";
-}
-
 }  // namespace
 
 void AddApplicationJson(json& j, const TFurtherDiscriminant& f, std::vector<std::string>& errors) {

@@ -5,39 +5,13 @@
 #include <mutex>
 
 #include "data/OutputFile.h"
+#include "data/TextEncoding.h"
 #include "report/DocumentCharts.h"
 #include "report/ReportRenderers.h"
 
 namespace tevra {
 
 namespace {
-
-std::string Escape(const std::string& s) {
-  std::string out;
-  out.reserve(s.size());
-  for (const char c : s) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
 
 // A numeric cell's text cut at its decimal point: the whole part, the rest ("." and the decimals,
 // or " %" and the like).
@@ -96,9 +70,10 @@ void Table(std::string& out, const TDocTable& t) {
       if (row[j].IsNumeric())
         fraction[j] = std::max(fraction[j], Width(SplitAtPoint(CellText(row[j])).second));
     }
-  out += "<table id=\"" + Escape(t.Id) + "\">\n<caption>" + Escape(t.Caption) + "</caption>\n";
+  out +=
+      "<table id=\"" + XmlEscape(t.Id) + "\">\n<caption>" + XmlEscape(t.Caption) + "</caption>\n";
   out += "<thead><tr>";
-  for (const std::string& h : t.ColumnHeads) out += "<th scope=\"col\">" + Escape(h) + "</th>";
+  for (const std::string& h : t.ColumnHeads) out += "<th scope=\"col\">" + XmlEscape(h) + "</th>";
   out += "</tr></thead>\n<tbody>\n";
   for (const auto& row : t.Rows) {
     out += "<tr>";
@@ -106,30 +81,30 @@ void Table(std::string& out, const TDocTable& t) {
       const TCell& c = row[j];
       const std::string text = CellText(c);
       if (j == 0 && t.RowHeads) {
-        out += "<th scope=\"row\">" + Escape(text) + "</th>";
+        out += "<th scope=\"row\">" + XmlEscape(text) + "</th>";
       } else if (c.IsNumeric()) {
         const auto [whole, rest] = SplitAtPoint(text);
-        out += "<td class=\"num\">" + Escape(whole);
+        out += "<td class=\"num\">" + XmlEscape(whole);
         if (fraction[j] > 0)
           out += "<span class=\"f\" style=\"min-width:" + std::to_string(fraction[j]) + "ch\">" +
-                 Escape(rest) + "</span>";
+                 XmlEscape(rest) + "</span>";
         out += "</td>";
       } else {
-        out += "<td class=\"text\">" + Escape(text) + "</td>";
+        out += "<td class=\"text\">" + XmlEscape(text) + "</td>";
       }
     }
     out += "</tr>\n";
   }
   out += "</tbody>\n</table>\n";
-  for (const std::string& n : t.Notes) out += "<p class=\"note\">" + Escape(n) + "</p>\n";
+  for (const std::string& n : t.Notes) out += "<p class=\"note\">" + XmlEscape(n) + "</p>\n";
 }
 
 void RunInfo(std::string& out, const TDocRunInfo& run) {
   out += "<table class=\"run\" id=\"run\">\n<caption>How this report was made</caption>\n<tbody>\n";
   for (const std::string& line : RunInfoLines(run)) {
     const auto colon = line.find(": ");
-    out += "<tr><th scope=\"row\">" + Escape(line.substr(0, colon)) + "</th><td>" +
-           Escape(line.substr(colon + 2)) + "</td></tr>\n";
+    out += "<tr><th scope=\"row\">" + XmlEscape(line.substr(0, colon)) + "</th><td>" +
+           XmlEscape(line.substr(colon + 2)) + "</td></tr>\n";
   }
   out += "</tbody>\n</table>\n";
 }
@@ -153,7 +128,7 @@ std::string PlainChartSvg(const TDocChart& chart) {
   std::string o =
       "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 640 360\" width=\"640\" "
       "height=\"360\" role=\"img\" aria-label=\"" +
-      Escape(chart.Title) +
+      XmlEscape(chart.Title) +
       "\" font-family=\"Liberation Sans, Arial, sans-serif\" "
       "font-size=\"12\">\n";
   const auto num = [](double x) { return FormatFixed(x, 1); };
@@ -181,7 +156,7 @@ std::string PlainChartSvg(const TDocChart& chart) {
   }
   for (std::size_t j = 0; lines && j < k && j < chart.CategoryValues.size(); j += 4)
     o += "<text x=\"" + num(left + plotW * chart.CategoryValues[j]) + "\" y=\"" +
-         num(top + plotH + 16) + "\" text-anchor=\"middle\">" + Escape(chart.Categories[j]) +
+         num(top + plotH + 16) + "\" text-anchor=\"middle\">" + XmlEscape(chart.Categories[j]) +
          "</text>\n";
   for (std::size_t j = 0; !lines && j < k; ++j) {
     for (std::size_t g = 0; g < s; ++g) {
@@ -194,7 +169,7 @@ std::string PlainChartSvg(const TDocChart& chart) {
            "\" fill=\"" + kSeriesFill[g % 3] + "\" stroke=\"#000\" stroke-width=\"0.5\"/>\n";
     }
     o += "<text x=\"" + num(left + slot * (j + 0.5)) + "\" y=\"" + num(top + plotH + 16) +
-         "\" text-anchor=\"middle\">" + Escape(chart.Categories[j]) + "</text>\n";
+         "\" text-anchor=\"middle\">" + XmlEscape(chart.Categories[j]) + "</text>\n";
   }
   // The marked value (cutting point, observed statistic), placed on the axis by the class marks.
   if (chart.CuttingPoint && k >= 2 && chart.ClassWidth > 0.0 &&
@@ -206,13 +181,13 @@ std::string PlainChartSvg(const TDocChart& chart) {
            num(top + plotH) + "\" stroke=\"#000\" stroke-dasharray=\"5,3\"/>\n<text x=\"" +
            // Near the right end the label stands left of the line.
            (x > left + plotW * 0.7 ? num(x - 4) + "\" text-anchor=\"end" : num(x + 4)) + "\" y=\"" +
-           num(top + 12) + "\">" + Escape(chart.MarkLabel) + " " +
+           num(top + 12) + "\">" + XmlEscape(chart.MarkLabel) + " " +
            FormatSignificant(*chart.CuttingPoint) + "</text>\n";
   }
   o += "<text x=\"" + num(left + plotW / 2) + "\" y=\"" + num(H - 28) +
-       "\" text-anchor=\"middle\">" + Escape(chart.XAxisTitle) + "</text>\n";
+       "\" text-anchor=\"middle\">" + XmlEscape(chart.XAxisTitle) + "</text>\n";
   o += "<text transform=\"translate(16," + num(top + plotH / 2) +
-       ") rotate(-90)\" text-anchor=\"middle\">" + Escape(chart.YAxisTitle) + "</text>\n";
+       ") rotate(-90)\" text-anchor=\"middle\">" + XmlEscape(chart.YAxisTitle) + "</text>\n";
   // The legend: the groups by name.
   for (std::size_t g = 0; g < s && g < chart.SeriesNames.size(); ++g) {
     const double x = left + 10 + 200.0 * g;
@@ -222,7 +197,8 @@ std::string PlainChartSvg(const TDocChart& chart) {
     else
       o += "<rect x=\"" + num(x) + "\" y=\"12\" width=\"14\" height=\"14\" fill=\"" +
            kSeriesFill[g % 3] + "\" stroke=\"#000\" stroke-width=\"0.5\"/>";
-    o += "<text x=\"" + num(x + 20) + "\" y=\"24\">" + Escape(chart.SeriesNames[g]) + "</text>\n";
+    o +=
+        "<text x=\"" + num(x + 20) + "\" y=\"24\">" + XmlEscape(chart.SeriesNames[g]) + "</text>\n";
   }
   return o + "</svg>";
 }
@@ -242,39 +218,40 @@ std::string ProgramChartSvg(const TDocChart& chart) {
 std::string RenderHtml(const TReportDocument& doc, const THtmlOptions& options) {
   std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n";
   out += "<meta name=\"generator\" content=\"" +
-         Escape(std::string(ProgramName()) + " " + ProgramVersion()) + "\"/>\n<title>" +
-         Escape(doc.Title) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n<h1>" +
-         Escape(doc.Title) + "</h1>\n";
+         XmlEscape(std::string(ProgramName()) + " " + ProgramVersion()) + "\"/>\n<title>" +
+         XmlEscape(doc.Title) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n<h1>" +
+         XmlEscape(doc.Title) + "</h1>\n";
   bool inSection = false;
   for (const TDocItem& item : doc.Items) {
     if (const auto* h = std::get_if<TDocHeading>(&item)) {
       if (h->Level <= 1) {
         if (inSection) out += "</section>\n";
-        out += "<section>\n<h2>" + Escape(h->Text) + "</h2>\n";
+        out += "<section>\n<h2>" + XmlEscape(h->Text) + "</h2>\n";
         inSection = true;
       } else {
-        out += "<h3>" + Escape(h->Text) + "</h3>\n";
+        out += "<h3>" + XmlEscape(h->Text) + "</h3>\n";
       }
     } else if (const auto* p = std::get_if<TDocParagraph>(&item)) {
-      out += std::string(p->Results ? "<p class=\"results\">" : "<p>") + Escape(p->Text) + "</p>\n";
+      out +=
+          std::string(p->Results ? "<p class=\"results\">" : "<p>") + XmlEscape(p->Text) + "</p>\n";
     } else if (const auto* t = std::get_if<TDocTable>(&item)) {
       if (t->Kind == TDocTable::TKind::Series) {
         if (t->Rows.size() > options.MaxSeriesRows) {
-          out += "<p class=\"note\">" + Escape(t->Caption) + ": " + std::to_string(t->Rows.size()) +
-                 " rows, in the XLSX and JSON outputs.</p>\n";
+          out += "<p class=\"note\">" + XmlEscape(t->Caption) + ": " +
+                 std::to_string(t->Rows.size()) + " rows, in the XLSX and JSON outputs.</p>\n";
           continue;
         }
-        out += "<details>\n<summary>" + Escape(t->Caption) + " (" + std::to_string(t->Rows.size()) +
-               " rows)</summary>\n";
+        out += "<details>\n<summary>" + XmlEscape(t->Caption) + " (" +
+               std::to_string(t->Rows.size()) + " rows)</summary>\n";
         Table(out, *t);
         out += "</details>\n";
       } else {
         Table(out, *t);
       }
     } else if (const auto* c = std::get_if<TDocChart>(&item)) {
-      out += "<figure id=\"" + Escape(c->Id) + "\">\n" +
+      out += "<figure id=\"" + XmlEscape(c->Id) + "\">\n" +
              (options.ChartSvg ? options.ChartSvg(*c) : ProgramChartSvg(*c)) + "\n<figcaption>" +
-             Escape(c->Title) + "</figcaption>\n</figure>\n";
+             XmlEscape(c->Title) + "</figcaption>\n</figure>\n";
     } else if (const auto* r = std::get_if<TDocRunInfo>(&item)) {
       RunInfo(out, *r);
     }

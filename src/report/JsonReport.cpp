@@ -40,18 +40,6 @@ json Interval(const TProportionInterval& i) {
   return json::array({Number(i.Lower), Number(i.Upper)});
 }
 
-const char* PriorKindName(TPriorKind kind) {
-  switch (kind) {
-    case TPriorKind::Equal:
-      return "equal";
-    case TPriorKind::Proportional:
-      return "proportional";
-    case TPriorKind::Given:
-      return "given";
-  }
-  return "";
-}
-
 json ImportPart(const TAnalysisRequest& r) {
   if (!r.Imported) return nullptr;
   const TImportOptions& o = r.Import;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "chart/SvgCanvas.h"
+#include "data/TextEncoding.h"
 
 namespace tevra {
 namespace {
