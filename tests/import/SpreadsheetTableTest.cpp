@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ImportFixtures.h"
+#include "TestSupport.h"
 #include "import/SpreadsheetTable.h"
 
 using namespace tevra;
@@ -43,7 +44,9 @@ Strings Names(const TImportTable& t) {
 
 // A zip package of the given parts, as bytes.
 std::string Package(const std::map<std::string, std::string>& parts) {
-  const std::string path = testing::TempDir() + "tevra-package.zip";
+  // In this process's own folder: the shared temporary folder would let a test that runs at the
+  // same time replace the package between writing and reading it.
+  const std::string path = tevra::test::TestRunFolder() + "/package.zip";
   std::remove(path.c_str());
   int code = 0;
   zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
