@@ -3,7 +3,7 @@
 # and the extra packages named as arguments (fuzz/run.sh asks for clang this way).
 set -euo pipefail
 packages=(cmake make g++ clang-format libgtest-dev libbenchmark-dev libboost-math-dev nlohmann-json3-dev
-          python3 python3-xlrd python3-scipy python3-numpy
+          python3 python3-xlrd python3-openpyxl python3-scipy python3-numpy
           qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-documentation-tools libgl-dev
           xvfb xauth xdotool x11-utils poppler-utils imagemagick locales desktop-file-utils fonts-liberation2
           libreadstat-dev readstat libcsv-dev libssl-dev libxlsxwriter-dev
