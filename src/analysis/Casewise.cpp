@@ -46,8 +46,7 @@ TCasewise ComputeCasewise(const TFloatMatrix& X, TCount n1, TCount n2, TCount p,
     return out;
   }
   TPooledWithin pw;
-  out.Error = ComputePooledWithin(X, n1, n2, p, pw);
-  if (out.Error.empty() && !pw.Factored) out.Error = "The pooled covariance matrix is singular.";
+  out.Error = ComputeFactoredPooledWithin(X, n1, n2, p, pw);
   if (!out.Error.empty()) return out;
   const long N = long{n1} + n2;
   const double df = static_cast<double>(N - 2);

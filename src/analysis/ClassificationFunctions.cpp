@@ -10,17 +10,9 @@ TClassificationFunctions ComputeClassificationFunctions(const TFloatMatrix& X, T
                                                         TCount p, const TPriors& priors) {
   TClassificationFunctions f;
   TPooledWithin pw;
-  f.Error = ComputePooledWithin(X, n1, n2, p, pw);
+  f.Error = ComputeFactoredPooledWithin(X, n1, n2, p, pw);
   if (!f.Error.empty()) return f;
   const long N = long{n1} + n2;
-  if (N <= 2) {
-    f.Error = "The pooled covariance matrix needs more than two observations.";
-    return f;
-  }
-  if (!pw.Factored) {
-    f.Error = "The pooled covariance matrix is singular.";
-    return f;
-  }
   // S^-1 = (N - 2) W^-1.
   const double df = static_cast<double>(N - 2);
   const double pi[2] = {priors.Pi1, priors.Pi2};

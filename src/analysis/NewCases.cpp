@@ -39,8 +39,7 @@ TNewCaseModel MakeNewCaseModel(const TDataSet& training, const TPriors& priors) 
     return m;
   }
   m.Functions = ComputeClassificationFunctions(*training.DataMatrix, m.n1, m.n2, m.p, priors);
-  m.Error = ComputePooledWithin(*training.DataMatrix, m.n1, m.n2, m.p, m.Pooled);
-  if (m.Error.empty() && !m.Pooled.Factored) m.Error = "The pooled covariance matrix is singular.";
+  m.Error = ComputeFactoredPooledWithin(*training.DataMatrix, m.n1, m.n2, m.p, m.Pooled);
   return m;
 }
 

@@ -4,7 +4,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
-#include <limits>
 
 #include "shell/MessageBoxes.h"
 #include "shell/ShellTexts.h"
@@ -18,20 +17,9 @@ constexpr int kProgressDelayMs = 300;
 
 TAnalysisRunner::TAnalysisRunner(TMainState& state, UserInterface& ui, QWidget* owner)
     : state_(state), ui_(ui), owner_(owner) {
-  progress_ = new QProgressDialog(owner);
-  progress_->setObjectName(QStringLiteral("AnalysisProgressDialog"));
-  progress_->setWindowTitle(ApplicationTitle());
-  progress_->setWindowModality(Qt::NonModal);
-  progress_->setAutoClose(false);
-  progress_->setAutoReset(false);
-  progress_->setMinimumDuration(std::numeric_limits<int>::max());
-  progress_->setCancelButtonText(QStringLiteral("Cancel"));
+  progress_ = NewJobProgressDialog(owner, QStringLiteral("AnalysisProgressDialog"));
   progress_->setRange(0, 0);  // no steps to count: a moving bar
   progress_->setLabelText(QStringLiteral("Discriminant analysis..."));
-  progress_->hide();
-  // Stops the timer that a progress dialog starts when it is made: it would show the window by
-  // itself four seconds later, with no analysis running.
-  progress_->reset();
   connect(progress_, &QProgressDialog::canceled, this, &TAnalysisRunner::Cancel);
   showTimer_ = new QTimer(this);
   showTimer_->setSingleShot(true);

@@ -5,7 +5,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <climits>
-#include <limits>
 
 #include "data/Counts.h"
 #include "shell/MessageBoxes.h"
@@ -27,18 +26,8 @@ QString ProgressText(unsigned i, unsigned R) {
 
 TComparisonRunner::TComparisonRunner(TMainState& state, UserInterface& ui, QWidget* owner)
     : state_(state), ui_(ui), owner_(owner) {
-  progress_ = new QProgressDialog(owner);
-  progress_->setObjectName(QStringLiteral("ProgressDialog"));
-  progress_->setWindowTitle(ApplicationTitle());
   // Not modal: the main window stays usable (its commands wait while the job runs).
-  progress_->setWindowModality(Qt::NonModal);
-  progress_->setAutoClose(false);
-  progress_->setAutoReset(false);
-  // The dialog shows when the runner says so (showTimer_), never by its own estimate.
-  progress_->setMinimumDuration(std::numeric_limits<int>::max());
-  progress_->setCancelButtonText(QStringLiteral("Cancel"));
-  progress_->hide();
-  progress_->reset();
+  progress_ = NewJobProgressDialog(owner, QStringLiteral("ProgressDialog"));
   connect(progress_, &QProgressDialog::canceled, this, &TComparisonRunner::Cancel);
 
   showTimer_ = new QTimer(this);

@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <exception>
+#include <limits>
 
 #include "shell/ShellTexts.h"
 
@@ -83,6 +85,20 @@ void SetBusyCursor() {
 
 void RestoreCursor() {
   for (; BusyDepth() > 0; --BusyDepth()) QApplication::restoreOverrideCursor();
+}
+
+QProgressDialog* NewJobProgressDialog(QWidget* owner, const QString& objectName) {
+  auto* progress = new QProgressDialog(owner);
+  progress->setObjectName(objectName);
+  progress->setWindowTitle(ApplicationTitle());
+  progress->setWindowModality(Qt::NonModal);
+  progress->setAutoClose(false);
+  progress->setAutoReset(false);
+  progress->setMinimumDuration(std::numeric_limits<int>::max());
+  progress->setCancelButtonText(QStringLiteral("Cancel"));
+  progress->hide();
+  progress->reset();
+  return progress;
 }
 
 }  // namespace tevra::shell

@@ -8,6 +8,7 @@
 
 #include "data/UserInterface.h"
 
+class QProgressDialog;
 class QWidget;
 
 namespace tevra::shell {
@@ -24,6 +25,12 @@ void ShowDefaultError(const QString& text);
 // Runs a command; any exception it raises ends the command and is shown by the default error
 // handler, so that none crosses the event loop.
 void RunCommand(const std::function<void()>& command);
+
+// The progress window of a background job: titled with the application's title, not modal (the
+// main window stays usable), with "Cancel", hidden until its runner shows it (never by Qt's own
+// estimate of the time left, whose timer a new dialog starts and reset() stops), and kept on screen
+// at the end until the runner closes it.
+QProgressDialog* NewJobProgressDialog(QWidget* owner, const QString& objectName);
 
 void PlaySystemSound(SystemSound sound);
 // Tests observe the sounds (the offscreen platform plays none): while set, it is called instead of

@@ -10,17 +10,9 @@ namespace tevra {
 TCanonicalFunction ComputeCanonicalFunction(const TFloatMatrix& X, TCount n1, TCount n2, TCount p) {
   TCanonicalFunction f;
   TPooledWithin pw;
-  f.Error = ComputePooledWithin(X, n1, n2, p, pw);
+  f.Error = ComputeFactoredPooledWithin(X, n1, n2, p, pw);
   if (!f.Error.empty()) return f;
   const long N = long{n1} + n2;
-  if (N <= 2) {
-    f.Error = "The pooled covariance matrix needs more than two observations.";
-    return f;
-  }
-  if (!pw.Factored) {
-    f.Error = "The pooled covariance matrix is singular.";
-    return f;
-  }
   const double dfW = static_cast<double>(N - 2);
   std::vector<double> d(p), u(p);
   for (long j = 0; j < p; ++j) u[j] = d[j] = pw.Mean1[j] - pw.Mean2[j];

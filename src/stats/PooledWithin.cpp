@@ -86,4 +86,12 @@ double CholeskyLogDeterminant(const std::vector<double>& L, long p) {
   return 2.0 * s;
 }
 
+std::string ComputeFactoredPooledWithin(const TFloatMatrix& X, TCount n1, TCount n2, TCount p,
+                                        TPooledWithin& out) {
+  if (std::string error = ComputePooledWithin(X, n1, n2, p, out); !error.empty()) return error;
+  if (long{n1} + n2 <= 2) return "The pooled covariance matrix needs more than two observations.";
+  if (!out.Factored) return "The pooled covariance matrix is singular.";
+  return {};
+}
+
 }  // namespace tevra

@@ -29,6 +29,11 @@ struct TPooledWithin {
 std::string ComputePooledWithin(const TFloatMatrix& X, TCount n1, TCount n2, TCount p,
                                 TPooledWithin& out);
 
+// ComputePooledWithin for the analyses that need S^-1: also refuses two observations or fewer (no
+// degree of freedom) and a W that is not positive definite, each with its message.
+std::string ComputeFactoredPooledWithin(const TFloatMatrix& X, TCount n1, TCount n2, TCount p,
+                                        TPooledWithin& out);
+
 // Cholesky factorisation A = L L' of the symmetric p x p matrix A (row-major); false when a pivot
 // is below kCholeskyTolerance times its diagonal element or not finite.
 bool CholeskyFactor(const std::vector<double>& A, long p, std::vector<double>& L);
