@@ -8,8 +8,6 @@
 #include <iostream>
 #include <string>
 
-#include "analysis/Comparison.h"
-#include "analysis/DiscriminantAnalysis.h"
 #include "analysis/MainState.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
@@ -61,14 +59,17 @@ int RunSave(const Args& args) {
 
   TerminalUserInterface ui;
   TMainState state;
+  TFurtherOptions runFurther;
   if (posteriors) {
     // The list is a further result; the exact test is not part of it and is left out.
-    state.Further = further;
-    state.Further.Enabled = true;
-    state.Further.ExactLimit = 0;
+    runFurther = further;
+    runFurther.Enabled = true;
+    runFurther.ExactLimit = 0;
   }
-  if (!RunAnalysesForOutput(state, ui, dataFile, randomization, kind == "scores" || posteriors,
-                            "Nothing saved to " + outFile + ".", import.options))
+  if (!RunAnalysesForOutput(
+          state, ui, CommandRequest(dataFile, import.options, randomization, runFurther),
+          kind == "scores" || posteriors ? TSessionGoal::Discriminant : TSessionGoal::Comparison,
+          "Nothing saved to " + outFile + "."))
     return 1;
 
   TXLSfile xls;
