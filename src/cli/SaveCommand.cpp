@@ -14,10 +14,10 @@
 #include "cli/ImportArguments.h"
 #include "cli/Options.h"
 #include "cli/TerminalUserInterface.h"
-#include "data/Counts.h"
 #include "data/OutputFile.h"
 #include "export/SaveSeries.h"
 #include "export/XLSfile.h"
+#include "session/SaveResults.h"
 
 namespace tevra::cli {
 
@@ -73,26 +73,11 @@ int RunSave(const Args& args) {
     return 1;
 
   TXLSfile xls;
-  SaveOutcome outcome;
-  if (posteriors) {
-    if (!state.FurtherDiscriminant) return 1;
-    outcome = SavePosteriors(ui, xls, outFile, *state.FurtherDiscriminant);
-  } else if (kind == "scores") {
-    if (!UpdateCommandState(state, false).Scores) return 1;
-    const TCount n = state.Data.ObservationCount;
-    outcome = SaveDiscriminantScores(ui, xls, outFile, *state.DiscriminantScores,
-                                     CountGroupOne(*state.Data.GroupCodes, n), n);
-  } else {
-    if (!state.RandomizedSeriesUsable()) {
-      ErrorMessage(ui, "No randomized series to save");
-      return 1;
-    }
-    const bool t2 = kind == "tsquared";
-    outcome = SaveResultSeries(ui, xls, outFile, t2 ? "TSquared" : "Lambda",
-                               t2 ? *state.TSquaredSeries : *state.LambdaSeries,
-                               state.RandomizationCount);
-  }
-  return outcome == SaveOutcome::Saved ? 0 : 1;
+  const TSavedSeries series = posteriors           ? TSavedSeries::Posteriors
+                              : kind == "scores"   ? TSavedSeries::Scores
+                              : kind == "tsquared" ? TSavedSeries::TSquared
+                                                   : TSavedSeries::Lambda;
+  return SaveResultOf(ui, xls, outFile, state, series) == SaveOutcome::Saved ? 0 : 1;
 }
 
 }  // namespace tevra::cli

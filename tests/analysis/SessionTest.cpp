@@ -56,11 +56,10 @@ TEST(Session, RunsARequestToTheResultsOfTheStepsOneByOne) {
   EXPECT_EQ(a.T2, b.T2);
   EXPECT_EQ(a.Randomization.cT, b.Randomization.cT);
   EXPECT_EQ(a.Randomization.cL, b.Randomization.cL);
-  ASSERT_TRUE(session.RandomizedSeriesUsable() && steps.RandomizedSeriesUsable());
-  for (long i = 1; i <= 99; ++i) {
-    EXPECT_EQ(session.TSquaredSeries->Get(i), steps.TSquaredSeries->Get(i));
-    EXPECT_EQ(session.LambdaSeries->Get(i), steps.LambdaSeries->Get(i));
-  }
+  EXPECT_TRUE(session.RandomizedSeriesUsable());
+  EXPECT_EQ(a.Randomization.TSquared.size(), 99u);
+  EXPECT_EQ(a.Randomization.TSquared, b.Randomization.TSquared);
+  EXPECT_EQ(a.Randomization.Lambda, b.Randomization.Lambda);
   EXPECT_EQ(session.Discriminant.Scores, steps.Discriminant.Scores);
   ASSERT_TRUE(session.FurtherComparison && session.FurtherDiscriminant);
   EXPECT_EQ(session.FurtherComparison->BoxM.M, steps.FurtherComparison->BoxM.M);
@@ -132,7 +131,7 @@ TEST(Session, AFailedOpeningLeavesTheStateAsItWas) {
   ASSERT_TRUE(RunSession(state, IrisRequest(20), TSessionGoal::Discriminant, ui).Completed());
   const std::string report = state.Report.Text("\n");
   const std::string command = state.Request.ToCommand();
-  const double lastT2 = state.TSquaredSeries->Get(20);
+  const std::vector<double> series = state.Comparison.Randomization.TSquared;
   const std::string dir =
       std::filesystem::path(test::WriteTempFile("x.txt", "")).parent_path().string();
   struct Case {
@@ -157,7 +156,7 @@ TEST(Session, AFailedOpeningLeavesTheStateAsItWas) {
     EXPECT_EQ(state.Report.Text("\n"), report);
     EXPECT_EQ(state.Request.ToCommand(), command);
     ASSERT_TRUE(state.RandomizedSeriesUsable());
-    EXPECT_EQ(state.TSquaredSeries->Get(20), lastT2);
+    EXPECT_EQ(state.Comparison.Randomization.TSquared, series);
   }
   EXPECT_EQ(ui.Messages("error").back(), "File error");
 }
