@@ -54,12 +54,11 @@ std::string CancelledRandomizationText(const TComparisonResult& result);
 // "%9.4f" with the given decimal separator, rounded half-up like FixedStr.
 std::string FormatCovariance(double x, char decimalSeparator);
 
-// The command in three steps, all on the caller's thread but (b):
+// The command in three steps, (a) and the end of (c) on the owner's thread, the rest anywhere:
 // (a) refuses when no data is open or the rows are out of group order; otherwise sets the count,
 //     seeds the state's generator from the request, computes and writes the observed part, makes
 //     it state.Comparison (the earlier run's series go with the earlier result) and shows the
-//     messages of a stop. ProceedsToRandomizations tells whether (b) and (c)
-//     follow.
+//     messages of a stop. ProceedsToRandomizations tells whether (b) and (c) follow.
 TComparisonResult BeginComparison(TMainState& state, UserInterface& ui,
                                   const TComparisonRequest& request);
 bool ProceedsToRandomizations(const TComparisonResult& result);
