@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "stats/CpuFeatures.h"
+#include "stats/MatrixAlgebra.h"
 #include "stats/Philox.h"
 #include "stats/TwoGroup.h"
 #include "stats/WhitenedKernels.h"
@@ -18,9 +19,9 @@ namespace {
 // Unit roundoffs.
 constexpr double kUnit = std::numeric_limits<double>::epsilon() / 2;
 
-// The reference's elimination counts a pivot below this times the diagonal element of its column
-// (before the elimination) as zero.
-constexpr double kPivotTolerance = 1e-10;
+// The reference's rule of singularity (MatrixAlgebra.h): a pivot at or below this times the
+// diagonal element of its column (before the elimination) makes the matrix singular.
+constexpr double kPivotTolerance = kSingularTolerance;
 // Slack for the rounding of the reference's own pivots.
 constexpr double kPivotMargin = 4.0;
 // Below this Lambda, 1 - a in double has lost too many digits for the series: the closer look.

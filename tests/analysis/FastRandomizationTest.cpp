@@ -433,7 +433,9 @@ TEST(FastRandomization, CompactRowsBeyondTheOriginalLimits) {
       EXPECT_EQ(f.Failures, 0u);
       EXPECT_EQ(f.Completed, c.R);
       EXPECT_EQ(f.ShufflesDrawn, static_cast<std::uint32_t>(c.R - 1));
-      if (c.p == 1) EXPECT_GT(f.CloserLooks, 0u);
+      if (c.p == 1) {
+        EXPECT_GT(f.CloserLooks, 0u);
+      }
       for (int i = 0; i < c.R; ++i) EXPECT_CLOSE(f.TSquared[i], ref.TSquared[i], 1e-5, 1e-9);
       if (first.empty()) first = f.TSquared;
       EXPECT_EQ(f.TSquared, first) << threads << " threads";
