@@ -6,9 +6,9 @@
 #include <cstring>
 #include <iostream>
 
-#include "analysis/Comparison.h"
-#include "analysis/DiscriminantAnalysis.h"
-#include "analysis/OpenData.h"
+#include "session/Comparison.h"
+#include "session/DiscriminantAnalysis.h"
+#include "session/OpenData.h"
 #include "stats/Random.h"
 
 namespace tevra::cli {

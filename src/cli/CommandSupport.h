@@ -4,10 +4,10 @@
 #include <streambuf>
 #include <string>
 
-#include "analysis/MainState.h"
 #include "cli/Options.h"
 #include "cli/TerminalUserInterface.h"
 #include "import/DataImport.h"
+#include "session/MainState.h"
 
 namespace tevra::cli {
 

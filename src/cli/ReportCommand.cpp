@@ -7,9 +7,6 @@
 #include <iterator>
 #include <string>
 
-#include "analysis/Comparison.h"
-#include "analysis/DiscriminantAnalysis.h"
-#include "analysis/MainState.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/ImportArguments.h"
@@ -19,6 +16,9 @@
 #include "data/OutputFile.h"
 #include "report/JsonReport.h"
 #include "report/ReportRenderers.h"
+#include "session/Comparison.h"
+#include "session/DiscriminantAnalysis.h"
+#include "session/MainState.h"
 
 namespace tevra::cli {
 

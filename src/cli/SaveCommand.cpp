@@ -8,9 +8,6 @@
 #include <iostream>
 #include <string>
 
-#include "analysis/Comparison.h"
-#include "analysis/DiscriminantAnalysis.h"
-#include "analysis/MainState.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/ImportArguments.h"
@@ -20,6 +17,9 @@
 #include "data/OutputFile.h"
 #include "export/SaveSeries.h"
 #include "export/XLSfile.h"
+#include "session/Comparison.h"
+#include "session/DiscriminantAnalysis.h"
+#include "session/MainState.h"
 
 namespace tevra::cli {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "AnalysisFixtures.h"
-#include "analysis/DiscriminantAnalysis.h"
+#include "session/DiscriminantAnalysis.h"
 
 namespace tevra {
 namespace {

@@ -4,11 +4,11 @@
 #include <map>
 
 #include "ChartFakes.h"
-#include "analysis/DiscriminantAnalysis.h"
 #include "chart/ChartFillings.h"
 #include "data/Counts.h"
 #include "data/Errors.h"
 #include "data/TextLayout.h"
+#include "session/DiscriminantAnalysis.h"
 
 namespace tevra {
 namespace {

@@ -1,27 +1,14 @@
-#include "analysis/MainState.h"
+#include "analysis/AnalysisResults.h"
 
 namespace tevra {
 
-void TMainState::BeginFileOpen() {
-  DataLoaded = false;
-  ComparisonDone = false;
-  AnalysisDone = false;
-  RandomizationCount = 0;
-  TSquaredSeries.reset();
-  LambdaSeries.reset();
-  FurtherComparison.reset();
-  FurtherDiscriminant.reset();
-  NewCases.reset();
-  Request = TAnalysisRequest();
-}
-
-bool TMainState::RandomizedSeriesUsable() const {
+bool TAnalysisResults::RandomizedSeriesUsable() const {
   return DataLoaded && RandomizationCount > 0 && TSquaredSeries && LambdaSeries &&
          TSquaredSeries->Count() == RandomizationCount &&
          LambdaSeries->Count() == RandomizationCount;
 }
 
-TCommandState UpdateCommandState(const TMainState& state, bool recentFilesListHasEntries) {
+TCommandState UpdateCommandState(const TAnalysisResults& state, bool recentFilesListHasEntries) {
   TCommandState c;
   c.RunTest = state.DataLoaded;
   c.RunAnalysis = state.DataLoaded && state.ComparisonDone;
@@ -42,23 +29,6 @@ TCommandState UpdateCommandState(const TMainState& state, bool recentFilesListHa
          state.FurtherComparison->Robust.Normality[1].Error.empty();
   c.ClearFilesList = recentFilesListHasEntries;
   return c;
-}
-
-void WriteReportHeader(TReportText& report, const UserInterface& ui) {
-  WriteReportHeader(report, ReportLocaleOf(ui));
-}
-
-void WriteReportHeader(TReportText& report, const TReportLocale& locale) {
-  report.Clear();
-  report.AddLine("TEVRA - Quandrel");
-  report.AddLine("");
-  report.AddLine("Date of analysis - " + locale.DateText);
-  report.AddLine("Time of analysis - " + locale.TimeText);
-  report.AddLine(std::string(100, '-'));
-}
-
-TReportLocale ReportLocaleOf(const UserInterface& ui) {
-  return {ui.DecimalSeparator(), ui.CurrentDateText(), ui.CurrentTimeText()};
 }
 
 }  // namespace tevra

@@ -8,10 +8,10 @@
 #include <memory>
 #include <optional>
 
-#include "analysis/CommandResult.h"
 #include "analysis/DiscriminantResult.h"
-#include "analysis/MainState.h"
 #include "data/UserInterface.h"
+#include "session/CommandResult.h"
+#include "session/MainState.h"
 
 namespace tevra {
 

@@ -1,4 +1,4 @@
-#include "analysis/Comparison.h"
+#include "session/Comparison.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,10 +7,10 @@
 #include <limits>
 #include <optional>
 
-#include "analysis/ComparisonJob.h"
 #include "data/Counts.h"
 #include "data/GroupCodes.h"
 #include "import/DataImport.h"
+#include "session/ComparisonJob.h"
 #include "stats/AccurateTails.h"
 #include "stats/Distributions.h"
 #include "stats/Random.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "analysis/Comparison.h"
 #include "data/Counts.h"
+#include "session/Comparison.h"
 
 namespace tevra {
 

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "analysis/CommandResult.h"
 #include "analysis/ComparisonResult.h"
 #include "analysis/ExactRandomization.h"
-#include "analysis/MainState.h"
 #include "analysis/RandomizationJob.h"
 #include "data/Counts.h"
 #include "data/UserInterface.h"
+#include "session/CommandResult.h"
+#include "session/MainState.h"
 
 namespace tevra {
 

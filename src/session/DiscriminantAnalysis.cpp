@@ -1,4 +1,4 @@
-#include "analysis/DiscriminantAnalysis.h"
+#include "session/DiscriminantAnalysis.h"
 
 #include <cstdint>
 #include <exception>
