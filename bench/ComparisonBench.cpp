@@ -8,7 +8,7 @@
 
 #include "data/Counts.h"
 #include "data/SilentUserInterface.h"
-#include "session/Comparison.h"
+#include "session/ComparisonCommand.h"
 #include "session/MainState.h"
 #include "stats/Random.h"
 

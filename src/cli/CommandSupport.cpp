@@ -6,8 +6,8 @@
 #include <cstring>
 #include <iostream>
 
-#include "session/Comparison.h"
-#include "session/DiscriminantAnalysis.h"
+#include "session/ComparisonCommand.h"
+#include "session/DiscriminantCommand.h"
 #include "session/OpenData.h"
 #include "stats/Random.h"
 

@@ -16,8 +16,8 @@
 #include "data/OutputFile.h"
 #include "report/JsonReport.h"
 #include "report/ReportRenderers.h"
-#include "session/Comparison.h"
-#include "session/DiscriminantAnalysis.h"
+#include "session/ComparisonCommand.h"
+#include "session/DiscriminantCommand.h"
 #include "session/MainState.h"
 
 namespace tevra::cli {

@@ -8,6 +8,8 @@
 #include <iostream>
 #include <string>
 
+#include "analysis/Comparison.h"
+#include "analysis/DiscriminantAnalysis.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/ImportArguments.h"
@@ -17,8 +19,6 @@
 #include "data/OutputFile.h"
 #include "export/SaveSeries.h"
 #include "export/XLSfile.h"
-#include "session/Comparison.h"
-#include "session/DiscriminantAnalysis.h"
 #include "session/MainState.h"
 
 namespace tevra::cli {

@@ -1,7 +1,9 @@
 #pragma once
 // The user's choices of an import (grouping column, the two groups, label column, variables, what
-// to do with incomplete rows): plain data, so that the run's request (analysis/AnalysisRequest.h)
-// records them without the import layer. The import applies them (import/DataImport.h).
+// to do with incomplete rows) and how many rows it left out: plain data, so that the run's request
+// (analysis/AnalysisRequest.h) and the comparison record them without the import layer. The import
+// applies them (import/DataImport.h).
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,5 +25,10 @@ struct TImportOptions {
 
   bool operator==(const TImportOptions&) const = default;
 };
+
+// "1 incomplete row left out", "3 incomplete rows left out".
+inline std::string IncompleteRowsText(std::size_t Count) {
+  return std::to_string(Count) + " incomplete row" + (Count == 1 ? "" : "s") + " left out";
+}
 
 }  // namespace tevra

@@ -144,9 +144,6 @@ bool ImportDataFile(TDataSet& Data, const std::string& FileName, const TImportOp
 bool ImportTableData(TDataSet& Data, const TImportTable& Table, const TImportOptions& Options,
                      UserInterface& ui);
 
-// "1 incomplete row left out", "3 incomplete rows left out".
-std::string IncompleteRowsText(std::size_t Count);
-
 // The longest label and title that the ".nts" reader takes: its lines before the header and its
 // labels hold at most 65536 bytes, and the title line has a quote at each end.
 inline constexpr std::size_t kNtsMaxLabelBytes = 65536;

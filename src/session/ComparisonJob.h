@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "data/Counts.h"
-#include "session/Comparison.h"
+#include "session/ComparisonCommand.h"
 
 namespace tevra {
 

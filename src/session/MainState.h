@@ -34,12 +34,4 @@ struct TMainState : TAnalysisResults {
   void BeginFileOpen();
 };
 
-// The header that the report window writes when it is created: title, date and time of analysis
-// and a rule of 100 hyphens, replacing whatever the report held.
-void WriteReportHeader(TReportText& report, const UserInterface& ui);
-void WriteReportHeader(TReportText& report, const TReportLocale& locale);
-
-// The decimal separator and the current date and time of the user interface.
-TReportLocale ReportLocaleOf(const UserInterface& ui);
-
 }  // namespace tevra

@@ -13,7 +13,7 @@
 
 #include "data/Counts.h"
 #include "data/UserInterface.h"
-#include "session/DiscriminantAnalysis.h"
+#include "session/DiscriminantCommand.h"
 #include "session/MainState.h"
 
 class QProgressDialog;

@@ -9,12 +9,12 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "analysis/Comparison.h"
+#include "analysis/DiscriminantAnalysis.h"
 #include "chart/ChartFillings.h"
 #include "data/Counts.h"
 #include "export/SaveSeries.h"
 #include "import/SpreadsheetTable.h"
-#include "session/Comparison.h"
-#include "session/DiscriminantAnalysis.h"
 #include "session/OpenData.h"
 #include "shell/AboutBox.h"
 #include "shell/AnalysisRunner.h"

@@ -7,8 +7,8 @@
 #include "AnalysisFixtures.h"
 #include "data/Counts.h"
 #include "data/TextLayout.h"
-#include "session/Comparison.h"
-#include "session/DiscriminantAnalysis.h"
+#include "session/ComparisonCommand.h"
+#include "session/DiscriminantCommand.h"
 #include "stats/Random.h"
 #include "stats/TwoGroup.h"
 

@@ -14,9 +14,9 @@
 #include "analysis/FurtherResults.h"
 #include "data/DataReader.h"
 #include "data/TextLayout.h"
-#include "session/Comparison.h"
+#include "session/ComparisonCommand.h"
 #include "session/ComparisonJob.h"
-#include "session/DiscriminantAnalysis.h"
+#include "session/DiscriminantCommand.h"
 #include "session/MainState.h"
 #include "stats/CpuFeatures.h"
 

@@ -15,8 +15,8 @@
 #include "import/DataImport.h"
 #include "report/JsonReport.h"
 #include "report/ReportDocument.h"
-#include "session/Comparison.h"
-#include "session/DiscriminantAnalysis.h"
+#include "session/ComparisonCommand.h"
+#include "session/DiscriminantCommand.h"
 
 namespace tevra {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "AnalysisFixtures.h"
 #include "data/GroupCodes.h"
-#include "session/Comparison.h"
-#include "session/DiscriminantAnalysis.h"
+#include "session/ComparisonCommand.h"
+#include "session/DiscriminantCommand.h"
 
 namespace tevra {
 namespace {

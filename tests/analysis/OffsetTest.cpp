@@ -12,8 +12,8 @@
 
 #include "AnalysisFixtures.h"
 #include "data/DataReader.h"
-#include "session/Comparison.h"
-#include "session/DiscriminantAnalysis.h"
+#include "session/ComparisonCommand.h"
+#include "session/DiscriminantCommand.h"
 #include "stats/Random.h"
 
 namespace tevra {

@@ -11,7 +11,7 @@
 #include "TestSupport.h"
 #include "analysis/RandomizationJob.h"
 #include "data/Counts.h"
-#include "session/Comparison.h"
+#include "session/ComparisonCommand.h"
 #include "session/OpenData.h"
 #include "stats/Random.h"
 

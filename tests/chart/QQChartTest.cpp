@@ -8,7 +8,7 @@
 #include "ChartFakes.h"
 #include "TestSupport.h"
 #include "chart/ChartFillings.h"
-#include "session/Comparison.h"
+#include "session/ComparisonCommand.h"
 #include "session/OpenData.h"
 
 namespace tevra {

@@ -9,8 +9,8 @@
 
 #include "TestSupport.h"
 #include "data/Sha256.h"
-#include "session/Comparison.h"
-#include "session/DiscriminantAnalysis.h"
+#include "session/ComparisonCommand.h"
+#include "session/DiscriminantCommand.h"
 #include "session/OpenData.h"
 #include "stats/Random.h"
 

@@ -7,8 +7,8 @@
 #include "TestSupport.h"
 #include "report/ReportDocument.h"
 #include "report/ReportRenderers.h"
-#include "session/Comparison.h"
-#include "session/DiscriminantAnalysis.h"
+#include "session/ComparisonCommand.h"
+#include "session/DiscriminantCommand.h"
 #include "session/NewCaseFile.h"
 #include "session/OpenData.h"
 

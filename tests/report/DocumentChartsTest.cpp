@@ -9,8 +9,8 @@
 #include "TestSupport.h"
 #include "report/DocumentCharts.h"
 #include "report/ReportRenderers.h"
-#include "session/Comparison.h"
-#include "session/DiscriminantAnalysis.h"
+#include "session/ComparisonCommand.h"
+#include "session/DiscriminantCommand.h"
 #include "session/OpenData.h"
 
 namespace tevra {

@@ -13,8 +13,8 @@
 #include "report/JsonReport.h"
 #include "report/ReportDocument.h"
 #include "report/ReportRenderers.h"
-#include "session/Comparison.h"
-#include "session/DiscriminantAnalysis.h"
+#include "session/ComparisonCommand.h"
+#include "session/DiscriminantCommand.h"
 #include "session/OpenData.h"
 #include "stats/AccurateTails.h"
 

@@ -11,7 +11,7 @@
 #include "report/JsonReport.h"
 #include "report/ReportDocument.h"
 #include "report/RobustJson.h"
-#include "session/Comparison.h"
+#include "session/ComparisonCommand.h"
 #include "session/OpenData.h"
 
 namespace tevra {

@@ -10,7 +10,7 @@
 #include "ShellTestSupport.h"
 #include "TestRegistry.h"
 #include "data/SilentUserInterface.h"
-#include "session/DiscriminantAnalysis.h"
+#include "session/DiscriminantCommand.h"
 #include "shell/AnalysisRunner.h"
 #include "shell/ComparisonRunner.h"
 #include "shell/MainForm.h"

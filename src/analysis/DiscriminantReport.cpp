@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <string>
 
+#include "analysis/DiscriminantAnalysis.h"
 #include "data/TextEncoding.h"
 #include "data/TextLayout.h"
-#include "session/DiscriminantAnalysis.h"
 
 namespace tevra {
 

@@ -1,8 +1,8 @@
 // The comparison's report lines, written from its result.
 #include <string>
 
+#include "analysis/Comparison.h"
 #include "data/TextLayout.h"
-#include "session/Comparison.h"
 
 namespace tevra {
 
