@@ -3,16 +3,21 @@
 namespace tevra {
 
 bool TAnalysisResults::RandomizedSeriesUsable() const {
-  return DataLoaded && RandomizationCount > 0 && TSquaredSeries && LambdaSeries &&
-         TSquaredSeries->Count() == RandomizationCount &&
-         LambdaSeries->Count() == RandomizationCount;
+  const auto R = static_cast<std::size_t>(RandomizationCount);
+  return DataLoaded && RandomizationCount > 0 && Comparison.Randomization.TSquared.size() == R &&
+         Comparison.Randomization.Lambda.size() == R;
+}
+
+bool TAnalysisResults::ScoresUsable() const {
+  return DataLoaded && AnalysisDone && Data.ObservationCount > 0 &&
+         Discriminant.Scores.size() == static_cast<std::size_t>(Data.ObservationCount);
 }
 
 TCommandState UpdateCommandState(const TAnalysisResults& state, bool recentFilesListHasEntries) {
   TCommandState c;
   c.RunTest = state.DataLoaded;
   c.RunAnalysis = state.DataLoaded && state.ComparisonDone;
-  c.Scores = state.DataLoaded && state.AnalysisDone && state.DiscriminantScores != nullptr;
+  c.Scores = state.ScoresUsable();
   // Beyond "RandomizationCount > 0": a comparison that stopped early after taking a new count
   // leaves no series of that count, and the commands stay disabled.
   c.RandomizedSeries = state.RandomizedSeriesUsable();

@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "analysis/DiscriminantResult.h"
 #include "analysis/ReportText.h"
@@ -21,9 +22,11 @@ namespace tevra {
 // group 2 the rest) with the coefficients b and the group means m1 and m2 (p values each). A
 // score above the cutting point is assigned to group 1, one below to group 2; one on it goes to
 // group 2 from group 1 and to group 1 from group 2. Faults (an empty group, all scores of a group
-// equal) stop it where they arise, with the scores all computed.
-TDiscriminantResult ComputeDiscriminantAnalysis(const TDataSet& data, const TFloatVector& b,
-                                                const TFloatVector& m1, const TFloatVector& m2);
+// equal) stop it where they arise, with the scores all computed. Raises EOutOfBounds when a vector
+// holds fewer values than the data has variables.
+TDiscriminantResult ComputeDiscriminantAnalysis(const TDataSet& data, const std::vector<double>& b,
+                                                const std::vector<double>& m1,
+                                                const std::vector<double>& m2);
 
 // Appends the analysis's lines as far as it got, ending with "Analysis finished at - " and
 // `timeText` when it is complete.

@@ -9,18 +9,20 @@ namespace tevra {
 
 bool PrepareDiscriminantAnalysis(TMainState& state, UserInterface& ui, TDiscriminantWork& work,
                                  bool snapshot) {
+  const TComparisonResult& c = state.Comparison;
+  const auto p = static_cast<std::size_t>(state.Data.VariableCount);
   if (!state.DataLoaded || !state.ComparisonDone || !state.Data.DataMatrix ||
-      !state.Data.GroupCodes || !state.DiscriminantCoefficients || !state.MeanVector1 ||
-      !state.MeanVector2) {
+      !state.Data.GroupCodes || c.Coefficients.size() != p || c.Means1.size() != p ||
+      c.Means2.size() != p) {
     ErrorMessage(ui, "No comparison has been run on the open data file.");
     return false;
   }
   if (!RequireGroupOrder(state.Data, ui)) return false;
   work = TDiscriminantWork{};
   work.Data = &state.Data;
-  work.B = state.DiscriminantCoefficients.get();
-  work.M1 = state.MeanVector1.get();
-  work.M2 = state.MeanVector2.get();
+  work.B = c.Coefficients;
+  work.M1 = c.Means1;
+  work.M2 = c.Means2;
   work.Further = state.Further.Enabled;
   work.FurtherOptions = state.Further;
   work.Lambda = state.Comparison.Lambda;
@@ -35,20 +37,14 @@ bool PrepareDiscriminantAnalysis(TMainState& state, UserInterface& ui, TDiscrimi
     data->GroupCodes = std::make_unique<TFloatVector>(*state.Data.GroupCodes);
     data->LblInfo = state.Data.LblInfo;
     work.OwnData = data;
-    work.OwnB = std::make_shared<TFloatVector>(*work.B);
-    work.OwnM1 = std::make_shared<TFloatVector>(*work.M1);
-    work.OwnM2 = std::make_shared<TFloatVector>(*work.M2);
     work.Data = work.OwnData.get();
-    work.B = work.OwnB.get();
-    work.M1 = work.OwnM1.get();
-    work.M2 = work.OwnM2.get();
   }
   return true;
 }
 
 void ComputeDiscriminantWork(TDiscriminantWork& work) noexcept {
   try {
-    work.Result = ComputeDiscriminantAnalysis(*work.Data, *work.B, *work.M1, *work.M2);
+    work.Result = ComputeDiscriminantAnalysis(*work.Data, work.B, work.M1, work.M2);
   } catch (...) {
     work.Fault = std::current_exception();
     return;
@@ -75,9 +71,6 @@ CommandResult CommitDiscriminantAnalysis(TMainState& state, UserInterface& ui,
     if (work.Fault) std::rethrow_exception(work.Fault);
     state.Discriminant = std::move(work.Result);
     const TDiscriminantResult& r = state.Discriminant;
-    state.DiscriminantScores = std::make_unique<TFloatVector>(state.Data.ObservationCount);
-    for (std::size_t u = 0; u < r.Scores.size(); ++u)
-      state.DiscriminantScores->Put(static_cast<long>(u) + 1, r.Scores[u]);
     state.ScoreChart = ScoreChartOf(r);
     WriteDiscriminantReport(state.Report, r, ui.CurrentTimeText());
     // The further section follows the classic lines, also after a fault of theirs (a group of one

@@ -15,7 +15,7 @@
 namespace tevra {
 
 // The command: refuses (with a message) unless a comparison has been run on the open data and its
-// rows are in group order; otherwise replaces DiscriminantScores, Discriminant and ScoreChart and
+// rows are in group order; otherwise replaces Discriminant and ScoreChart and
 // appends the report. A fault is shown through ui.ShowFault with the arrow cursor restored after
 // the lines written so far; AnalysisDone is set only when the analysis is complete.
 CommandResult RunDiscriminantAnalysis(TMainState& state, UserInterface& ui);
@@ -27,13 +27,13 @@ CommandResult RunDiscriminantAnalysis(TMainState& state, UserInterface& ui);
 // thread, changes the state and the report exactly as RunDiscriminantAnalysis does.
 struct TDiscriminantWork {
   const TDataSet* Data = nullptr;
-  const TFloatVector *B = nullptr, *M1 = nullptr, *M2 = nullptr;
+  // The comparison's discriminant coefficients and group centroids (state.Comparison's).
+  std::vector<double> B, M1, M2;
   bool Further = false;
   TFurtherOptions FurtherOptions;
   double Lambda = 0.0;
-  // The copies that a snapshot owns.
+  // The copy of the data that a snapshot owns.
   std::shared_ptr<TDataSet> OwnData;
-  std::shared_ptr<TFloatVector> OwnB, OwnM1, OwnM2;
   // What Compute found.
   TDiscriminantResult Result;
   std::optional<TFurtherDiscriminant> FurtherResult;

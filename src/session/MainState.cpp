@@ -1,5 +1,7 @@
 #include "session/MainState.h"
 
+#include <vector>
+
 namespace tevra {
 
 void TMainState::BeginFileOpen() {
@@ -7,8 +9,9 @@ void TMainState::BeginFileOpen() {
   ComparisonDone = false;
   AnalysisDone = false;
   RandomizationCount = 0;
-  TSquaredSeries.reset();
-  LambdaSeries.reset();
+  // Their memory goes too (the series of a large run are the largest results).
+  std::vector<double>().swap(Comparison.Randomization.TSquared);
+  std::vector<double>().swap(Comparison.Randomization.Lambda);
   FurtherComparison.reset();
   FurtherDiscriminant.reset();
   NewCases.reset();

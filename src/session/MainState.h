@@ -29,7 +29,7 @@ struct TMainState : TAnalysisResults {
   // randomizations it is where the last shuffle left it.
   TRan1Generator Generator;
 
-  // Before a file is opened (by any way): clears the flags and the count, and drops the result
+  // Before a file is opened (by any way): clears the flags and the count, and drops the randomized
   // series so that nothing of an earlier file can be plotted or saved.
   void BeginFileOpen();
 };
