@@ -15,12 +15,11 @@
 
 namespace tevra {
 
-// The command in three steps, all on the caller's thread but (b):
+// The command in three steps, (a) and the end of (c) on the owner's thread, the rest anywhere:
 // (a) refuses when no data is open or the rows are out of group order; otherwise sets the count,
 //     seeds the state's generator from the request, computes and writes the observed part, makes
 //     it state.Comparison (the earlier run's series go with the earlier result) and shows the
-//     messages of a stop. ProceedsToRandomizations tells whether (b) and (c)
-//     follow.
+//     messages of a stop. ProceedsToRandomizations tells whether (b) and (c) follow.
 TComparisonResult BeginComparison(TMainState& state, UserInterface& ui,
                                   const TComparisonRequest& request);
 bool ProceedsToRandomizations(const TComparisonResult& result);
