@@ -188,11 +188,24 @@ void ComputeDiscriminantWork(TDiscriminantWork& work) noexcept {
     work.Fault = std::current_exception();
     return;
   }
-  if (!work.Further) return;
+  if (work.Further) {
+    try {
+      work.FurtherResult = ComputeFurtherDiscriminant(*work.Data, work.FurtherOptions, work.Lambda);
+    } catch (...) {
+      work.FurtherFault = std::current_exception();
+    }
+  }
+  if (!work.FinishedTime) return;
   try {
-    work.FurtherResult = ComputeFurtherDiscriminant(*work.Data, work.FurtherOptions, work.Lambda);
+    work.Chart = ScoreChartOf(work.Result);
+    WriteDiscriminantReport(work.ClassicLines, work.Result, work.FinishedTime());
+    if (work.Further && !work.FurtherFault)
+      WriteFurtherDiscriminantReport(work.FurtherLines, *work.FurtherResult);
+    work.LinesWritten = true;
   } catch (...) {
-    work.FurtherFault = std::current_exception();
+    work.Chart.Clear();
+    work.ClassicLines.Clear();
+    work.FurtherLines.Clear();
   }
 }
 
@@ -213,8 +226,13 @@ CommandResult CommitDiscriminantAnalysis(TMainState& state, UserInterface& ui,
     state.DiscriminantScores = std::make_unique<TFloatVector>(state.Data.ObservationCount);
     for (std::size_t u = 0; u < r.Scores.size(); ++u)
       state.DiscriminantScores->Put(static_cast<long>(u) + 1, r.Scores[u]);
-    state.ScoreChart = ScoreChartOf(r);
-    WriteDiscriminantReport(state.Report, r, ui.CurrentTimeText());
+    if (work.LinesWritten) {
+      state.ScoreChart = std::move(work.Chart);
+      state.Report.Append(std::move(work.ClassicLines));
+    } else {
+      state.ScoreChart = ScoreChartOf(r);
+      WriteDiscriminantReport(state.Report, r, ui.CurrentTimeText());
+    }
     // The further section follows the classic lines, also after a fault of theirs (a group of one
     // stops the frequency classes, but its leave-one-out row says why it is not classifiable).
     state.FurtherDiscriminant.reset();
@@ -228,7 +246,10 @@ CommandResult CommitDiscriminantAnalysis(TMainState& state, UserInterface& ui,
       state.Request.Further.GivenB = work.FurtherOptions.GivenB;
       if (work.FurtherFault) std::rethrow_exception(work.FurtherFault);
       state.FurtherDiscriminant = std::move(work.FurtherResult);
-      WriteFurtherDiscriminantReport(state.Report, *state.FurtherDiscriminant);
+      if (work.LinesWritten)
+        state.Report.Append(std::move(work.FurtherLines));
+      else
+        WriteFurtherDiscriminantReport(state.Report, *state.FurtherDiscriminant);
     }
     ui.SetCursor(CursorShape::Arrow);
     if (r.Status != DiscriminantStatus::Completed) {

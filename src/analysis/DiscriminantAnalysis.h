@@ -5,6 +5,7 @@
 // table and the cutting point. ComputeDiscriminantAnalysis fills a TDiscriminantResult;
 // WriteDiscriminantReport and ScoreChartOf turn it into report lines and the score chart.
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -54,10 +55,19 @@ struct TDiscriminantWork {
   // The copies that a snapshot owns.
   std::shared_ptr<TDataSet> OwnData;
   std::shared_ptr<TFloatVector> OwnB, OwnM1, OwnM2;
+  // When set, Compute also writes the report's lines (the classic ones ending with the time this
+  // gives, then the further ones) and the score chart, so that Commit only appends them: a report
+  // of a million observations is written off the owner's thread. It must be callable there.
+  std::function<std::string()> FinishedTime;
   // What Compute found.
   TDiscriminantResult Result;
   std::optional<TFurtherDiscriminant> FurtherResult;
   std::exception_ptr Fault, FurtherFault;
+  // What Compute wrote when FinishedTime was set (LinesWritten); a fault while writing leaves it
+  // to Commit, which meets it where RunDiscriminantAnalysis does.
+  bool LinesWritten = false;
+  TScoreChart Chart;
+  TReportText ClassicLines, FurtherLines;
 };
 bool PrepareDiscriminantAnalysis(TMainState& state, UserInterface& ui, TDiscriminantWork& work,
                                  bool snapshot);

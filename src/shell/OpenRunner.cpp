@@ -1,14 +1,15 @@
 #include "shell/OpenRunner.h"
 
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QProgressDialog>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "shell/MessageBoxes.h"
+#include "shell/NativePath.h"
 
 namespace tevra::shell {
 
@@ -122,8 +123,14 @@ TOpenRunner::~TOpenRunner() {
 }
 
 bool TOpenRunner::InBackground(const QString& path) const {
-  const QFileInfo info(path);
-  return info.isFile() && info.size() >= backgroundBytes_;
+  std::error_code ec;
+  const std::filesystem::path file(NativePath(path));
+  const std::filesystem::file_status status = std::filesystem::status(file, ec);
+  if (ec || !std::filesystem::exists(status) || std::filesystem::is_directory(status)) return false;
+  // A pipe or a device waits for its writer as long as it likes.
+  if (!std::filesystem::is_regular_file(status)) return true;
+  const auto size = std::filesystem::file_size(file, ec);
+  return !ec && static_cast<std::int64_t>(size) >= backgroundBytes_;
 }
 
 bool TOpenRunner::Run(const QString& label, bool background,

@@ -35,7 +35,8 @@ class TOpenRunner : public QObject {
   // Waits for abandoned steps still running.
   ~TOpenRunner() override;
 
-  // True when a step on `path` runs on the thread (its size reaches the threshold).
+  // True when a step on `path` runs on the thread: a file whose size reaches the threshold, or a
+  // pipe or device (which may wait for its writer).
   bool InBackground(const QString& path) const;
   // Runs `step` and returns when it has ended (true) or the user cancelled it (false). On the
   // thread, `step` gets a user interface that keeps its messages, shown here in their order after
