@@ -181,6 +181,15 @@ bool PrepareDiscriminantAnalysis(TMainState& state, UserInterface& ui, TDiscrimi
   return true;
 }
 
+namespace {
+
+// The lines that the analysis's thread wrote, after the report's.
+void AppendLines(TReportText& report, const TReportText& lines) {
+  for (std::size_t i = 0; i < lines.Count(); ++i) report.AddLine(lines.Line(i));
+}
+
+}  // namespace
+
 void ComputeDiscriminantWork(TDiscriminantWork& work) noexcept {
   try {
     work.Result = ComputeDiscriminantAnalysis(*work.Data, *work.B, *work.M1, *work.M2);
@@ -228,7 +237,7 @@ CommandResult CommitDiscriminantAnalysis(TMainState& state, UserInterface& ui,
       state.DiscriminantScores->Put(static_cast<long>(u) + 1, r.Scores[u]);
     if (work.LinesWritten) {
       state.ScoreChart = std::move(work.Chart);
-      state.Report.Append(std::move(work.ClassicLines));
+      AppendLines(state.Report, work.ClassicLines);
     } else {
       state.ScoreChart = ScoreChartOf(r);
       WriteDiscriminantReport(state.Report, r, ui.CurrentTimeText());
@@ -247,7 +256,7 @@ CommandResult CommitDiscriminantAnalysis(TMainState& state, UserInterface& ui,
       if (work.FurtherFault) std::rethrow_exception(work.FurtherFault);
       state.FurtherDiscriminant = std::move(work.FurtherResult);
       if (work.LinesWritten)
-        state.Report.Append(std::move(work.FurtherLines));
+        AppendLines(state.Report, work.FurtherLines);
       else
         WriteFurtherDiscriminantReport(state.Report, *state.FurtherDiscriminant);
     }

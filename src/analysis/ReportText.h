@@ -23,8 +23,6 @@ class TReportText {
  public:
   void AddLine(const std::string& line) { lines_.push_back(line); }
   void Clear() { lines_.clear(); }
-  // Appends the lines of `other`, which is left empty.
-  void Append(TReportText&& other);
   std::size_t Count() const { return lines_.size(); }
   // Line i, counted from 0.
   const std::string& Line(std::size_t i) const { return lines_.at(i); }
