@@ -36,7 +36,7 @@ class OpenRunnerTest : public QObject {
     const std::vector<std::string> report = s.Report.Lines();
     const QString commands = CommandStates(form);
     const TCount n = s.Data.ObservationCount;
-    const double score = s.DiscriminantScores->Get(1);
+    const double score = s.Discriminant.Groups[0].Scores.at(0);
 
     const QString pipe = TempDir("open-runner") + "/slow.nts";
     QCOMPARE(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
@@ -60,7 +60,7 @@ class OpenRunnerTest : public QObject {
     QCOMPARE(s.FileName, file);
     QCOMPARE(s.Data.ObservationCount, n);
     QVERIFY(s.ComparisonDone && s.AnalysisDone);
-    QCOMPARE(s.DiscriminantScores->Get(1), score);
+    QCOMPARE(s.Discriminant.Groups[0].Scores.at(0), score);
     QVERIFY(s.Report.Lines() == report);
     QCOMPARE(CommandStates(form), commands);
 
