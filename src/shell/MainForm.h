@@ -7,10 +7,10 @@
 #include <QStringList>
 #include <memory>
 
-#include "analysis/MainState.h"
-#include "analysis/OpenData.h"
 #include "export/XLSfile.h"
 #include "import/DataImport.h"
+#include "session/MainState.h"
+#include "session/OpenData.h"
 
 class QAction;
 class QFileDialog;

@@ -3,7 +3,7 @@
 // table to import, building the imported data set) on a thread of its own while a progress window
 // offers Cancel. The caller waits in an event loop of its own, so the window repaints and Cancel
 // answers at once while the file is read; the step itself touches no state (it reads aside,
-// analysis/OpenData.h) and the caller commits what it read. Cancel returns at once: the abandoned
+// session/OpenData.h) and the caller commits what it read. Cancel returns at once: the abandoned
 // step is told to stop (UserInterface::CancelRequested) and its result goes unseen, so the open
 // data set, its flags, results and report stay. Small files are read at once, without a thread.
 #include <QObject>

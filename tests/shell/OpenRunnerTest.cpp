@@ -64,10 +64,10 @@ class OpenRunnerTest : public QObject {
     QVERIFY(s.Report.Lines() == report);
     QCOMPARE(CommandStates(form), commands);
 
-    // The abandoned read gets a line it refuses and ends unseen: no message, nothing changed.
+    // A writer comes and goes: the abandoned read, told to stop, ends unseen (no message,
+    // nothing changed).
     const int fd = ::open(pipe.toLocal8Bit().constData(), O_WRONLY);
     QVERIFY(fd >= 0);
-    QCOMPARE(::write(fd, "x\n", 2), 2);
     ::close(fd);
     QTest::qWait(300);
     QCOMPARE(s.FileName, file);
