@@ -83,12 +83,15 @@ long VisitArrangements(const TRandomizationJob& job, int threads, const std::ato
   if (R < 2) return R;
   const long count = R - 1;  // randomizations 2..R
   threads = std::max(1, threads);
+  const long draws = N - 1;
   // A few blocks a thread, so that a thread that the scheduler holds back delays little; each
-  // block at least 16 randomizations, so that the composed exchanges stay a small part.
-  const long B = std::clamp<long>(4L * threads, 1, std::max(1L, count / 16));
+  // block at least 16 randomizations, so that the composed exchanges stay a small part, and its
+  // partners (kept from its composition to its visits) at most about 4 MB.
+  const long perBlock =
+      std::max(16L, std::min(count / (4L * threads), (4L << 20) / (2 * std::max(draws, 1L))));
+  const long B = std::clamp<long>(count / perBlock, 1, count);
   auto low = [&](long b) { return 2 + count * b / B; };  // the block's first randomization
   auto high = [&](long b) { return 1 + count * (b + 1) / B; };
-  const long draws = N - 1;
   const TBatchGenerator initial(job.Generator);
   // Philox: every arrangement drawn from its own stream, no block needs the one before it.
   const bool independent = job.Stream == TRandomStream::PhiloxMembership;
@@ -137,70 +140,67 @@ long VisitArrangements(const TRandomizationJob& job, int threads, const std::ato
     return stop.load(std::memory_order_relaxed);
   };
 
-  auto compose = [&](long b, bool caller) {
+  // A block on the Philox stream: its arrangements drawn afresh. On ran1's: its partners drawn
+  // once from its point of the stream and kept; their exchanges composed as a permutation, which
+  // gives the next block's start; then, once its own start is known (the blocks before it are
+  // taken earlier and composed first, so the wait is short), its arrangements visited with them.
+  auto block = [&](int worker, long b, bool caller, std::vector<std::uint16_t>& targets) {
+    if (independent) {
+      std::vector<std::uint8_t> codes = starts[0];
+      for (long i = low(b); i <= high(b); ++i) {
+        if (stopped(caller)) return;
+        drawnTotal.fetch_add(1, std::memory_order_relaxed);
+        DrawMembership(key, static_cast<std::uint64_t>(i), N, job.n1, codes.data());
+        visit(worker, i, codes.data());
+        done[b].store(i, std::memory_order_release);
+      }
+      return;
+    }
+    const long n = high(b) - low(b) + 1;
+    targets.resize(static_cast<std::size_t>(n * draws));  // the worker's, reused block to block
     TBatchGenerator g = initial;
     g.Skip(static_cast<std::uint64_t>(low(b) - 2) * static_cast<std::uint64_t>(draws));
-    std::vector<std::uint32_t> perm(static_cast<std::size_t>(N));
+    const bool last = b == B - 1;
+    std::vector<std::uint32_t> perm(last ? 0 : static_cast<std::size_t>(N));
     std::iota(perm.begin(), perm.end(), 0u);
-    std::vector<std::uint16_t> targets(static_cast<std::size_t>(draws));
-    for (long i = low(b); i <= high(b); ++i) {
+    for (long u = 0; u < n; ++u) {
       if (stopped(caller)) return;
-      g.DrawShuffleTargets(targets.data(), N);
+      g.DrawShuffleTargets(targets.data() + u * draws, N);
       drawnTotal.fetch_add(1, std::memory_order_relaxed);
-      ApplyShuffle(targets.data(), perm.data(), N);
+      if (!last) ApplyShuffle(targets.data() + u * draws, perm.data(), N);
     }
-    std::lock_guard<std::mutex> lock(prefixLock);
-    perms[b] = std::move(perm);
-    composed[b] = 1;
-    for (long r = ready.load(); r + 1 < B && composed[r]; r = ready.load()) {
-      std::vector<std::uint8_t> start(static_cast<std::size_t>(N));
-      for (long x = 0; x < N; ++x) start[x] = starts[r][perms[r][x]];
-      starts[r + 1] = std::move(start);
-      std::vector<std::uint32_t>().swap(perms[r]);
-      ready.store(r + 1, std::memory_order_release);
+    if (!last) {
+      std::lock_guard<std::mutex> lock(prefixLock);
+      perms[b] = std::move(perm);
+      composed[b] = 1;
+      for (long r = ready.load(); r + 1 < B && composed[r]; r = ready.load()) {
+        std::vector<std::uint8_t> start(static_cast<std::size_t>(N));
+        for (long x = 0; x < N; ++x) start[x] = starts[r][perms[r][x]];
+        starts[r + 1] = std::move(start);
+        std::vector<std::uint32_t>().swap(perms[r]);
+        ready.store(r + 1, std::memory_order_release);
+      }
     }
-  };
-
-  auto evaluate = [&](int worker, long b, bool caller) {
     while (ready.load(std::memory_order_acquire) < b) {
       if (stopped(caller)) return;
       std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
-    std::vector<std::uint8_t> codes = independent ? starts[0] : starts[b];
-    TBatchGenerator g = initial;
-    if (!independent)
-      g.Skip(static_cast<std::uint64_t>(low(b) - 2) * static_cast<std::uint64_t>(draws));
-    std::vector<std::uint16_t> targets(static_cast<std::size_t>(independent ? 0 : draws));
-    for (long i = low(b); i <= high(b); ++i) {
+    std::vector<std::uint8_t> codes = starts[b];
+    for (long u = 0; u < n; ++u) {
       if (stopped(caller)) return;
-      drawnTotal.fetch_add(1, std::memory_order_relaxed);
-      if (independent) {
-        DrawMembership(key, static_cast<std::uint64_t>(i), N, job.n1, codes.data());
-      } else {
-        g.DrawShuffleTargets(targets.data(), N);
-        ApplyShuffle(targets.data(), codes.data(), N);
-      }
-      visit(worker, i, codes.data());
-      done[b].store(i, std::memory_order_release);
+      ApplyShuffle(targets.data() + u * draws, codes.data(), N);
+      visit(worker, low(b) + u, codes.data());
+      done[b].store(low(b) + u, std::memory_order_release);
     }
   };
 
-  // Tasks in order: the first block's visits (its start is known), the compositions of the blocks
-  // but the last, then the other blocks' visits.
-  const long tasks = independent ? B : B + (B - 1);
+  // The blocks in order, each a task.
   auto work = [&](int worker, long first) {
     const bool caller = worker == 0;
     try {
-      for (long t = first; t < tasks && !stop.load(std::memory_order_relaxed); t = next++) {
-        if (independent)
-          evaluate(worker, t, caller);
-        else if (t == 0)
-          evaluate(worker, 0, caller);
-        else if (t < B)
-          compose(t - 1, caller);
-        else
-          evaluate(worker, t - B + 1, caller);
-      }
+      std::vector<std::uint16_t> targets;
+      for (long t = first; t < B && !stop.load(std::memory_order_relaxed); t = next++)
+        block(worker, t, caller, targets);
     } catch (...) {
       std::lock_guard<std::mutex> lock(faultLock);
       if (!fault) fault = std::current_exception();
