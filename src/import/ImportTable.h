@@ -105,8 +105,9 @@ struct TImportTable {
 // Every table holds at most as many rows and columns as a data set (data/Counts.h).
 inline constexpr std::size_t kMaxImportRows = kMaxObservations;
 inline constexpr std::size_t kMaxImportColumns = kMaxColumns;
-// A statistics file's table holds at most this many cells (about 600 MB as numbers) and this many
-// bytes of texts, however well the file is compressed.
+// A workbook's sheet holds at most this many cells (about 600 MB as numbers); a statistics file's
+// table as many as memory holds. Either holds at most this many bytes of texts, however well the
+// file is compressed.
 inline constexpr std::size_t kMaxImportCells = std::size_t{1} << 26;
 inline constexpr std::size_t kMaxImportTextBytes = std::size_t{1} << 30;
 // The longest field of a text table and the longest line before its header, as the ".nts" reader
