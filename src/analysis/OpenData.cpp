@@ -108,17 +108,34 @@ OpenResult OpenDataFile(TMainState& state, const std::string& path, UserInterfac
   return OpenResult::Opened;
 }
 
-OpenResult OpenImportedTable(TMainState& state, const std::string& path, const TImportTable& table,
-                             const TImportOptions& import, UserInterface& ui,
-                             const std::function<void()>& flagsCleared) {
+namespace {
+
+template <class Table>
+OpenResult OpenTable(TMainState& state, const std::string& path, Table&& table,
+                     const TImportOptions& import, UserInterface& ui,
+                     const std::function<void()>& flagsCleared) {
   TDataSet data;
-  if (!ImportTableData(data, table, import, ui)) {
+  if (!ImportTableData(data, std::forward<Table>(table), import, ui)) {
     ErrorMessage(ui, "File error");
     return OpenResult::Refused;
   }
   Replace(state, std::move(data), AbsoluteDataPath(path), flagsCleared);
   RecordSource(state, true, import);
   return OpenResult::Opened;
+}
+
+}  // namespace
+
+OpenResult OpenImportedTable(TMainState& state, const std::string& path, const TImportTable& table,
+                             const TImportOptions& import, UserInterface& ui,
+                             const std::function<void()>& flagsCleared) {
+  return OpenTable(state, path, table, import, ui, flagsCleared);
+}
+
+OpenResult OpenImportedTable(TMainState& state, const std::string& path, TImportTable&& table,
+                             const TImportOptions& import, UserInterface& ui,
+                             const std::function<void()>& flagsCleared) {
+  return OpenTable(state, path, std::move(table), import, ui, flagsCleared);
 }
 
 }  // namespace tevra

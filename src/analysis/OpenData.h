@@ -38,6 +38,11 @@ OpenResult OpenDataFile(TMainState& state, const std::string& path, UserInterfac
 OpenResult OpenImportedTable(TMainState& state, const std::string& path, const TImportTable& table,
                              const TImportOptions& import, UserInterface& ui,
                              const std::function<void()>& flagsCleared = {});
+// The same, the data set taking the table's columns as it is built (so that the two are not held
+// whole together); the table is left without columns.
+OpenResult OpenImportedTable(TMainState& state, const std::string& path, TImportTable&& table,
+                             const TImportOptions& import, UserInterface& ui,
+                             const std::function<void()>& flagsCleared = {});
 
 // The absolute form of a path as the opening sequence uses it: relative to the working folder,
 // "." components dropped, ".." and symbolic links kept ("" stays "").

@@ -718,7 +718,7 @@ class TReading {
     table_.Columns.resize(header.names.size());
     for (std::size_t c = 0; c < header.names.size(); ++c)
       table_.Columns[c].Name = std::move(header.names[c]);
-    header.names = {};
+    std::vector<std::string>().swap(header.names);
 
     if (!ReadRows(body, textEnd, options_.ChunkBytes, error)) return false;
     if (HeaderIsData(table_, dialect_.decimalMark) &&

@@ -201,7 +201,7 @@ bool AllDifferent(const TImportColumn& column, std::size_t rows) {
         return false;
     if (r == rows) return !seen.empty();
     std::vector<std::uint64_t> bits(seen.begin(), seen.end());
-    seen = {};
+    std::unordered_set<std::uint64_t>().swap(seen);
     for (; r < rows; ++r)
       if (column.Kinds[r] != CellKind::Missing) bits.push_back(NumberBits(column.Numbers[r]));
     std::sort(bits.begin(), bits.end());
@@ -360,6 +360,9 @@ class Builder {
 
     // The rows of each group, in the file's order; every value checked.
     std::vector<std::size_t> rows[2];
+    // Room for every row in each: the pages beyond what is written are never touched.
+    rows[0].reserve(table_.RowCount);
+    rows[1].reserve(table_.RowCount);
     std::size_t incomplete = 0;
     for (std::size_t r = 0; r < table_.RowCount; ++r) {
       const int value = values.ofRow[r];
@@ -444,30 +447,37 @@ class Builder {
       result.VariableLabels.push_back(
           labelOr(table_.Columns[c].Name, "VAR" + std::to_string(c + 1)));
 
-    values.ofRow = {};
+    std::vector<int>().swap(values.ofRow);
     // A column is given up once copied, unless the labels or the subjects are read from it later.
     const auto release = [&](std::size_t c) {
       if (!owned_ || static_cast<int>(c) == labelColumn || static_cast<int>(c) == subjectColumn)
         return;
       TImportColumn& column = owned_->Columns[c];
-      column.Kinds = {};
-      column.Numbers = {};
+      std::vector<CellKind>().swap(column.Kinds);
+      std::vector<double>().swap(column.Numbers);
       column.Texts = TCellTexts();
     };
     release(groupColumn);
     // Column by column, as the matrix is stored, so that its pages are touched one column at a
-    // time while the table's columns are given back.
+    // time while the table's columns are given back; each column in blocks of rows on every
+    // thread where there is work enough for them.
     result.DataMatrix =
         std::make_unique<TFloatMatrix>(result.ObservationCount, result.VariableCount);
-    // Threads only where there is work enough for them.
-    const int threads = n * p >= (std::size_t{1} << 16) ? CsvReadingThreads() : 1;
-    ParallelFor(p, threads, [&](std::size_t v) {
+    constexpr std::size_t kBlock = 1 << 16;
+    const std::size_t blocks = (n + kBlock - 1) / kBlock;
+    const int threads = blocks > 1 ? CsvReadingThreads() : 1;
+    const auto rowAt = [&](std::size_t i) {
+      return i < rows[0].size() ? rows[0][i] : rows[1][i - rows[0].size()];
+    };
+    for (std::size_t v = 0; v < p; ++v) {
       const double* numbers = table_.Columns[variables[v]].Numbers.data();
       double* out = result.DataMatrix->Data() + v * n;
-      for (int g = 0; g < 2; ++g)
-        for (std::size_t r : rows[g]) *out++ = numbers[r];
+      ParallelFor(blocks, threads, [&](std::size_t block) {
+        for (std::size_t i = block * kBlock; i < std::min(n, (block + 1) * kBlock); ++i)
+          out[i] = numbers[rowAt(i)];
+      });
       release(variables[v]);
-    });
+    }
     // Put widens the readable extent to the whole matrix (and the codes).
     result.DataMatrix->Put(result.ObservationCount, result.VariableCount,
                            result.DataMatrix->Data()[n * p - 1]);
@@ -477,10 +487,9 @@ class Builder {
     result.GroupCodes->Put(result.ObservationCount, rows[1].empty() ? 1.0 : 2.0);
     // The labels in blocks of rows on every thread.
     result.ObjectLabels.resize(n);
-    constexpr std::size_t kLabelBlock = 1 << 16;
-    ParallelFor((n + kLabelBlock - 1) / kLabelBlock, threads, [&](std::size_t block) {
-      for (std::size_t i = block * kLabelBlock; i < std::min(n, (block + 1) * kLabelBlock); ++i) {
-        const std::size_t r = i < rows[0].size() ? rows[0][i] : rows[1][i - rows[0].size()];
+    ParallelFor(blocks, threads, [&](std::size_t block) {
+      for (std::size_t i = block * kBlock; i < std::min(n, (block + 1) * kBlock); ++i) {
+        const std::size_t r = rowAt(i);
         std::string number = std::to_string(r + 1);
         result.ObjectLabels[i] =
             labelColumn < 0
