@@ -220,6 +220,71 @@ bool IsShortestForm(std::string_view text, double number) {
   return ec == std::errc() && text == std::string_view(shortest, end - shortest);
 }
 
+// Plain decimals of at most 15 digits ("-12.5", "0.345584"), the commonest cells, read without the
+// general parser: their digits as an integer below 10^15 (exact in a double) divided by a power of
+// ten up to 10^15 (exact too) is the correctly rounded value, since IEEE division rounds correctly
+// (the fast path of W. D. Clinger, "How to read floating point numbers accurately", PLDI 1990):
+// the same double as std::from_chars gives. Shortest: whether the text is what std::to_chars
+// writes for the value, decided from its digits as IsShortestForm decides a plain decimal.
+bool ReadPlainDecimal(std::string_view t, char mark, double& value, bool& shortest) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const std::size_t n = t.size();
+  const bool negative = n > 0 && t[0] == '-';
+  std::size_t i = negative ? 1 : 0;
+  std::uint64_t digits = 0;
+  std::size_t trailingZeros = 0;  // of all the digits
+  const std::size_t intBegin = i;
+  for (; i < n && t[i] >= '0' && t[i] <= '9'; ++i) {
+    digits = digits * 10 + static_cast<unsigned>(t[i] - '0');
+    trailingZeros = t[i] == '0' ? trailingZeros + 1 : 0;
+  }
+  const std::size_t intDigits = i - intBegin;
+  if (intDigits == 0) return false;
+  bool point = false;
+  std::size_t fracDigits = 0, leadingZeros = 0;  // leadingZeros: of the fraction, before a digit
+  if (i < n && t[i] == mark) {
+    point = true;
+    for (++i; i < n && t[i] >= '0' && t[i] <= '9'; ++i, ++fracDigits) {
+      digits = digits * 10 + static_cast<unsigned>(t[i] - '0');
+      trailingZeros = t[i] == '0' ? trailingZeros + 1 : 0;
+      if (leadingZeros == fracDigits && t[i] == '0') ++leadingZeros;
+    }
+  }
+  if (i != n || intDigits + fracDigits > 15) return false;
+  const double x = static_cast<double>(digits) / kPowers[fracDigits];
+  value = negative ? -x : x;
+  const bool zeroFirst = t[intBegin] == '0';
+  if (intDigits == 1 && zeroFirst && !point) {
+    shortest = true;  // "0", "-0"
+  } else if ((intDigits > 1 && zeroFirst) ||
+             (point && (mark != '.' || fracDigits == 0 || t[n - 1] == '0'))) {
+    shortest = false;  // "007", "1,5", "7.", "1.50": never how std::to_chars writes
+  } else {
+    // The scientific form's length against the text's: fixed wins a tie.
+    const std::size_t significant = zeroFirst
+                                        ? fracDigits - leadingZeros
+                                        : intDigits + fracDigits - (point ? 0 : trailingZeros);
+    const std::size_t magnitude = zeroFirst ? 1 + leadingZeros : intDigits - 1;
+    const std::size_t scientific =
+        intBegin + significant + (significant > 1 ? 1 : 0) + 2 + (magnitude >= 100 ? 3 : 2);
+    shortest = n <= scientific;
+  }
+  return true;
+}
+
+// Asks for the memory of a large column in pages of 2 MiB where the system gives them on request:
+// hundreds of times fewer page faults while the column is first written.
+void AdviseHugePages(const void* data, std::size_t bytes) {
+  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+  if (bytes < 4 * kHuge) return;
+  const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(data) + kHuge - 1) / kHuge * kHuge;
+  const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(data) + bytes) / kHuge * kHuge;
+  if (to > from)
+    madvise(reinterpret_cast<void*>(from), to - from,  // NOLINT(performance-no-int-to-ptr)
+            MADV_HUGEPAGE);
+}
+
 // How the fields of one table are written.
 struct TDialect {
   char separator = ',';
@@ -367,6 +432,21 @@ class TRowCounter {
     kind_[static_cast<unsigned char>('"')] = 2;
   }
   void Feed(const char* p, const char* end) {
+    const auto size = static_cast<std::size_t>(end - p);
+    if (!quoted_ && !std::memchr(p, '"', size) && !std::memchr(p, '\r', size)) {
+      // No quotes and no CR, as most blocks: line by line.
+      while (p != end) {
+        const auto* line = static_cast<const char*>(std::memchr(p, '\n', end - p));
+        const char* lineEnd = line ? line : end;
+        for (const char* q = p; !content_ && q != lineEnd; ++q)
+          content_ = kind_[static_cast<unsigned char>(*q)] != 0;
+        if (!line) return;
+        rows_ += content_;
+        content_ = false;
+        p = line + 1;
+      }
+      return;
+    }
     for (; p != end; ++p) {
       switch (kind_[static_cast<unsigned char>(*p)]) {
         case 0:
@@ -464,11 +544,12 @@ class TRowSink {
       piece_.fault = TFault::Inconsistent;
       return false;
     }
-    CountUtf8(text, piece_.validMultibyte, piece_.invalidBytes);
-    if (field_ < kinds_.size())
+    if (field_ < kinds_.size()) {
       AddCell(field_, text);
-    else if (!IsBlank(text))
-      extraField_ = true;
+    } else {
+      CountUtf8(text, piece_.validMultibyte, piece_.invalidBytes);
+      if (!IsBlank(text)) extraField_ = true;
+    }
     ++field_;
     return true;
   }
@@ -505,19 +586,27 @@ class TRowSink {
   void AddCell(std::size_t c, std::string_view text) {
     double number = 0.0;
     CellKind kind = CellKind::Text;
-    // No missing marker reads as a number, so the commoner test goes first.
-    if (ParseDecimalNumber(text, dialect_.decimalMark, number))
+    // No missing marker reads as a number, so the commoner test goes first; a plain decimal is
+    // ASCII.
+    bool shortest = false;
+    if (ReadPlainDecimal(text, dialect_.decimalMark, number, shortest)) {
       kind = CellKind::Number;
-    else if (IsMissingMarker(text))
-      kind = CellKind::Missing;
+    } else {
+      CountUtf8(text, piece_.validMultibyte, piece_.invalidBytes);
+      if (ParseDecimalNumber(text, dialect_.decimalMark, number)) {
+        kind = CellKind::Number;
+        shortest = IsShortestForm(text, number);
+      } else if (IsMissingMarker(text)) {
+        kind = CellKind::Missing;
+      }
+    }
     const std::size_t row = piece_.read;
     kinds_[c][row] = kind;
     numbers_[c][row] = number;
     // A number keeps its text only when it was written otherwise than its shortest form ("007",
     // "1.50"), so that a column of numbers costs no texts. The texts are kept up to the last row
     // that has one; the end of the reading completes them.
-    const bool keep =
-        kind == CellKind::Text || (kind == CellKind::Number && !IsShortestForm(text, number));
+    const bool keep = kind == CellKind::Text || (kind == CellKind::Number && !shortest);
     if (keep) {
       TCellTexts& texts = piece_.texts[c];
       texts.resize(row);
@@ -845,8 +934,10 @@ class TReading {
         columns.size(), ColumnThreads(rows),
         [&](std::size_t c) {
           columns[c].Kinds.reserve(rows + 1);
+          AdviseHugePages(columns[c].Kinds.data(), rows + 1);
           columns[c].Kinds.resize(rows);
           columns[c].Numbers.reserve(rows + 1);
+          AdviseHugePages(columns[c].Numbers.data(), (rows + 1) * sizeof(double));
           columns[c].Numbers.resize(rows);
         },
         poll_);

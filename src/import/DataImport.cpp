@@ -358,42 +358,65 @@ class Builder {
       }
     }
 
-    // The rows of each group, in the file's order; every value checked.
-    std::vector<std::size_t> rows[2];
-    // Room for every row in each: the pages beyond what is written are never touched.
-    rows[0].reserve(table_.RowCount);
-    rows[1].reserve(table_.RowCount);
-    std::size_t incomplete = 0;
-    for (std::size_t r = 0; r < table_.RowCount; ++r) {
+    // The rows of each group, in the file's order; every value checked. Each row's state is found
+    // in blocks of rows on every thread; the first row that refuses the table is checked again
+    // alone for its message.
+    constexpr int kOtherGroup = 2, kIncomplete = 3, kRefused = 4;
+    const auto check = [&](std::size_t r, bool refuse) -> int {
       const int value = values.ofRow[r];
-      if (value < 0) continue;
+      if (value < 0) return kOtherGroup;
       const int g = groupOfValue[static_cast<std::size_t>(value)];
-      if (g < 0) continue;
+      if (g < 0) return kOtherGroup;
       bool complete = true;
       for (std::size_t c : variables) {
         const TImportColumn& column = table_.Columns[c];
-        const auto where = [&] {
-          return " in row " + std::to_string(r + 1) + ", " + ColumnName(table_, c);
-        };
-        if (column.Kinds[r] == CellKind::Text)
-          Refuse("Not a number" + where() + ": \"" + column.ValueText(r) + "\"!");
-        if (column.Kinds[r] == CellKind::Missing) {
-          if (!options_.DropIncomplete) Refuse("Missing value" + where() + "!");
+        const CellKind kind = column.Kinds[r];
+        if (kind == CellKind::Number) continue;
+        if (kind == CellKind::Missing && options_.DropIncomplete) {
           complete = false;
+          continue;
         }
+        if (!refuse) return kRefused;
+        const std::string where = " in row " + std::to_string(r + 1) + ", " + ColumnName(table_, c);
+        if (kind == CellKind::Text)
+          Refuse("Not a number" + where + ": \"" + column.ValueText(r) + "\"!");
+        Refuse("Missing value" + where + "!");
       }
       if (complete && subjectColumn >= 0 &&
           table_.Columns[static_cast<std::size_t>(subjectColumn)].Kinds[r] == CellKind::Missing) {
-        if (!options_.DropIncomplete)
+        if (!options_.DropIncomplete) {
+          if (!refuse) return kRefused;
           Refuse("Missing subject in row " + std::to_string(r + 1) + ", " +
                  ColumnName(table_, static_cast<std::size_t>(subjectColumn)) + "!");
+        }
         complete = false;
       }
-      if (complete)
-        rows[g].push_back(r);
-      else
-        ++incomplete;
+      return complete ? g : kIncomplete;
+    };
+    const std::size_t rowCount = table_.RowCount;
+    constexpr std::size_t kBlock = 1 << 16;
+    const std::size_t rowBlocks = (rowCount + kBlock - 1) / kBlock;
+    std::vector<std::uint8_t> states(rowCount);
+    std::vector<std::size_t> refusedAt(rowBlocks, rowCount);
+    ParallelFor(rowBlocks, rowBlocks > 1 ? CsvReadingThreads() : 1, [&](std::size_t block) {
+      for (std::size_t r = block * kBlock; r < std::min(rowCount, (block + 1) * kBlock); ++r) {
+        const int state = check(r, false);
+        if (state == kRefused) {
+          refusedAt[block] = r;
+          return;
+        }
+        states[r] = static_cast<std::uint8_t>(state);
+      }
+    });
+    for (std::size_t at : refusedAt)
+      if (at < rowCount) check(at, true);
+    std::vector<std::size_t> rows[2];
+    std::size_t incomplete = 0;
+    for (std::size_t r = 0; r < rowCount; ++r) {
+      if (states[r] < 2) rows[states[r]].push_back(r);
+      incomplete += states[r] == kIncomplete;
     }
+    std::vector<std::uint8_t>().swap(states);
     for (int g = 0; g < 2; ++g)
       if (rows[g].empty())
         Refuse("The group \"" + values.values[chosen[g]].Shown + "\" has no complete rows!");
@@ -453,8 +476,8 @@ class Builder {
       if (!owned_ || static_cast<int>(c) == labelColumn || static_cast<int>(c) == subjectColumn)
         return;
       TImportColumn& column = owned_->Columns[c];
-      std::vector<CellKind>().swap(column.Kinds);
-      std::vector<double>().swap(column.Numbers);
+      TCellKinds().swap(column.Kinds);
+      TCellNumbers().swap(column.Numbers);
       column.Texts = TCellTexts();
     };
     release(groupColumn);
@@ -463,7 +486,6 @@ class Builder {
     // thread where there is work enough for them.
     result.DataMatrix =
         std::make_unique<TFloatMatrix>(result.ObservationCount, result.VariableCount);
-    constexpr std::size_t kBlock = 1 << 16;
     const std::size_t blocks = (n + kBlock - 1) / kBlock;
     const int threads = blocks > 1 ? CsvReadingThreads() : 1;
     const auto rowAt = [&](std::size_t i) {
@@ -482,8 +504,11 @@ class Builder {
     result.DataMatrix->Put(result.ObservationCount, result.VariableCount,
                            result.DataMatrix->Data()[n * p - 1]);
     result.GroupCodes = std::make_unique<TFloatVector>(result.ObservationCount);
-    std::fill(result.GroupCodes->Data(), result.GroupCodes->Data() + rows[0].size(), 1.0);
-    std::fill(result.GroupCodes->Data() + rows[0].size(), result.GroupCodes->Data() + n, 2.0);
+    ParallelFor(blocks, threads, [&](std::size_t block) {
+      double* codes = result.GroupCodes->Data();
+      for (std::size_t i = block * kBlock; i < std::min(n, (block + 1) * kBlock); ++i)
+        codes[i] = i < rows[0].size() ? 1.0 : 2.0;
+    });
     result.GroupCodes->Put(result.ObservationCount, rows[1].empty() ? 1.0 : 2.0);
     // The labels in blocks of rows on every thread.
     result.ObjectLabels.resize(n);
