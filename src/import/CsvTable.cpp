@@ -789,6 +789,9 @@ class TReading {
   }
 
   bool Read(TImportTable& table, std::string& error) {
+    // Asked once before anything, then while the pieces are read.
+    if (poll_) poll_();
+    if (stop_.load()) return Stop();
     if (!Start(error)) return false;
     const char* const textEnd = source_.text.data() + source_.text.size();
     std::string scratch;

@@ -55,9 +55,47 @@ ColumnValues CollectValues(const TImportColumn& column, std::size_t rows) {
   ColumnValues v;
   v.ofRow.assign(rows, -1);
   if (column.Numeric) {
+    // The few numbers of most grouping columns are counted in a short list (a look through it per
+    // row costs less than the map's); a column of more numbers is counted in the map. Both keep
+    // the first of numbers that compare equal (0 and -0), in ascending order.
+    constexpr std::size_t kFew = 16;
+    std::vector<std::pair<double, std::size_t>> few;
+    std::size_t scanned = 0;
+    for (; scanned < rows; ++scanned) {
+      if (column.Kinds[scanned] != CellKind::Number) continue;
+      const double x = column.Numbers[scanned];
+      auto it = std::find_if(few.begin(), few.end(), [&](const auto& e) { return e.first == x; });
+      if (it != few.end())
+        ++it->second;
+      else if (few.size() < kFew)
+        few.emplace_back(x, 1);
+      else
+        break;
+    }
+    if (scanned == rows) {
+      std::sort(few.begin(), few.end());
+      for (const auto& [number, count] : few) {
+        const auto label = column.NumberLabels.find(number);
+        const std::string value = column.NumberText(number);
+        v.values.push_back(
+            {label != column.NumberLabels.end() ? label->second : value, value, count});
+        v.numbers.push_back(number);
+      }
+      for (std::size_t row = 0; row < rows; ++row) {
+        if (column.Kinds[row] != CellKind::Number) {
+          ++v.missing;
+          continue;
+        }
+        const double x = column.Numbers[row];
+        std::size_t i = 0;
+        while (few[i].first != x) ++i;
+        v.ofRow[row] = static_cast<int>(i);
+      }
+      return v;
+    }
     std::map<double, std::size_t> counts;
-    for (std::size_t r = 0; r < rows; ++r)
-      if (column.Kinds[r] == CellKind::Number) ++counts[column.Numbers[r]];
+    for (std::size_t row = 0; row < rows; ++row)
+      if (column.Kinds[row] == CellKind::Number) ++counts[column.Numbers[row]];
     std::map<double, int> indexOf;
     for (const auto& [number, count] : counts) {
       indexOf[number] = static_cast<int>(v.values.size());
