@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "analysis/Comparison.h"
-#include "analysis/ComparisonJob.h"
-#include "analysis/DiscriminantAnalysis.h"
 #include "import/DataImport.h"
+#include "session/ComparisonJob.h"
+#include "session/DiscriminantCommand.h"
 
 namespace tevra {
 
