@@ -32,9 +32,10 @@ OpenResult OpenDataFile(TMainState& state, const std::string& path, UserInterfac
                         const std::function<void()>& flagsCleared = {},
                         const TImportOptions& import = {});
 
-// The same sequence for a file whose table has been read already (by the import dialog, or by the
-// batch tool to describe it): the data set is built from `table` with the choices in `import`,
-// and the file is not read again. A refusal leaves the state untouched.
+// The same sequence for a file whose table has been read already (by the session's opening step,
+// RunSession, which lets the batch tool's `info` describe the table first): the data set is built
+// from `table` with the choices in `import`, and the file is not read again. A refusal leaves the
+// state untouched.
 OpenResult OpenImportedTable(TMainState& state, const std::string& path, const TImportTable& table,
                              const TImportOptions& import, UserInterface& ui,
                              const std::function<void()>& flagsCleared = {});
