@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/UserInterface.h"
+
 namespace tevra {
 
 // A number as the report writes it: FixedStr with `decimals` decimals.
@@ -55,5 +57,13 @@ class TReportText {
 // ended by `eol`; "" on success, else the message.
 std::string WriteReportTextFile(const std::string& path, const TReportText& report,
                                 const std::string& eol = "\n");
+
+// The header that the report window writes when it is created: title, date and time of analysis
+// and a rule of 100 hyphens, replacing whatever the report held.
+void WriteReportHeader(TReportText& report, const UserInterface& ui);
+void WriteReportHeader(TReportText& report, const TReportLocale& locale);
+
+// The decimal separator and the current date and time of the user interface.
+TReportLocale ReportLocaleOf(const UserInterface& ui);
 
 }  // namespace tevra

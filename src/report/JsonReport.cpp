@@ -53,7 +53,7 @@ json ImportPart(const TAnalysisRequest& r) {
           {"drop_incomplete", o.DropIncomplete}};
 }
 
-json DataPart(const TMainState& state, TJsonStreams& streams) {
+json DataPart(const TAnalysisResults& state, TJsonStreams& streams) {
   const TDataSet& d = state.Data;
   const TComparisonResult& c = state.Comparison;
   json data;
@@ -85,7 +85,7 @@ json DataPart(const TMainState& state, TJsonStreams& streams) {
   return data;
 }
 
-json ComparisonPart(const TMainState& state, std::vector<std::string>& errors) {
+json ComparisonPart(const TAnalysisResults& state, std::vector<std::string>& errors) {
   const TComparisonResult& c = state.Comparison;
   const TFurtherComparison* f = state.FurtherComparison ? &*state.FurtherComparison : nullptr;
   json j;
@@ -204,7 +204,7 @@ json ComparisonPart(const TMainState& state, std::vector<std::string>& errors) {
   return j;
 }
 
-json DiscriminantPart(const TMainState& state, std::vector<std::string>& errors,
+json DiscriminantPart(const TAnalysisResults& state, std::vector<std::string>& errors,
                       TJsonStreams& streams) {
   const TDiscriminantResult& d = state.Discriminant;
   json j;
@@ -316,7 +316,7 @@ nlohmann::ordered_json RunJson(const TAnalysisRequest& r) {
   return run;
 }
 
-nlohmann::ordered_json ReportJsonTree(const TMainState& state, bool dataLoaded, bool comparisonDone,
+nlohmann::ordered_json ReportJsonTree(const TAnalysisResults& state, bool dataLoaded, bool comparisonDone,
                                       bool discriminantDone, std::vector<std::string> errors,
                                       TJsonStreams& streams) {
   json out;
@@ -328,7 +328,7 @@ nlohmann::ordered_json ReportJsonTree(const TMainState& state, bool dataLoaded, 
   return out;
 }
 
-nlohmann::ordered_json ReportJson(const TMainState& state, bool dataLoaded, bool comparisonDone,
+nlohmann::ordered_json ReportJson(const TAnalysisResults& state, bool dataLoaded, bool comparisonDone,
                                   bool discriminantDone, std::vector<std::string> errors) {
   TJsonStreams streams;
   return Materialize(ReportJsonTree(state, dataLoaded, comparisonDone, discriminantDone,
@@ -336,7 +336,7 @@ nlohmann::ordered_json ReportJson(const TMainState& state, bool dataLoaded, bool
                      streams);
 }
 
-bool WriteReportJson(const TJsonSink& sink, const TMainState& state, bool dataLoaded,
+bool WriteReportJson(const TJsonSink& sink, const TAnalysisResults& state, bool dataLoaded,
                      bool comparisonDone, bool discriminantDone, std::vector<std::string> errors) {
   TJsonStreams streams;
   const json tree = ReportJsonTree(state, dataLoaded, comparisonDone, discriminantDone,
@@ -344,7 +344,7 @@ bool WriteReportJson(const TJsonSink& sink, const TMainState& state, bool dataLo
   return WriteJsonStream(tree, streams, sink) && sink("\n");
 }
 
-std::string WriteReportJsonFile(const std::string& path, const TMainState& state, bool dataLoaded,
+std::string WriteReportJsonFile(const std::string& path, const TAnalysisResults& state, bool dataLoaded,
                                 bool comparisonDone, bool discriminantDone,
                                 std::vector<std::string> errors) {
   TOutputFile file(path);

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "analysis/Comparison.h"
-#include "analysis/DiscriminantAnalysis.h"
-#include "analysis/OpenData.h"
 #include "report/JsonReport.h"
 #include "report/JsonStream.h"
+#include "session/ComparisonCommand.h"
+#include "session/DiscriminantCommand.h"
+#include "session/OpenData.h"
 
 namespace tevra {
 namespace {
