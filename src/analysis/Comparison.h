@@ -20,7 +20,6 @@
 #include "analysis/ReportText.h"
 #include "data/Counts.h"
 #include "data/DataSet.h"
-#include "data/UserInterface.h"
 
 namespace tevra {
 

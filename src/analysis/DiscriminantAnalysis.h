@@ -14,7 +14,6 @@
 #include "analysis/ScoreChart.h"
 #include "data/DataSet.h"
 #include "data/DynArray.h"
-#include "data/UserInterface.h"
 
 namespace tevra {
 
