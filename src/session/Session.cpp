@@ -53,9 +53,14 @@ TSessionOutcome RunSession(TMainState& state, const TAnalysisRequest& request, T
   }
 
   out.StoppedAt = TSessionStep::Comparison;
-  TComparisonJob job(state, ui);
-  if (hooks.AdjustJob) job.SetJobAdjuster(hooks.AdjustJob);
-  out.Comparison = job.RunToEnd(ComparisonRequestOf(request));
+  {
+    // The job (its copies of the data matrix for the randomizations and of the data set for the
+    // further results) ends with the comparison: at 10^7 x 10 it held 0.9-2 GB through the
+    // discriminant analysis and the report.
+    TComparisonJob job(state, ui);
+    if (hooks.AdjustJob) job.SetJobAdjuster(hooks.AdjustJob);
+    out.Comparison = job.RunToEnd(ComparisonRequestOf(request));
+  }
   if (out.Comparison == CommandResult::Cancelled || ui.CancelRequested()) {
     out.Cancelled = true;
     return out;
