@@ -396,10 +396,13 @@ void TImportDialog::UpdateState() {
 
 void TImportDialog::accept() {
   if (!Reason().isEmpty()) return;
-  TDataSet trial;
   std::string error;
   bool built = false;
-  {
+  if (trialBuild_) {
+    built = trialBuild_(Options(), error);
+    if (!built && error.empty()) return;  // the trial was cancelled
+  } else {
+    TDataSet trial;
     TBusyCursor busy;
     built = BuildImportedDataSet(table_, Options(), trial, error);
   }
