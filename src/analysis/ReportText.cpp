@@ -28,6 +28,17 @@ void TReportText::AddLine(std::string_view line) {
   ends_.push_back((static_cast<std::uint64_t>(blocks_.size() - 1) << 32) | block.size());
 }
 
+void TReportText::Append(TReportText&& other) {
+  if (&other == this) return;
+  // Other's first line starts a block of its own here, so it begins at that block's start, as
+  // the positions say.
+  const std::uint64_t base = blocks_.size();
+  for (std::string& block : other.blocks_) blocks_.push_back(std::move(block));
+  for (const std::uint64_t e : other.ends_)
+    ends_.push_back((((e >> 32) + base) << 32) | (e & kOffsetMask));
+  other.Clear();
+}
+
 void TReportText::Clear() {
   blocks_.clear();
   ends_.clear();

@@ -31,6 +31,9 @@ struct TReportLocale {
 class TReportText {
  public:
   void AddLine(std::string_view line);
+  // Appends the lines of `other` without copying their text (its blocks move here); `other` is
+  // left empty.
+  void Append(TReportText&& other);
   void Clear();
   std::size_t Count() const { return ends_.size(); }
   // Line i, counted from 0; the text stays in place until Clear (adding lines never moves it).

@@ -48,6 +48,22 @@ TEST(ReportText, LinesComeBackAcrossBlocksAndAsOneText) {
   EXPECT_EQ(WriteReportTextFile(path, report, "\r\n"), "");
   EXPECT_EQ(test::ReadBytes(path), expected);
 
+  // Lines appended from another report: their text moves, the positions follow.
+  TReportText more;
+  more.AddLine("");
+  more.AddLine("appended");
+  more.AddLine(std::string(5000, 'z'));
+  const std::size_t before = report.Count();
+  report.Append(std::move(more));
+  EXPECT_EQ(more.Count(), 0u);
+  ASSERT_EQ(report.Count(), before + 3);
+  EXPECT_EQ(report.Line(before - 1), "more");
+  EXPECT_EQ(report.Line(before), "");
+  EXPECT_EQ(report.Line(before + 1), "appended");
+  EXPECT_EQ(report.Line(before + 2), std::string(5000, 'z'));
+  report.AddLine("after");
+  EXPECT_EQ(report.Line(before + 3), "after");
+
   report.Clear();
   EXPECT_EQ(report.Count(), 0u);
   report.AddLine("again");
