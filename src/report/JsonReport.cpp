@@ -316,9 +316,9 @@ nlohmann::ordered_json RunJson(const TAnalysisRequest& r) {
   return run;
 }
 
-nlohmann::ordered_json ReportJsonTree(const TAnalysisResults& state, bool dataLoaded, bool comparisonDone,
-                                      bool discriminantDone, std::vector<std::string> errors,
-                                      TJsonStreams& streams) {
+nlohmann::ordered_json ReportJsonTree(const TAnalysisResults& state, bool dataLoaded,
+                                      bool comparisonDone, bool discriminantDone,
+                                      std::vector<std::string> errors, TJsonStreams& streams) {
   json out;
   out["run"] = RunJson(state.Request);
   out["data"] = dataLoaded ? DataPart(state, streams) : json(nullptr);
@@ -328,8 +328,9 @@ nlohmann::ordered_json ReportJsonTree(const TAnalysisResults& state, bool dataLo
   return out;
 }
 
-nlohmann::ordered_json ReportJson(const TAnalysisResults& state, bool dataLoaded, bool comparisonDone,
-                                  bool discriminantDone, std::vector<std::string> errors) {
+nlohmann::ordered_json ReportJson(const TAnalysisResults& state, bool dataLoaded,
+                                  bool comparisonDone, bool discriminantDone,
+                                  std::vector<std::string> errors) {
   TJsonStreams streams;
   return Materialize(ReportJsonTree(state, dataLoaded, comparisonDone, discriminantDone,
                                     std::move(errors), streams),
@@ -344,8 +345,8 @@ bool WriteReportJson(const TJsonSink& sink, const TAnalysisResults& state, bool 
   return WriteJsonStream(tree, streams, sink) && sink("\n");
 }
 
-std::string WriteReportJsonFile(const std::string& path, const TAnalysisResults& state, bool dataLoaded,
-                                bool comparisonDone, bool discriminantDone,
+std::string WriteReportJsonFile(const std::string& path, const TAnalysisResults& state,
+                                bool dataLoaded, bool comparisonDone, bool discriminantDone,
                                 std::vector<std::string> errors) {
   TOutputFile file(path);
   if (!file.Create()) return file.ErrorText();
