@@ -25,9 +25,9 @@ nlohmann::ordered_json ReportJson(const TAnalysisResults& state, bool dataLoaded
 
 // The same tree with the per-observation arrays (object labels, scores, observations, casewise
 // list, ROC curves) as placeholders of `streams`, which read `state` when the text is written.
-nlohmann::ordered_json ReportJsonTree(const TAnalysisResults& state, bool dataLoaded, bool comparisonDone,
-                                      bool discriminantDone, std::vector<std::string> errors,
-                                      TJsonStreams& streams);
+nlohmann::ordered_json ReportJsonTree(const TAnalysisResults& state, bool dataLoaded,
+                                      bool comparisonDone, bool discriminantDone,
+                                      std::vector<std::string> errors, TJsonStreams& streams);
 
 // ReportJson's text, as dump(2, ' ', false, replace) and a line end give it, written piece by
 // piece without the whole tree: memory beyond the results stays about a megabyte at any number
@@ -35,8 +35,8 @@ nlohmann::ordered_json ReportJsonTree(const TAnalysisResults& state, bool dataLo
 bool WriteReportJson(const TJsonSink& sink, const TAnalysisResults& state, bool dataLoaded,
                      bool comparisonDone, bool discriminantDone, std::vector<std::string> errors);
 // The same to a file, whole or not at all; "" on success, else the message.
-std::string WriteReportJsonFile(const std::string& path, const TAnalysisResults& state, bool dataLoaded,
-                                bool comparisonDone, bool discriminantDone,
+std::string WriteReportJsonFile(const std::string& path, const TAnalysisResults& state,
+                                bool dataLoaded, bool comparisonDone, bool discriminantDone,
                                 std::vector<std::string> errors);
 
 }  // namespace tevra
