@@ -134,14 +134,21 @@ bool LoadImportBytes(std::string_view Bytes, DataFileKind Kind, TImportTable& Ta
 // Data is replaced only on success. False with the message in Error otherwise.
 bool BuildImportedDataSet(const TImportTable& Table, const TImportOptions& Options, TDataSet& Data,
                           std::string& Error);
+// The same, the data set taking the table's columns as it goes (each freed once copied, so that
+// the table and the data set are not held whole together); Table is left without columns.
+bool BuildImportedDataSet(TImportTable&& Table, const TImportOptions& Options, TDataSet& Data,
+                          std::string& Error);
 
 // Loads the file and builds its data set; the table's notes and DefaultChoiceNotes go to
 // ui.LogDetail. A failure is shown through ErrorMessage(ui, ...) and leaves Data unchanged; a
 // reading cancelled through ui.CancelRequested shows nothing and sets Status->Cancelled.
 bool ImportDataFile(TDataSet& Data, const std::string& FileName, const TImportOptions& Options,
                     UserInterface& ui, TReadStatus* Status = nullptr);
-// The same on a table already read (the import dialog's).
+// The same on a table already read (the import dialog's); the second takes the table's columns
+// (BuildImportedDataSet on a TImportTable&&).
 bool ImportTableData(TDataSet& Data, const TImportTable& Table, const TImportOptions& Options,
+                     UserInterface& ui);
+bool ImportTableData(TDataSet& Data, TImportTable&& Table, const TImportOptions& Options,
                      UserInterface& ui);
 
 // The longest label and title that the ".nts" reader takes: its lines before the header and its

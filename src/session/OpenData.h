@@ -39,6 +39,11 @@ OpenResult OpenDataFile(TMainState& state, const std::string& path, UserInterfac
 OpenResult OpenImportedTable(TMainState& state, const std::string& path, const TImportTable& table,
                              const TImportOptions& import, UserInterface& ui,
                              const std::function<void()>& flagsCleared = {});
+// The same, the data set taking the table's columns as it is built (so that the two are not held
+// whole together); the table is left without columns.
+OpenResult OpenImportedTable(TMainState& state, const std::string& path, TImportTable&& table,
+                             const TImportOptions& import, UserInterface& ui,
+                             const std::function<void()>& flagsCleared = {});
 
 // A file read aside, not yet the open one: what the opening sequence has read before it replaces
 // the state. Reading one touches no state, so it may run on another thread than the commit.
@@ -56,6 +61,9 @@ OpenResult ReadDataFileAside(const std::string& path, UserInterface& ui, TReadFi
                              const TImportOptions& import = {});
 // The reading half of OpenImportedTable.
 OpenResult ReadImportedTableAside(const std::string& path, const TImportTable& table,
+                                  const TImportOptions& import, UserInterface& ui, TReadFile& file);
+// The same, the data set taking the table's columns (OpenImportedTable on a TImportTable&&).
+OpenResult ReadImportedTableAside(const std::string& path, TImportTable&& table,
                                   const TImportOptions& import, UserInterface& ui, TReadFile& file);
 // The committing half of both: the file read aside becomes the open one, as OpenDataFile describes.
 void CommitReadFile(TMainState& state, TReadFile&& file,
