@@ -72,7 +72,7 @@ int RunSave(const Args& args) {
     return 1;
 
   TXLSfile xls;
-  SaveOutcome outcome;
+  TStatus outcome;
   if (posteriors) {
     if (!state.FurtherDiscriminant) return 1;
     outcome = SavePosteriors(ui, xls, outFile, *state.FurtherDiscriminant);
@@ -91,7 +91,7 @@ int RunSave(const Args& args) {
                                t2 ? *state.TSquaredSeries : *state.LambdaSeries,
                                state.RandomizationCount);
   }
-  return outcome == SaveOutcome::Saved ? 0 : 1;
+  return outcome.Ok() ? 0 : 1;
 }
 
 }  // namespace tevra::cli

@@ -5,11 +5,16 @@
 // Text files end their lines with CR LF. A file is written whole or not at all (TOutputFile): a
 // failure to create, write or close it is shown with ErrorMessage (arrow cursor, error sound, error
 // box) naming the file and the system's reason, and an existing file keeps its old bytes.
+//
+// Each save returns Ok, or Failed with the message it showed; a name with none of the four
+// extensions fails with UnknownSeriesTypeText, shown by no one here (the callers check the name
+// before they ask) and writes nothing.
 #include <cstdint>
 #include <string>
 
 #include "analysis/FurtherResults.h"
 #include "data/DynArray.h"
+#include "data/Status.h"
 #include "data/UserInterface.h"
 #include "export/XLSfile.h"
 
@@ -37,23 +42,17 @@ inline constexpr TCount kMaxWorksheetRows = 65535;
 // The number of codes equal to 1 among the first `count` codes (group 1 comes first in the data).
 TCount CountGroupOne(const TFloatVector& groupCodes, TCount count);
 
-enum class SaveOutcome {
-  Saved,
-  NotWritten,  // another extension: nothing written, nothing shown
-  Failed,      // the error message has been shown
-};
-
 // The discriminant scores 1..observationCount with their groups (1 for the first groupOneCount
 // observations, 2 after). `xls` is cleared and refilled for ".xls". Raises EOutOfBounds, before
 // anything is written, when `scores` holds fewer than observationCount entries.
-SaveOutcome SaveDiscriminantScores(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
-                                   const TFloatVector& scores, TCount groupOneCount,
-                                   TCount observationCount);
+TStatus SaveDiscriminantScores(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
+                               const TFloatVector& scores, TCount groupOneCount,
+                               TCount observationCount);
 
 // Entries 1..count of a series under the header ("TSquared" or "Lambda"). Raises EOutOfBounds,
 // before anything is written, when `series` holds fewer than count entries.
-SaveOutcome SaveResultSeries(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
-                             const std::string& header, const TFloatVector& series, TCount count);
+TStatus SaveResultSeries(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
+                         const std::string& header, const TFloatVector& series, TCount count);
 
 // The per-observation list of the further discriminant results: label, group, score, posterior
 // probability of group 1, assigned group, leave-one-out assigned group and posterior (empty in
@@ -61,7 +60,7 @@ SaveOutcome SaveResultSeries(UserInterface& ui, TXLSfile& xls, const std::string
 // the two assignments differ, then the squared distance to the own group's centroid, its exact
 // p-value and a mark "*" where that is below kOutlierLevel (empty where not computed). Nothing is
 // written when the classification was not computed (the error is shown).
-SaveOutcome SavePosteriors(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
-                           const TFurtherDiscriminant& further);
+TStatus SavePosteriors(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
+                       const TFurtherDiscriminant& further);
 
 }  // namespace tevra
