@@ -46,7 +46,7 @@ void BM_Comparison(benchmark::State& st) {
   for (auto _ : st) {
     if (RunComparison(s, ui, request) != CommandResult::Completed)
       st.SkipWithError("comparison failed");
-    benchmark::DoNotOptimize(s.TSquaredSeries);
+    benchmark::DoNotOptimize(s.Comparison.Randomization.TSquared);
   }
   st.counters["randomizations"] = R;
 }

@@ -26,12 +26,6 @@ std::vector<double> Values(const TFloatVector& v, TCount p) {
   return values;
 }
 
-TFloatVector Vector(const std::vector<double>& values) {
-  TFloatVector v(static_cast<long>(values.size()));
-  for (std::size_t i = 0; i < values.size(); ++i) v.Put(static_cast<long>(i) + 1, values[i]);
-  return v;
-}
-
 // Puts the codes back in block order (1 for rows 1..n1, 2 for the rest), which equals the codes as
 // read under the data convention.
 void RestoreCodes(TFloatVector& codes, TCount n1, TCount N) {
@@ -271,12 +265,6 @@ TComparisonResult BeginComparison(TMainState& state, UserInterface& ui,
   state.FurtherComparison.reset();
   state.FurtherDiscriminant.reset();
   state.NewCases.reset();
-  // Series of an earlier run are about to be replaced; until this run has filled new ones there
-  // are none of the new count (the plot and save commands ask RandomizedSeriesUsable).
-  if (request.R != 0) {
-    state.TSquaredSeries.reset();
-    state.LambdaSeries.reset();
-  }
   state.Request.Compared = true;
   state.Request.R = request.R;
   state.Request.Seed = SeedGenerator(state.Generator, request.Seed);
@@ -288,13 +276,9 @@ TComparisonResult BeginComparison(TMainState& state, UserInterface& ui,
   TComparisonResult result = ComputeObservedComparison(state.Data, state.FileName);
   result.Randomization.R = request.R;
   state.Request.Generator = GeneratorName(StreamFor(result.N, request.R));
-  if (!result.Means1.empty()) {
-    state.MeanVector1 = std::make_unique<TFloatVector>(Vector(result.Means1));
-    state.MeanVector2 = std::make_unique<TFloatVector>(Vector(result.Means2));
-    state.MeanDifference = std::make_unique<TFloatVector>(Vector(result.MeanDifference));
-    state.DiscriminantCoefficients = std::make_unique<TFloatVector>(Vector(result.Coefficients));
-  }
   WriteObservedReport(state.Report, result, ReportLocaleOf(ui));
+  // Replaces the earlier run's result with its series: until this run has filled new ones there
+  // are none of the new count (the plot and save commands ask RandomizedSeriesUsable).
   state.Comparison = result;
 
   switch (result.Status) {
@@ -325,7 +309,7 @@ TRandomizationJob MakeRandomizationJob(const TMainState& state, const TCompariso
 }
 
 CommandResult FinishComparison(TMainState& state, UserInterface& ui, TComparisonResult& result,
-                               const TRandomizationResult& outcome,
+                               TRandomizationResult& outcome,
                                const std::optional<TExactResult>& exact, std::int32_t seed,
                                const TRobustRuns& robust) {
   const TCount R = result.Randomization.R;
@@ -338,8 +322,6 @@ CommandResult FinishComparison(TMainState& state, UserInterface& ui, TComparison
   CompleteComparison(result, R, outcome);
   state.Comparison = result;
   if (result.Status != ComparisonStatus::Completed) {
-    state.TSquaredSeries.reset();
-    state.LambdaSeries.reset();
     ui.SetCursor(CursorShape::Arrow);
     if (result.Status == ComparisonStatus::Cancelled) {
       // The heading "Number of randomizations - R" is already written: say that they did not run.
@@ -351,12 +333,9 @@ CommandResult FinishComparison(TMainState& state, UserInterface& ui, TComparison
     return CommandResult::Failed;
   }
   if (R != 0) {
-    state.TSquaredSeries = std::make_unique<TFloatVector>(R);
-    state.LambdaSeries = std::make_unique<TFloatVector>(R);
-    for (long i = 1; i <= R; ++i) {
-      state.TSquaredSeries->Put(i, outcome.TSquared[i - 1]);
-      state.LambdaSeries->Put(i, outcome.Lambda[i - 1]);
-    }
+    // The job's series become the result's (CompleteComparison checked that they hold R values).
+    state.Comparison.Randomization.TSquared = std::move(outcome.TSquared);
+    state.Comparison.Randomization.Lambda = std::move(outcome.Lambda);
   }
   WriteRandomizationReport(state.Report, result);
   if (state.Further.Enabled) {

@@ -49,8 +49,6 @@ std::optional<CommandResult> TComparisonJob::Prepare(const TComparisonRequest& r
   });
   if (made != CommandResult::Completed) {
     // The snapshot could not be made: nothing was shuffled, no series of this count exists.
-    state_.TSquaredSeries.reset();
-    state_.LambdaSeries.reset();
     return CommandResult::Failed;
   }
   if (adjust_) adjust_(*job_);

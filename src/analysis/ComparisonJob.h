@@ -1,9 +1,10 @@
 #pragma once
 // The comparison command as one job for every front end: the observed part on the owner's thread,
 // the randomizations on a thread of their own (std::jthread, stopped through its stop token), and
-// the rest back on the owner's thread. The batch tool and the tests run it to its end with
-// RunToEnd; the desktop program starts it, forwards the progress to its dialog and the dialog's
-// Cancel to it, and finishes it when the randomizations have ended.
+// the rest back on the owner's thread. The session (session/Session.h), and through it the batch
+// tool and the tests, runs it to its end with RunToEnd; the desktop program starts it, forwards the
+// progress to its dialog and the dialog's Cancel to it, and finishes it when the randomizations
+// have ended.
 #include <atomic>
 #include <cstdint>
 #include <functional>

@@ -77,6 +77,10 @@ struct TRandomizationTest {
   double pT = 0.0;             // cT / R, the significance of T squared
   double pL = 0.0;             // cL / R, the significance of Lambda
   std::uint32_t Failures = 0;  // arrangements of which a statistic could not be computed
+  // The series that the save, plot and report commands read: element 0 the observed statistic,
+  // then the randomized values in drawing order; R values each when the test ran to its end,
+  // none otherwise (also for R = 0).
+  std::vector<double> TSquared, Lambda;
 };
 
 struct TComparisonResult {

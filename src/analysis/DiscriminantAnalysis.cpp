@@ -6,6 +6,7 @@
 
 #include "analysis/FrequencyClasses.h"
 #include "data/Counts.h"
+#include "data/Errors.h"
 #include "data/GroupCodes.h"
 #include "data/Numeric.h"
 #include "data/TextLayout.h"
@@ -45,12 +46,12 @@ TFrequencyTable ClassesOf(const std::vector<double>& scores) {
 }
 
 // Scores group g's rows (first..first + n - 1) and counts where the cutting point assigns them.
-void ScoreGroup(const TDataSet& data, const TFloatVector& b, long first, TGroupScores& g,
+void ScoreGroup(const TDataSet& data, const std::vector<double>& b, long first, TGroupScores& g,
                 double cut, std::vector<double>& all) {
   const long nv = data.VariableCount;
   for (long u = first; u < first + g.n; ++u) {
     double s = 0.0;
-    for (long v = 1; v <= nv; ++v) s += data.DataMatrix->Get(u, v) * b.Get(v);
+    for (long v = 1; v <= nv; ++v) s += data.DataMatrix->Get(u, v) * b[v - 1];
     // Group 1 goes to group 1 only strictly above the cutting point, group 2 on it.
     const bool toGroup1 = g.Group == 1 ? s > cut : s >= cut;
     ++(toGroup1 ? g.AssignedTo1 : g.AssignedTo2);
@@ -64,18 +65,21 @@ void ScoreGroup(const TDataSet& data, const TFloatVector& b, long first, TGroupS
 
 }  // namespace
 
-TDiscriminantResult ComputeDiscriminantAnalysis(const TDataSet& data, const TFloatVector& b,
-                                                const TFloatVector& m1, const TFloatVector& m2) {
+TDiscriminantResult ComputeDiscriminantAnalysis(const TDataSet& data, const std::vector<double>& b,
+                                                const std::vector<double>& m1,
+                                                const std::vector<double>& m2) {
+  const auto p = static_cast<std::size_t>(data.VariableCount);
+  if (b.size() < p || m1.size() < p || m2.size() < p) throw EOutOfBounds();
   TDiscriminantResult r;
   r.GroupLabel = data.VariableLabels.empty() ? std::string() : data.VariableLabels[0];
   r.GroupNames = data.GroupNames;
   const TCount N = data.ObservationCount, nv = data.VariableCount;
   const TGroupSizes sizes = CountGroups(*data.GroupCodes, N);
-  for (long i = 1; i <= nv; ++i) r.Coefficients.push_back(b.Get(i));
+  for (long i = 1; i <= nv; ++i) r.Coefficients.push_back(b[i - 1]);
   // The centroids and the cutting point halfway between them.
   double c1 = 0.0, c2 = 0.0;
-  for (long i = 1; i <= nv; ++i) c1 += m1.Get(i) * b.Get(i);
-  for (long i = 1; i <= nv; ++i) c2 += m2.Get(i) * b.Get(i);
+  for (long i = 1; i <= nv; ++i) c1 += m1[i - 1] * b[i - 1];
+  for (long i = 1; i <= nv; ++i) c2 += m2[i - 1] * b[i - 1];
   r.CuttingPoint = (c1 + c2) / 2.0;
   r.Groups[0].Group = 1;
   r.Groups[0].n = sizes.n1;
@@ -144,18 +148,20 @@ TScoreChart ScoreChartOf(const TDiscriminantResult& result) {
 
 bool PrepareDiscriminantAnalysis(TMainState& state, UserInterface& ui, TDiscriminantWork& work,
                                  bool snapshot) {
+  const TComparisonResult& c = state.Comparison;
+  const auto p = static_cast<std::size_t>(state.Data.VariableCount);
   if (!state.DataLoaded || !state.ComparisonDone || !state.Data.DataMatrix ||
-      !state.Data.GroupCodes || !state.DiscriminantCoefficients || !state.MeanVector1 ||
-      !state.MeanVector2) {
+      !state.Data.GroupCodes || c.Coefficients.size() != p || c.Means1.size() != p ||
+      c.Means2.size() != p) {
     ErrorMessage(ui, "No comparison has been run on the open data file.");
     return false;
   }
   if (!RequireGroupOrder(state.Data, ui)) return false;
   work = TDiscriminantWork{};
   work.Data = &state.Data;
-  work.B = state.DiscriminantCoefficients.get();
-  work.M1 = state.MeanVector1.get();
-  work.M2 = state.MeanVector2.get();
+  work.B = c.Coefficients;
+  work.M1 = c.Means1;
+  work.M2 = c.Means2;
   work.Further = state.Further.Enabled;
   work.FurtherOptions = state.Further;
   work.Lambda = state.Comparison.Lambda;
@@ -170,20 +176,14 @@ bool PrepareDiscriminantAnalysis(TMainState& state, UserInterface& ui, TDiscrimi
     data->GroupCodes = std::make_unique<TFloatVector>(*state.Data.GroupCodes);
     data->LblInfo = state.Data.LblInfo;
     work.OwnData = data;
-    work.OwnB = std::make_shared<TFloatVector>(*work.B);
-    work.OwnM1 = std::make_shared<TFloatVector>(*work.M1);
-    work.OwnM2 = std::make_shared<TFloatVector>(*work.M2);
     work.Data = work.OwnData.get();
-    work.B = work.OwnB.get();
-    work.M1 = work.OwnM1.get();
-    work.M2 = work.OwnM2.get();
   }
   return true;
 }
 
 void ComputeDiscriminantWork(TDiscriminantWork& work) noexcept {
   try {
-    work.Result = ComputeDiscriminantAnalysis(*work.Data, *work.B, *work.M1, *work.M2);
+    work.Result = ComputeDiscriminantAnalysis(*work.Data, work.B, work.M1, work.M2);
   } catch (...) {
     work.Fault = std::current_exception();
     return;
@@ -210,9 +210,6 @@ CommandResult CommitDiscriminantAnalysis(TMainState& state, UserInterface& ui,
     if (work.Fault) std::rethrow_exception(work.Fault);
     state.Discriminant = std::move(work.Result);
     const TDiscriminantResult& r = state.Discriminant;
-    state.DiscriminantScores = std::make_unique<TFloatVector>(state.Data.ObservationCount);
-    for (std::size_t u = 0; u < r.Scores.size(); ++u)
-      state.DiscriminantScores->Put(static_cast<long>(u) + 1, r.Scores[u]);
     state.ScoreChart = ScoreChartOf(r);
     WriteDiscriminantReport(state.Report, r, ui.CurrentTimeText());
     // The further section follows the classic lines, also after a fault of theirs (a group of one

@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "analysis/CommandResult.h"
 #include "analysis/DiscriminantResult.h"
@@ -19,9 +20,11 @@ namespace tevra {
 // group 2 the rest) with the coefficients b and the group means m1 and m2 (p values each). A
 // score above the cutting point is assigned to group 1, one below to group 2; one on it goes to
 // group 2 from group 1 and to group 1 from group 2. Faults (an empty group, all scores of a group
-// equal) stop it where they arise, with the scores all computed.
-TDiscriminantResult ComputeDiscriminantAnalysis(const TDataSet& data, const TFloatVector& b,
-                                                const TFloatVector& m1, const TFloatVector& m2);
+// equal) stop it where they arise, with the scores all computed. Raises EOutOfBounds when a vector
+// holds fewer values than the data has variables.
+TDiscriminantResult ComputeDiscriminantAnalysis(const TDataSet& data, const std::vector<double>& b,
+                                                const std::vector<double>& m1,
+                                                const std::vector<double>& m2);
 
 // Appends the analysis's lines as far as it got, ending with "Analysis finished at - " and
 // `timeText` when it is complete.
@@ -35,7 +38,7 @@ void WriteDiscriminantReport(TReportText& report, const TDiscriminantResult& res
 TScoreChart ScoreChartOf(const TDiscriminantResult& result);
 
 // The command: refuses (with a message) unless a comparison has been run on the open data and its
-// rows are in group order; otherwise replaces DiscriminantScores, Discriminant and ScoreChart and
+// rows are in group order; otherwise replaces Discriminant and ScoreChart and
 // appends the report. A fault is shown through ui.ShowFault with the arrow cursor restored after
 // the lines written so far; AnalysisDone is set only when the analysis is complete.
 CommandResult RunDiscriminantAnalysis(TMainState& state, UserInterface& ui);
@@ -47,13 +50,13 @@ CommandResult RunDiscriminantAnalysis(TMainState& state, UserInterface& ui);
 // thread, changes the state and the report exactly as RunDiscriminantAnalysis does.
 struct TDiscriminantWork {
   const TDataSet* Data = nullptr;
-  const TFloatVector *B = nullptr, *M1 = nullptr, *M2 = nullptr;
+  // The comparison's discriminant coefficients and group centroids (state.Comparison's).
+  std::vector<double> B, M1, M2;
   bool Further = false;
   TFurtherOptions FurtherOptions;
   double Lambda = 0.0;
-  // The copies that a snapshot owns.
+  // The copy of the data that a snapshot owns.
   std::shared_ptr<TDataSet> OwnData;
-  std::shared_ptr<TFloatVector> OwnB, OwnM1, OwnM2;
   // What Compute found.
   TDiscriminantResult Result;
   std::optional<TFurtherDiscriminant> FurtherResult;

@@ -20,13 +20,17 @@ TCount ClassCount(TCount n) {
   return static_cast<TCount>(k);
 }
 
-TCount FrequencyClasses(const TFloatVector& values, TCount N, TCount K, double& width,
-                        TFloatVector& marks, TIntegerVector& counts) {
+namespace {
+
+// `value(i)` the i-th value, 1..N.
+template <typename Value>
+TCount Classes(const Value& value, TCount N, TCount K, double& width, TFloatVector& marks,
+               TIntegerVector& counts) {
   if (K < 2) throw EInvalidOp();
-  double max = values.Get(1);
+  double max = value(1);
   double min = max;
   for (long i = 2; i <= N; ++i) {
-    const double x = values.Get(i);
+    const double x = value(i);
     if (x > max) max = x;
     if (x < min) min = x;
   }
@@ -45,11 +49,29 @@ TCount FrequencyClasses(const TFloatVector& values, TCount N, TCount K, double& 
   // A range that overflows to infinity (or a NaN the comparisons above let through) has no classes.
   if (!std::isfinite(width) || !(width > 0.0)) throw EInvalidOp();
   for (long i = 1; i <= N; ++i) {
-    const double x = values.Get(i);
+    const double x = value(i);
     const long j = TruncToInt((x - lower) / width + 1.0);
     counts.Put(j, counts.Get(j) + 1);
   }
   return K;
+}
+
+}  // namespace
+
+TCount FrequencyClasses(const TFloatVector& values, TCount N, TCount K, double& width,
+                        TFloatVector& marks, TIntegerVector& counts) {
+  return Classes([&values](long i) { return values.Get(i); }, N, K, width, marks, counts);
+}
+
+TCount FrequencyClasses(std::span<const double> values, TCount N, TCount K, double& width,
+                        TFloatVector& marks, TIntegerVector& counts) {
+  // As the container's checked reads: every value is read before anything is written.
+  if (N < 1 || static_cast<std::size_t>(N) > values.size()) {
+    if (K < 2) throw EInvalidOp();
+    throw EOutOfBounds();
+  }
+  return Classes([&values](long i) { return values[static_cast<std::size_t>(i - 1)]; }, N, K, width,
+                 marks, counts);
 }
 
 }  // namespace tevra

@@ -1,6 +1,7 @@
 #pragma once
 // Grouping a series into equal-width classes: shared by the discriminant report and the histograms.
 #include <cstdint>
+#include <span>
 
 #include "data/DynArray.h"
 
@@ -19,6 +20,9 @@ TCount ClassCount(TCount n);
 // value included), where class 1 holds them all, its mark the value, and width is 0. Raises
 // EOutOfBounds when N = 0 and EInvalidOp when K < 2 or a value is not a number.
 TCount FrequencyClasses(const TFloatVector& values, TCount N, TCount K, double& width,
+                        TFloatVector& marks, TIntegerVector& counts);
+// The same of values[0..N - 1] of a series (EOutOfBounds also when it holds fewer than N).
+TCount FrequencyClasses(std::span<const double> values, TCount N, TCount K, double& width,
                         TFloatVector& marks, TIntegerVector& counts);
 
 }  // namespace tevra

@@ -7,8 +7,9 @@ void TMainState::BeginFileOpen() {
   ComparisonDone = false;
   AnalysisDone = false;
   RandomizationCount = 0;
-  TSquaredSeries.reset();
-  LambdaSeries.reset();
+  // Their memory goes too (the series of a large run are the largest results).
+  std::vector<double>().swap(Comparison.Randomization.TSquared);
+  std::vector<double>().swap(Comparison.Randomization.Lambda);
   FurtherComparison.reset();
   FurtherDiscriminant.reset();
   NewCases.reset();
@@ -16,16 +17,21 @@ void TMainState::BeginFileOpen() {
 }
 
 bool TMainState::RandomizedSeriesUsable() const {
-  return DataLoaded && RandomizationCount > 0 && TSquaredSeries && LambdaSeries &&
-         TSquaredSeries->Count() == RandomizationCount &&
-         LambdaSeries->Count() == RandomizationCount;
+  const auto R = static_cast<std::size_t>(RandomizationCount);
+  return DataLoaded && RandomizationCount > 0 && Comparison.Randomization.TSquared.size() == R &&
+         Comparison.Randomization.Lambda.size() == R;
+}
+
+bool TMainState::ScoresUsable() const {
+  return DataLoaded && AnalysisDone && Data.ObservationCount > 0 &&
+         Discriminant.Scores.size() == static_cast<std::size_t>(Data.ObservationCount);
 }
 
 TCommandState UpdateCommandState(const TMainState& state, bool recentFilesListHasEntries) {
   TCommandState c;
   c.RunTest = state.DataLoaded;
   c.RunAnalysis = state.DataLoaded && state.ComparisonDone;
-  c.Scores = state.DataLoaded && state.AnalysisDone && state.DiscriminantScores != nullptr;
+  c.Scores = state.ScoresUsable();
   // Beyond "RandomizationCount > 0": a comparison that stopped early after taking a new count
   // leaves no series of that count, and the commands stay disabled.
   c.RandomizedSeries = state.RandomizedSeriesUsable();

@@ -42,16 +42,12 @@ struct TMainState {
   bool AnalysisDone = false;
   TCount RandomizationCount = 0;
 
-  // Filled by HotellingT2 during the comparison; read by the discriminant analysis.
-  std::unique_ptr<TFloatVector> MeanVector1, MeanVector2, MeanDifference, DiscriminantCoefficients;
-  // Element 1 the observed statistic, 2..RandomizationCount the randomized values in drawing order.
-  std::unique_ptr<TFloatVector> TSquaredSeries, LambdaSeries;
-  std::unique_ptr<TFloatVector> DiscriminantScores;
-
   TReportText Report;
   TScoreChart ScoreChart;
 
-  // The last comparison's and the last discriminant analysis's results, as far as they got.
+  // The last comparison's and the last discriminant analysis's results, as far as they got: the
+  // only holders of their numbers (the discriminant analysis reads the comparison's centroids and
+  // coefficients, the save and plot commands its randomized series and the analysis's scores).
   TComparisonResult Comparison;
   TDiscriminantResult Discriminant;
 
@@ -74,12 +70,14 @@ struct TMainState {
   // randomizations it is where the last shuffle left it.
   TRan1Generator Generator;
 
-  // Before a file is opened (by any way): clears the flags and the count, and drops the result
+  // Before a file is opened (by any way): clears the flags and the count, and drops the randomized
   // series so that nothing of an earlier file can be plotted or saved.
   void BeginFileOpen();
   // True when both randomized series exist and hold exactly RandomizationCount values of the
   // current data: the plot and save commands of the series may act on them.
   bool RandomizedSeriesUsable() const;
+  // True when the discriminant analysis of the open data has scored every observation.
+  bool ScoresUsable() const;
 };
 
 // Enabled state of the data-dependent commands of the main window; the rest are always enabled.

@@ -52,7 +52,7 @@ std::string ObservedMarkText(double Observed) {
   return "Observed " + FixedStr(static_cast<std::uint8_t>(decimals), Observed);
 }
 
-TStatus PlotHistogram(TVantrelGraph& Graph, const TFloatVector& Values, TCount n,
+TStatus PlotHistogram(TVantrelGraph& Graph, std::span<const double> Values, TCount n,
                       const std::string& Title) {
   TFloatVector marks(ClassCount(n));
   TIntegerVector counts(ClassCount(n));
@@ -71,7 +71,7 @@ TStatus PlotHistogram(TVantrelGraph& Graph, const TFloatVector& Values, TCount n
   // The observed statistic, values[1], is one value among n: a bar of 1/n that no one sees. A
   // line marks where it lies among the classes (class k is drawn at point k, its mark in the
   // middle).
-  const double observed = Values.Get(1);
+  const double observed = Values[0];
   const double position = width > 0.0 ? 1.0 + (observed - marks.Get(1)) / width : 1.0;
   status += Graph.SetMark(position, ObservedMarkText(observed));
   status += Graph.UpdateGraph();
@@ -169,8 +169,9 @@ TPlotResult PlotResult(TVantrelGraph& Graph, const TMainState& State, TPlotKind 
       if (!State.RandomizedSeriesUsable()) throw Exception("No randomized values to plot");
       const bool t2 = Kind == TPlotKind::TSquared;
       result.Caption = t2 ? kTSquaredCaption : kLambdaCaption;
-      result.Status = PlotHistogram(Graph, t2 ? *State.TSquaredSeries : *State.LambdaSeries,
-                                    State.RandomizationCount, result.Caption);
+      const TRandomizationTest& r = State.Comparison.Randomization;
+      result.Status = PlotHistogram(Graph, t2 ? r.TSquared : r.Lambda, State.RandomizationCount,
+                                    result.Caption);
       break;
     }
   }

@@ -8,6 +8,7 @@
 //   TPlotResult r = PlotResult(graph, state, TPlotKind::TSquared);  // may raise (see below)
 //   window caption := r.Caption; then graph.ResizeGraph() and graph.ApplyDefaults() on show.
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "analysis/MainState.h"
@@ -39,8 +40,12 @@ std::string ObservedMarkText(double Observed);
 // ObservedMarkText. Values that are all equal (n = 1 included) make one bar of 100 % at the value.
 // FrequencyClasses' errors (no values, a value that is not a number) are raised before anything in
 // the chart changes.
-TStatus PlotHistogram(TVantrelGraph& Graph, const TFloatVector& Values, TCount n,
+TStatus PlotHistogram(TVantrelGraph& Graph, std::span<const double> Values, TCount n,
                       const std::string& Title);
+inline TStatus PlotHistogram(TVantrelGraph& Graph, const TFloatVector& Values, TCount n,
+                             const std::string& Title) {
+  return PlotHistogram(Graph, {Values.Data(), static_cast<std::size_t>(Values.Count())}, n, Title);
+}
 
 // Makes `To` the same chart as `From`: its properties, values, labels, mark and scale, so that a
 // chart shown in the window can be drawn again elsewhere (a vector picture of another size).

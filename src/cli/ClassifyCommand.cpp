@@ -60,8 +60,10 @@ int RunClassify(const Args& args) {
 
   TerminalUserInterface ui;
   TMainState state;
-  state.Further = further;
-  if (!OpenForCommand(state, trainingFile, ui, import.options)) return 1;
+  if (!RunCommandSession(state, ui, CommandRequest(trainingFile, import.options, {}, further),
+                         TSessionGoal::Open)
+           .Completed())
+    return 1;
   const TNewCaseRun run = ClassifyNewCaseFile(state, newFile, ui);
   if (ui.CancelRequested()) {
     SayCancelled("Classification");

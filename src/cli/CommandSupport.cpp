@@ -7,75 +7,56 @@
 #include <iostream>
 
 #include "analysis/Comparison.h"
-#include "analysis/DiscriminantAnalysis.h"
-#include "analysis/OpenData.h"
 #include "stats/Random.h"
 
 namespace tevra::cli {
 
-bool OpenForCommand(TMainState& state, const std::string& path, TerminalUserInterface& ui,
-                    const TImportOptions& import,
-                    const std::function<void(const TImportTable&)>& describe) {
-  OpenResult result = OpenResult::Refused;
-  if (DataFileKindOf(path) == DataFileKind::Nts) {
-    result = OpenDataFile(state, path, ui, {}, import);
-  } else {
-    TImportTable table;
-    std::string error;
-    bool cancelled = false;
-    if (LoadImportTable(
-            AbsoluteDataPath(path), table, error, [&ui] { return ui.CancelRequested(); },
-            &cancelled, import.Sheet)) {
-      if (describe) describe(table);
-      result = OpenImportedTable(state, path, table, import, ui);
-    } else if (cancelled) {
-      result = OpenResult::Cancelled;
-    } else {
-      ErrorMessage(ui, error);
-      ErrorMessage(ui, "File error");
-    }
-  }
-  if (result == OpenResult::Cancelled) SayCancelled("Reading");
-  if (result == OpenResult::Opened && state.Data.IncompleteRowsLeftOut > 0)
-    std::cerr << IncompleteRowsText(state.Data.IncompleteRowsLeftOut) << "\n";
-  return result == OpenResult::Opened;
+TAnalysisRequest CommandRequest(const std::string& dataFile, const TImportOptions& import,
+                                const RandomizationOptions& options,
+                                const TFurtherOptions& further) {
+  TAnalysisRequest request;
+  request.DataFile = dataFile;
+  request.Imported = DataFileKindOf(dataFile) != DataFileKind::Nts;
+  if (request.Imported) request.Import = import;
+  request.R = static_cast<std::uint32_t>(options.count.value_or(0));
+  request.Seed = options.seed.value_or(ClockSeed());
+  request.SeedSource = options.seed ? TSeedSource::Given : TSeedSource::Clock;
+  request.Further = further;
+  return request;
 }
 
-TComparisonRequest ComparisonRequestOf(const RandomizationOptions& options) {
-  return {options.count.value_or(0), options.seed.value_or(ClockSeed()), options.seed.has_value()};
+TSessionOutcome RunCommandSession(TMainState& state, TerminalUserInterface& ui,
+                                  const TAnalysisRequest& request, TSessionGoal goal,
+                                  const std::function<void(const TImportTable&)>& describe) {
+  TSessionHooks hooks;
+  hooks.DescribeTable = describe;
+  hooks.Opened = [](const TMainState& opened) {
+    if (opened.Data.IncompleteRowsLeftOut > 0)
+      std::cerr << IncompleteRowsText(opened.Data.IncompleteRowsLeftOut) << "\n";
+  };
+  const TSessionOutcome outcome = RunSession(state, request, goal, ui, hooks);
+  if (outcome.Open == OpenResult::Cancelled) SayCancelled("Reading");
+  if (outcome.Cancelled && outcome.StoppedAt == TSessionStep::Comparison) {
+    if (state.Comparison.Status == ComparisonStatus::Cancelled)
+      std::cerr << CancelledRandomizationText(state.Comparison) << "\n";
+    SayCancelled("Comparison");
+  }
+  if (outcome.Cancelled && outcome.StoppedAt == TSessionStep::Discriminant)
+    SayCancelled("Discriminant analysis");
+  return outcome;
 }
 
 void SayCancelled(const std::string& what) {
   std::cerr << what << " cancelled.\n";
 }
 
-void SayComparisonCancelled(const TMainState& state) {
-  if (state.Comparison.Status == ComparisonStatus::Cancelled)
-    std::cerr << CancelledRandomizationText(state.Comparison) << "\n";
-  SayCancelled("Comparison");
-}
-
-bool RunAnalysesForOutput(TMainState& state, TerminalUserInterface& ui, const std::string& dataFile,
-                          const RandomizationOptions& options, bool discriminant,
-                          const std::string& nothingWritten, const TImportOptions& import) {
+bool RunAnalysesForOutput(TMainState& state, TerminalUserInterface& ui,
+                          const TAnalysisRequest& request, TSessionGoal goal,
+                          const std::string& nothingWritten) {
+  const TSessionOutcome outcome = RunCommandSession(state, ui, request, goal);
   // Ctrl+C stops the command at its next step, before anything is written.
-  const auto cancelled = [&](const char* step) {
-    if (step) SayCancelled(step);  // the reading says so itself
-    std::cerr << nothingWritten << "\n";
-    return false;
-  };
-  if (!OpenForCommand(state, dataFile, ui, import))
-    return ui.CancelRequested() ? cancelled(nullptr) : false;
-  const CommandResult comparison = RunComparison(state, ui, ComparisonRequestOf(options));
-  if (comparison == CommandResult::Cancelled || ui.CancelRequested()) {
-    SayComparisonCancelled(state);
-    return cancelled(nullptr);
-  }
-  if (comparison != CommandResult::Completed) return false;
-  if (!discriminant) return true;
-  const CommandResult analysis = RunDiscriminantAnalysis(state, ui);
-  if (ui.CancelRequested()) return cancelled("Discriminant analysis");
-  return analysis == CommandResult::Completed;
+  if (outcome.Cancelled) std::cerr << nothingWritten << "\n";
+  return outcome.Completed();
 }
 
 CheckedStandardOutput::CheckedStandardOutput() : previous_(std::cout.rdbuf(this)) {

@@ -8,35 +8,35 @@
 #include "cli/Options.h"
 #include "cli/TerminalUserInterface.h"
 #include "import/DataImport.h"
+#include "session/Session.h"
 
 namespace tevra::cli {
 
-// The opening sequence of the desktop program for one data file (another program's file imported
-// with `import`). True when the data set is loaded, after saying on stderr how many incomplete rows
-// an import left out, if any; otherwise the messages have been shown, or "Reading cancelled." when
-// the user pressed Ctrl+C. Another program's file is read once; `describe` sees its table before
-// the data set is built from it.
-bool OpenForCommand(TMainState& state, const std::string& path, TerminalUserInterface& ui,
-                    const TImportOptions& import = {},
-                    const std::function<void(const TImportTable&)>& describe = {});
+// The analysis request of a command: the data file with its import choices (used when it is
+// another program's file), the randomization options (the count, 0 when not given; the seed, the
+// clock when not given) and the further options.
+TAnalysisRequest CommandRequest(const std::string& dataFile, const TImportOptions& import,
+                                const RandomizationOptions& options = {},
+                                const TFurtherOptions& further = {});
 
-// The comparison's request from the randomization options: the count (0 when not given) and the
-// seed (the clock when not given).
-TComparisonRequest ComparisonRequestOf(const RandomizationOptions& options);
+// The one path of every command that analyses a data file: runs the session (Session.h) up to
+// `goal` and tells the terminal user what the desktop program shows in its windows: on stderr how
+// many incomplete rows an import left out, if any, and which step the user stopped (Ctrl+C):
+// "Reading cancelled.", after a cancelled randomization test how far it got and then "Comparison
+// cancelled.", or "Discriminant analysis cancelled.". `describe` sees another program's table
+// before the data set is built from it.
+TSessionOutcome RunCommandSession(TMainState& state, TerminalUserInterface& ui,
+                                  const TAnalysisRequest& request, TSessionGoal goal,
+                                  const std::function<void(const TImportTable&)>& describe = {});
 
 // Says on stderr that the command stopped at the user's request (Ctrl+C) after `what`.
 void SayCancelled(const std::string& what);
-// "Comparison cancelled." on stderr, after a cancelled randomization test also how far it got.
-void SayComparisonCancelled(const TMainState& state);
 
-// What a command that writes a result file runs first: opens the data file (imported with `import`
-// when it is another program's), applies the randomization options, runs the comparison and, when
-// `discriminant` is set, the discriminant analysis. False when a step failed (its messages have
-// been shown) or the user pressed Ctrl+C (then the step is said to be cancelled, followed by
-// `nothingWritten`).
-bool RunAnalysesForOutput(TMainState& state, TerminalUserInterface& ui, const std::string& dataFile,
-                          const RandomizationOptions& options, bool discriminant,
-                          const std::string& nothingWritten, const TImportOptions& import = {});
+// What a command that writes a result file runs first: the session up to `goal`, followed, when
+// the user stopped it, by `nothingWritten` on stderr. True when every step completed.
+bool RunAnalysesForOutput(TMainState& state, TerminalUserInterface& ui,
+                          const TAnalysisRequest& request, TSessionGoal goal,
+                          const std::string& nothingWritten);
 
 // std::cout with every write checked: installed for the whole run, it keeps the first failure of
 // writing to file descriptor 1 (a full disk, /dev/full), after which the stream fails too.

@@ -34,7 +34,9 @@ int RunConvert(const Args& args) {
 
   TerminalUserInterface ui;
   TMainState state;
-  if (!OpenForCommand(state, files[0], ui, import.options)) return 1;
+  if (!RunCommandSession(state, ui, CommandRequest(files[0], import.options), TSessionGoal::Open)
+           .Completed())
+    return 1;
   std::string error;
   if (!WriteNtsFile(state.Data, files[1], error)) {
     ErrorMessage(ui, error);

@@ -84,8 +84,9 @@ int RunInfo(const Args& args) {
   TerminalUserInterface ui;
   TMainState state;
   // What another program's file holds, even when the choices do not fit it.
-  if (!OpenForCommand(state, file, ui, import.options,
-                      [&](const TImportTable& table) { PrintInspection(table, import.options); }))
+  if (!RunCommandSession(state, ui, CommandRequest(file, import.options), TSessionGoal::Open,
+                         [&](const TImportTable& table) { PrintInspection(table, import.options); })
+           .Completed())
     return 1;
   const TDataSet& data = state.Data;
   std::cout << "Title:" << (data.DataTitle.empty() ? "" : " ") << data.DataTitle << "\n";

@@ -139,10 +139,13 @@ int RunPlot(const Args& args) {
   }
 
   TMainState state;
-  // The ROC curve is one of the further results.
-  state.Further.Enabled = kind == TPlotKind::Roc || kind == TPlotKind::QQ;
-  if (!RunAnalysesForOutput(state, ui, dataFile, randomization, discriminant,
-                            "Nothing drawn to " + outFile + ".", import.options))
+  // The ROC curve and the Q-Q chart are further results.
+  TFurtherOptions further;
+  further.Enabled = kind == TPlotKind::Roc || kind == TPlotKind::QQ;
+  if (!RunAnalysesForOutput(state, ui,
+                            CommandRequest(dataFile, import.options, randomization, further),
+                            discriminant ? TSessionGoal::Discriminant : TSessionGoal::Comparison,
+                            "Nothing drawn to " + outFile + "."))
     return 1;
 
   TChartDrawing drawing;

@@ -7,8 +7,6 @@
 #include <iterator>
 #include <string>
 
-#include "analysis/Comparison.h"
-#include "analysis/DiscriminantAnalysis.h"
 #include "analysis/MainState.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
@@ -66,41 +64,34 @@ bool WriteReport(const ReportOutput& out, const TMainState& state) {
   return error.empty();
 }
 
-// The steps of the text report, the JSON object printed instead of its text; the exit status as
-// for the text report.
-int RunJsonReport(TMainState& state, TerminalUserInterface& ui, const std::string& file,
-                  const ImportArguments& import, const TComparisonRequest& request,
-                  const ReportOutput& out) {
+// The JSON object of what the session got to, printed instead of the report's text; the exit
+// status as for the text report.
+int WriteJsonReport(const TMainState& state, const TSessionOutcome& outcome,
+                    const std::string& file, const ReportOutput& out) {
   std::vector<std::string> errors;
-  bool loaded = false, compared = false, analysed = false;
-  int status = 1;
-  if (!OpenForCommand(state, file, ui, import.options)) {
-    errors.push_back("The data file " + file + " could not be opened.");
-  } else {
-    loaded = true;
-    const CommandResult comparison = RunComparison(state, ui, request);
-    if (comparison == CommandResult::Cancelled || ui.CancelRequested()) {
-      SayCancelled("Comparison");
-      errors.push_back("Comparison cancelled.");
-    } else if (comparison != CommandResult::Completed) {
-      errors.push_back("Comparison: " + (state.Comparison.Fault.empty()
-                                             ? std::string("no test of equality of group means "
-                                                           "possible (singular matrix or zero "
-                                                           "determinant)")
-                                             : state.Comparison.Fault));
-    } else {
-      compared = true;
-      const CommandResult analysis = RunDiscriminantAnalysis(state, ui);
-      if (ui.CancelRequested()) {
-        SayCancelled("Discriminant analysis");
-        errors.push_back("Discriminant analysis cancelled.");
-      } else if (analysis != CommandResult::Completed) {
-        errors.push_back("Discriminant analysis: " + state.Discriminant.Fault);
-      } else {
-        analysed = true;
-        status = 0;
-      }
-    }
+  const bool loaded = outcome.Open == OpenResult::Opened;
+  const bool compared = loaded && outcome.StoppedAt > TSessionStep::Comparison;
+  const bool analysed = outcome.Completed();
+  switch (outcome.StoppedAt) {
+    case TSessionStep::Open:
+      errors.push_back("The data file " + file + " could not be opened.");
+      break;
+    case TSessionStep::Comparison:
+      if (outcome.Cancelled)
+        errors.push_back("Comparison cancelled.");
+      else
+        errors.push_back("Comparison: " + (state.Comparison.Fault.empty()
+                                               ? std::string("no test of equality of group means "
+                                                             "possible (singular matrix or zero "
+                                                             "determinant)")
+                                               : state.Comparison.Fault));
+      break;
+    case TSessionStep::Discriminant:
+      errors.push_back(outcome.Cancelled ? std::string("Discriminant analysis cancelled.")
+                                         : "Discriminant analysis: " + state.Discriminant.Fault);
+      break;
+    case TSessionStep::Done:
+      break;
   }
   const std::string error = WriteText(
       out, ReportJson(state, loaded, compared, analysed, std::move(errors))
@@ -110,7 +101,7 @@ int RunJsonReport(TMainState& state, TerminalUserInterface& ui, const std::strin
     std::cerr << error << "\n";
     return 1;
   }
-  return status;
+  return analysed ? 0 : 1;
 }
 
 }  // namespace
@@ -166,28 +157,14 @@ int RunReport(const Args& args) {
 
   TerminalUserInterface ui;
   TMainState state;
-  state.Further = further;
   WriteReportHeader(state.Report, ui);  // what the report window holds from start-up
-  const TComparisonRequest request = ComparisonRequestOf(randomization);
-
+  const TSessionOutcome outcome =
+      RunCommandSession(state, ui, CommandRequest(file, import.options, randomization, further),
+                        TSessionGoal::Discriminant);
+  if (json) return WriteJsonReport(state, outcome, file, out);
   // What the report holds so far is written also when a step fails or the user stops it.
-  const auto stop = [&](const char* cancelledStep) {
-    if (cancelledStep) SayCancelled(cancelledStep);
-    WriteReport(out, state);
-    return 1;
-  };
-  if (json) return RunJsonReport(state, ui, file, import, request, out);
-  if (!OpenForCommand(state, file, ui, import.options)) return stop(nullptr);
-  const CommandResult comparison = RunComparison(state, ui, request);
-  if (comparison == CommandResult::Cancelled || ui.CancelRequested()) {
-    SayComparisonCancelled(state);
-    return stop(nullptr);
-  }
-  if (comparison != CommandResult::Completed) return stop(nullptr);
-  const CommandResult analysis = RunDiscriminantAnalysis(state, ui);
-  if (ui.CancelRequested()) return stop("Discriminant analysis");
   if (!WriteReport(out, state)) return 1;
-  return analysis == CommandResult::Completed ? 0 : 1;
+  return outcome.Completed() ? 0 : 1;
 }
 
 }  // namespace tevra::cli

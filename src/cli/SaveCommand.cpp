@@ -8,18 +8,16 @@
 #include <iostream>
 #include <string>
 
-#include "analysis/Comparison.h"
-#include "analysis/DiscriminantAnalysis.h"
 #include "analysis/MainState.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/ImportArguments.h"
 #include "cli/Options.h"
 #include "cli/TerminalUserInterface.h"
-#include "data/Counts.h"
 #include "data/OutputFile.h"
 #include "export/SaveSeries.h"
 #include "export/XLSfile.h"
+#include "session/SaveResults.h"
 
 namespace tevra::cli {
 
@@ -61,37 +59,25 @@ int RunSave(const Args& args) {
 
   TerminalUserInterface ui;
   TMainState state;
+  TFurtherOptions runFurther;
   if (posteriors) {
     // The list is a further result; the exact test is not part of it and is left out.
-    state.Further = further;
-    state.Further.Enabled = true;
-    state.Further.ExactLimit = 0;
+    runFurther = further;
+    runFurther.Enabled = true;
+    runFurther.ExactLimit = 0;
   }
-  if (!RunAnalysesForOutput(state, ui, dataFile, randomization, kind == "scores" || posteriors,
-                            "Nothing saved to " + outFile + ".", import.options))
+  if (!RunAnalysesForOutput(
+          state, ui, CommandRequest(dataFile, import.options, randomization, runFurther),
+          kind == "scores" || posteriors ? TSessionGoal::Discriminant : TSessionGoal::Comparison,
+          "Nothing saved to " + outFile + "."))
     return 1;
 
   TXLSfile xls;
-  TStatus outcome;
-  if (posteriors) {
-    if (!state.FurtherDiscriminant) return 1;
-    outcome = SavePosteriors(ui, xls, outFile, *state.FurtherDiscriminant);
-  } else if (kind == "scores") {
-    if (!UpdateCommandState(state, false).Scores) return 1;
-    const TCount n = state.Data.ObservationCount;
-    outcome = SaveDiscriminantScores(ui, xls, outFile, *state.DiscriminantScores,
-                                     CountGroupOne(*state.Data.GroupCodes, n), n);
-  } else {
-    if (!state.RandomizedSeriesUsable()) {
-      ErrorMessage(ui, "No randomized series to save");
-      return 1;
-    }
-    const bool t2 = kind == "tsquared";
-    outcome = SaveResultSeries(ui, xls, outFile, t2 ? "TSquared" : "Lambda",
-                               t2 ? *state.TSquaredSeries : *state.LambdaSeries,
-                               state.RandomizationCount);
-  }
-  return outcome.Ok() ? 0 : 1;
+  const TSavedSeries series = posteriors           ? TSavedSeries::Posteriors
+                              : kind == "scores"   ? TSavedSeries::Scores
+                              : kind == "tsquared" ? TSavedSeries::TSquared
+                                                   : TSavedSeries::Lambda;
+  return SaveResultOf(ui, xls, outFile, state, series).Ok() ? 0 : 1;
 }
 
 }  // namespace tevra::cli

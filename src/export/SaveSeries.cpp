@@ -51,8 +51,8 @@ TStatus WriteWorksheet(UserInterface& ui, TXLSfile& xls) {
   return Shown(ui, xls.WriteFile());
 }
 
-void RequireEntries(const TFloatVector& v, TCount count) {
-  if (v.Count() < count) throw EOutOfBounds();
+void RequireEntries(std::span<const double> v, TCount count) {
+  if (count > 0 && v.size() < static_cast<std::size_t>(count)) throw EOutOfBounds();
 }
 
 // A worksheet of the legacy format addresses its rows in 16 bits: the heading and 65535 rows of
@@ -118,12 +118,12 @@ TCount CountGroupOne(const TFloatVector& groupCodes, TCount count) {
 }
 
 TStatus SaveDiscriminantScores(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
-                               const TFloatVector& scores, TCount groupOneCount,
+                               std::span<const double> scores, TCount groupOneCount,
                                TCount observationCount) {
   const SeriesFormat format = SeriesFormatOf(fileName);
   if (format == SeriesFormat::None) return NotWritten(fileName);
   RequireEntries(scores, observationCount);
-  const double* score = scores.Data();
+  const double* score = scores.data();
   auto group = [groupOneCount](TCount u) { return u <= groupOneCount ? 1 : 2; };
 
   if (format == SeriesFormat::Xlsx)
@@ -154,11 +154,11 @@ TStatus SaveDiscriminantScores(UserInterface& ui, TXLSfile& xls, const std::stri
 }
 
 TStatus SaveResultSeries(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
-                         const std::string& header, const TFloatVector& series, TCount count) {
+                         const std::string& header, std::span<const double> series, TCount count) {
   const SeriesFormat format = SeriesFormatOf(fileName);
   if (format == SeriesFormat::None) return NotWritten(fileName);
   RequireEntries(series, count);
-  const double* value = series.Data();
+  const double* value = series.data();
 
   if (format == SeriesFormat::Xlsx)
     return WriteWorkbook(ui, fileName, {header}, count,

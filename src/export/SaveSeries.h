@@ -10,6 +10,7 @@
 // extensions fails with UnknownSeriesTypeText, shown by no one here (the callers check the name
 // before they ask) and writes nothing.
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "analysis/FurtherResults.h"
@@ -46,13 +47,26 @@ TCount CountGroupOne(const TFloatVector& groupCodes, TCount count);
 // observations, 2 after). `xls` is cleared and refilled for ".xls". Raises EOutOfBounds, before
 // anything is written, when `scores` holds fewer than observationCount entries.
 TStatus SaveDiscriminantScores(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
-                               const TFloatVector& scores, TCount groupOneCount,
+                               std::span<const double> scores, TCount groupOneCount,
                                TCount observationCount);
+inline TStatus SaveDiscriminantScores(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
+                                      const TFloatVector& scores, TCount groupOneCount,
+                                      TCount observationCount) {
+  return SaveDiscriminantScores(ui, xls, fileName,
+                                {scores.Data(), static_cast<std::size_t>(scores.Count())},
+                                groupOneCount, observationCount);
+}
 
 // Entries 1..count of a series under the header ("TSquared" or "Lambda"). Raises EOutOfBounds,
 // before anything is written, when `series` holds fewer than count entries.
 TStatus SaveResultSeries(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
-                         const std::string& header, const TFloatVector& series, TCount count);
+                         const std::string& header, std::span<const double> series, TCount count);
+inline TStatus SaveResultSeries(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
+                                const std::string& header, const TFloatVector& series,
+                                TCount count) {
+  return SaveResultSeries(ui, xls, fileName, header,
+                          {series.Data(), static_cast<std::size_t>(series.Count())}, count);
+}
 
 // The per-observation list of the further discriminant results: label, group, score, posterior
 // probability of group 1, assigned group, leave-one-out assigned group and posterior (empty in

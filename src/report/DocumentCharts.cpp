@@ -15,7 +15,8 @@ namespace tevra {
 
 TDocChart HistogramDocumentChart(const TMainState& state, bool tSquared) {
   if (!state.RandomizedSeriesUsable()) throw Exception("No randomized values to plot");
-  const TFloatVector& values = tSquared ? *state.TSquaredSeries : *state.LambdaSeries;
+  const std::vector<double>& values =
+      tSquared ? state.Comparison.Randomization.TSquared : state.Comparison.Randomization.Lambda;
   const TCount n = state.RandomizationCount;
   TFloatVector marks(ClassCount(n));
   TIntegerVector counts(ClassCount(n));
@@ -36,7 +37,7 @@ TDocChart HistogramDocumentChart(const TMainState& state, bool tSquared) {
     chart.Values[0].push_back(static_cast<double>(counts.Get(j)) / n * 100.0);
   }
   chart.ClassWidth = width;
-  chart.CuttingPoint = values.Get(1);
+  chart.CuttingPoint = values[0];
   chart.MarkLabel = "Observed";
   return chart;
 }

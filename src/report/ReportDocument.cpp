@@ -94,8 +94,9 @@ TDocTable Matrix(const TComparisonResult& c, const std::string& id, const std::s
 // The histogram of a randomized statistic (the observed value first), classes by Sturges' rule as
 // the window's chart has them, the observed value marked; nothing when the values cannot be
 // classed (a value that is not a number).
-std::optional<TDocChart> Histogram(const TFloatVector& values, TCount n, TDocChart::TKind kind,
-                                   const std::string& id, const std::string& name) {
+std::optional<TDocChart> Histogram(const std::vector<double>& values, TCount n,
+                                   TDocChart::TKind kind, const std::string& id,
+                                   const std::string& name) {
   if (n < 2) return std::nullopt;
   TFloatVector marks(ClassCount(n));
   TIntegerVector counts(ClassCount(n));
@@ -120,7 +121,7 @@ std::optional<TDocChart> Histogram(const TFloatVector& values, TCount n, TDocCha
     c.Values[0].push_back(static_cast<double>(counts.Get(j)) / n * 100.0);
   }
   c.ClassWidth = width;
-  c.CuttingPoint = values.Get(1);
+  c.CuttingPoint = values[0];
   c.MarkLabel = "Observed";
   return c;
 }
@@ -211,11 +212,11 @@ void ComparisonSection(const TMainState& state, const std::vector<std::string>& 
     items.push_back(q);
     if (state.RandomizedSeriesUsable()) {
       const TCount n = state.RandomizationCount;
-      if (auto t = Histogram(*state.TSquaredSeries, n, TDocChart::TKind::TSquared, "tsquared_chart",
-                             "Hotelling's T²"))
+      if (auto t = Histogram(state.Comparison.Randomization.TSquared, n, TDocChart::TKind::TSquared,
+                             "tsquared_chart", "Hotelling's T²"))
         items.push_back(*t);
-      if (auto l = Histogram(*state.LambdaSeries, n, TDocChart::TKind::Lambda, "lambda_chart",
-                             "Wilks' Λ"))
+      if (auto l = Histogram(state.Comparison.Randomization.Lambda, n, TDocChart::TKind::Lambda,
+                             "lambda_chart", "Wilks' Λ"))
         items.push_back(*l);
     }
   }
@@ -442,10 +443,10 @@ void RandomizedSeries(const TMainState& state, std::vector<TDocItem>& items) {
   t.Id = "randomized";
   t.Caption = "Randomized statistics (the observed arrangement first)";
   t.ColumnHeads = {"Randomization", "Hotelling's T²", "Wilks' Λ"};
-  for (long i = 1; i <= state.RandomizationCount; ++i)
-    t.Rows.push_back({TCell::Int(static_cast<double>(i)),
-                      TCell::Num(state.TSquaredSeries->Get(i), 4),
-                      TCell::Num(state.LambdaSeries->Get(i), 6)});
+  const TRandomizationTest& r = state.Comparison.Randomization;
+  for (std::size_t i = 0; i < r.TSquared.size(); ++i)
+    t.Rows.push_back({TCell::Int(static_cast<double>(i + 1)), TCell::Num(r.TSquared[i], 4),
+                      TCell::Num(r.Lambda[i], 6)});
   items.push_back(t);
 }
 

@@ -16,6 +16,7 @@
 #include "data/Counts.h"
 #include "export/SaveSeries.h"
 #include "import/SpreadsheetTable.h"
+#include "session/SaveResults.h"
 #include "shell/AboutBox.h"
 #include "shell/AnalysisRunner.h"
 #include "shell/ComparisonRunner.h"
@@ -276,7 +277,6 @@ void TMainForm::PlotScoresItemClick() {
 
 void TMainForm::SaveSeries(int which) {
   if (Busy()) return;
-  const TCount n = state_.Data.ObservationCount;
   const TCommandState enabled = tevra::UpdateCommandState(state_, false);
   if (which == kScores       ? !enabled.Scores
       : which == kPosteriors ? !enabled.Posteriors
@@ -298,15 +298,11 @@ void TMainForm::SaveSeries(int which) {
     ErrorMessage(*ui_, UnknownSeriesTypeText(QFileInfo(files.first()).fileName().toStdString()));
     SaveDialog_->selectFile(QFileInfo(files.first()).fileName());
   }
-  if (which == kPosteriors)
-    SavePosteriors(*ui_, XLSfile_, fileName, *state_.FurtherDiscriminant);
-  else if (which == kScores)
-    SaveDiscriminantScores(*ui_, XLSfile_, fileName, *state_.DiscriminantScores,
-                           CountGroupOne(*state_.Data.GroupCodes, n), n);
-  else
-    SaveResultSeries(*ui_, XLSfile_, fileName, which == kTSquared ? "TSquared" : "Lambda",
-                     which == kTSquared ? *state_.TSquaredSeries : *state_.LambdaSeries,
-                     state_.RandomizationCount);
+  SaveResultOf(*ui_, XLSfile_, fileName, state_,
+               which == kPosteriors ? TSavedSeries::Posteriors
+               : which == kScores   ? TSavedSeries::Scores
+               : which == kTSquared ? TSavedSeries::TSquared
+                                    : TSavedSeries::Lambda);
   RestoreCursor();
 }
 

@@ -150,13 +150,13 @@ TEST(Comparison, OneVariableExampleGolden) {
   test::ExpectMatchesGolden(Lines(s), test::GoldenDir() + "/one-variable.txt");
 
   // The result vectors of the observed grouping.
-  EXPECT_CLOSE(s.MeanVector1->Get(1), 2.0);
-  EXPECT_CLOSE(s.MeanVector2->Get(1), 5.0);
-  EXPECT_CLOSE(s.MeanDifference->Get(1), -3.0);
-  EXPECT_CLOSE(s.DiscriminantCoefficients->Get(1), -3.0);
+  EXPECT_CLOSE(s.Comparison.Means1[0], 2.0);
+  EXPECT_CLOSE(s.Comparison.Means2[0], 5.0);
+  EXPECT_CLOSE(s.Comparison.MeanDifference[0], -3.0);
+  EXPECT_CLOSE(s.Comparison.Coefficients[0], -3.0);
   // Scores and the chart's score distributions.
-  ASSERT_NE(s.DiscriminantScores, nullptr);
-  EXPECT_CLOSE(s.DiscriminantScores->Get(6), -18.0);
+  ASSERT_EQ(s.Discriminant.Scores.size(), 6u);
+  EXPECT_CLOSE(s.Discriminant.Scores[5], -18.0);
   const TScoreChart& chart = s.ScoreChart;
   EXPECT_EQ(chart.XAxisHeader, "Discriminant Axis");
   EXPECT_EQ(chart.SeriesLegends, (std::vector<std::string>{"GROUP 1", "GROUP 2"}));
@@ -249,9 +249,9 @@ TEST(Comparison, RandomizationReplaysTheGeneratorAndShuffles) {
   FakeUserInterface quiet;
   const double Lambda = WilksLambda(quiet, 12, 2, X, codes);
   ASSERT_TRUE(s.RandomizedSeriesUsable());
-  ASSERT_EQ(s.TSquaredSeries->Count(), R);
-  EXPECT_EQ(s.TSquaredSeries->Get(1), T2);
-  EXPECT_EQ(s.LambdaSeries->Get(1), Lambda);
+  ASSERT_EQ(static_cast<TCount>(s.Comparison.Randomization.TSquared.size()), R);
+  EXPECT_EQ(s.Comparison.Randomization.TSquared[0], T2);
+  EXPECT_EQ(s.Comparison.Randomization.Lambda[0], Lambda);
 
   // A straightforward replay: same seed, cumulative shuffles, counters starting at 1.
   TRan1Generator g = seeded;
@@ -264,8 +264,8 @@ TEST(Comparison, RandomizationReplaysTheGeneratorAndShuffles) {
     const double Li = WilksLambda(quiet, 12, 2, X, codes);
     // The comparison may evaluate an arrangement by a faster route than the reference routines,
     // so the values agree to rounding rather than bit for bit.
-    EXPECT_CLOSE(s.TSquaredSeries->Get(i), T2i, 1e-9) << "randomization " << i;
-    EXPECT_CLOSE(s.LambdaSeries->Get(i), Li, 1e-9) << "randomization " << i;
+    EXPECT_CLOSE(s.Comparison.Randomization.TSquared[i - 1], T2i, 1e-9) << "randomization " << i;
+    EXPECT_CLOSE(s.Comparison.Randomization.Lambda[i - 1], Li, 1e-9) << "randomization " << i;
     if (T2i >= T2) cT += 1;
     if (Li <= Lambda) cL += 1;
   }
@@ -280,10 +280,10 @@ TEST(Comparison, RandomizationReplaysTheGeneratorAndShuffles) {
   // Codes and the four result vectors are those of the observed grouping again.
   for (long r = 1; r <= 12; ++r) EXPECT_EQ(s.Data.GroupCodes->Get(r), original.Get(r));
   for (long v = 1; v <= 2; ++v) {
-    EXPECT_EQ(s.MeanVector1->Get(v), m1.Get(v));
-    EXPECT_EQ(s.MeanVector2->Get(v), m2.Get(v));
-    EXPECT_EQ(s.MeanDifference->Get(v), md.Get(v));
-    EXPECT_EQ(s.DiscriminantCoefficients->Get(v), dc.Get(v));
+    EXPECT_EQ(s.Comparison.Means1[v - 1], m1.Get(v));
+    EXPECT_EQ(s.Comparison.Means2[v - 1], m2.Get(v));
+    EXPECT_EQ(s.Comparison.MeanDifference[v - 1], md.Get(v));
+    EXPECT_EQ(s.Comparison.Coefficients[v - 1], dc.Get(v));
   }
   // The user interface was asked whether to stop, and the caption is restored.
   EXPECT_GE(ui.cancelChecks, 1);
@@ -297,20 +297,20 @@ TEST(Comparison, OneRandomizationAndNone) {
   ASSERT_EQ(RunComparison(s, ui, {1, 1}), CommandResult::Completed);
   // R = 1: only the observed values, no shuffle, both levels 1.
   ASSERT_TRUE(s.RandomizedSeriesUsable());
-  EXPECT_EQ(s.TSquaredSeries->Count(), 1);
+  EXPECT_EQ(static_cast<TCount>(s.Comparison.Randomization.TSquared.size()), 1);
   EXPECT_EQ(ui.cancelChecks, 0);
   EXPECT_TRUE(HasLine(s, "Significance level for original Hotteling's T-Squared =  1.00000"));
   EXPECT_TRUE(HasLine(s, "Significance level for original Wilks Lambda =  1.00000"));
-  const double observedT2 = s.TSquaredSeries->Get(1);
+  const double observedT2 = s.Comparison.Randomization.TSquared[0];
 
-  // R = 0: no randomization lines; the earlier series stay but are no longer offered, since the
-  // count is 0.
+  // R = 0: no randomization lines; the earlier series go with the earlier result, and nothing is
+  // offered, since the count is 0.
   ASSERT_EQ(RunComparison(s, ui, {0, 1}), CommandResult::Completed);
   EXPECT_EQ(s.RandomizationCount, 0);
   EXPECT_EQ(LineStarting(s, "Number of randomizations"), "<none>");
   EXPECT_EQ(LineStarting(s, "Significance level"), "<none>");
-  ASSERT_NE(s.TSquaredSeries, nullptr);
-  EXPECT_EQ(s.TSquaredSeries->Get(1), observedT2);
+  EXPECT_TRUE(s.Comparison.Randomization.TSquared.empty());
+  EXPECT_EQ(s.Comparison.T2, observedT2);
   EXPECT_FALSE(UpdateCommandState(s, false).RandomizedSeries);
 }
 
@@ -320,7 +320,7 @@ TEST(Comparison, CancelEndsLikeAFailureWithCodesRestored) {
   const TFloatVector original = *s.Data.GroupCodes;
   FakeUserInterface ui;
   ASSERT_EQ(RunComparison(s, ui, {5, 1}), CommandResult::Completed);
-  const TFloatVector coefficients = *s.DiscriminantCoefficients;
+  const std::vector<double> coefficients = s.Comparison.Coefficients;
   s.ComparisonDone = false;  // as after opening the file again
 
   ui.cancelChecks = 0;
@@ -332,7 +332,7 @@ TEST(Comparison, CancelEndsLikeAFailureWithCodesRestored) {
   EXPECT_EQ(s.Comparison.StoppedAt, ComparisonStage::Randomizations);
   EXPECT_EQ(s.RandomizationCount, 10);
   // No series of the new count: the plot and save commands stay disabled.
-  EXPECT_EQ(s.TSquaredSeries, nullptr);
+  EXPECT_TRUE(s.Comparison.Randomization.TSquared.empty());
   EXPECT_FALSE(UpdateCommandState(s, false).RandomizedSeries);
   // The report ends after the randomization heading with how far the randomizations got.
   const auto& l = s.Report.Lines();
@@ -341,7 +341,7 @@ TEST(Comparison, CancelEndsLikeAFailureWithCodesRestored) {
   EXPECT_EQ(l[l.size() - 2], "The randomization test was cancelled after 1 of 10 randomizations.");
   EXPECT_EQ(l.back(), "");
   for (long r = 1; r <= 12; ++r) EXPECT_EQ(s.Data.GroupCodes->Get(r), original.Get(r));
-  for (long v = 1; v <= 2; ++v) EXPECT_EQ(s.DiscriminantCoefficients->Get(v), coefficients.Get(v));
+  for (long v = 1; v <= 2; ++v) EXPECT_EQ(s.Comparison.Coefficients[v - 1], coefficients[v - 1]);
   EXPECT_EQ(ui.events.back(), "cursor: arrow");
   EXPECT_EQ(ui.lastProgress, "");
 }

@@ -15,14 +15,10 @@ using test::FakeUserInterface;
 void Prepare(TMainState& s, const std::vector<std::vector<double>>& rows, double b, double m1,
              double m2) {
   test::LoadRows(s, rows, {"G", "X"});
-  s.MeanVector1 = std::make_unique<TFloatVector>(1);
-  s.MeanVector2 = std::make_unique<TFloatVector>(1);
-  s.MeanDifference = std::make_unique<TFloatVector>(1);
-  s.DiscriminantCoefficients = std::make_unique<TFloatVector>(1);
-  s.MeanVector1->Put(1, m1);
-  s.MeanVector2->Put(1, m2);
-  s.MeanDifference->Put(1, m1 - m2);
-  s.DiscriminantCoefficients->Put(1, b);
+  s.Comparison.Means1 = {m1};
+  s.Comparison.Means2 = {m2};
+  s.Comparison.MeanDifference = {m1 - m2};
+  s.Comparison.Coefficients = {b};
   s.ComparisonDone = true;
 }
 
@@ -103,8 +99,7 @@ TEST(DiscriminantAnalysis, FaultsKeepTheLinesAndTheFlag) {
     ASSERT_GE(ui.events.size(), 2u);
     EXPECT_EQ(ui.events[ui.events.size() - 2], "cursor: arrow");
     EXPECT_EQ(ui.events.back(), std::string("fault: ") + r.fault);
-    ASSERT_NE(s.DiscriminantScores, nullptr);
-    EXPECT_EQ(s.DiscriminantScores->Size(), r.rows.size());
+    EXPECT_EQ(s.Discriminant.Scores.size(), r.rows.size());
     EXPECT_GT(s.Report.Count(), 3u);
   }
 }

@@ -65,9 +65,9 @@ TEST(GroupOrder, BothAnalysesRefuseAtTheStartAndChangeNothing) {
     s.Report.AddLine("earlier report");
     s.RandomizationCount = 7;
     s.ComparisonDone = true;  // as after a comparison of earlier data, for the analysis's check
-    for (const auto& v :
-         {&s.MeanVector1, &s.MeanVector2, &s.MeanDifference, &s.DiscriminantCoefficients})
-      *v = std::make_unique<TFloatVector>(1);
+    for (auto* v : {&s.Comparison.Means1, &s.Comparison.Means2, &s.Comparison.MeanDifference,
+                    &s.Comparison.Coefficients})
+      *v = {0.0};
     const std::vector<double> codesBefore(s.Data.GroupCodes->Data(),
                                           s.Data.GroupCodes->Data() + c.codes.size());
 
@@ -81,7 +81,7 @@ TEST(GroupOrder, BothAnalysesRefuseAtTheStartAndChangeNothing) {
     EXPECT_EQ(s.Report.Lines(), std::vector<std::string>{"earlier report"});
     EXPECT_EQ(s.RandomizationCount, 7);
     EXPECT_FALSE(s.AnalysisDone);
-    EXPECT_EQ(s.DiscriminantScores, nullptr);
+    EXPECT_TRUE(s.Discriminant.Scores.empty());
     EXPECT_EQ(
         std::vector<double>(s.Data.GroupCodes->Data(), s.Data.GroupCodes->Data() + c.codes.size()),
         codesBefore);

@@ -24,8 +24,8 @@ TEST(MainState, ReportHeaderAtStartUp) {
 TEST(MainState, CommandEnabling) {
   TMainState s;
   auto series = [&](TCount n) {
-    s.TSquaredSeries = std::make_unique<TFloatVector>(n);
-    s.LambdaSeries = std::make_unique<TFloatVector>(n);
+    s.Comparison.Randomization.TSquared.assign(static_cast<std::size_t>(n), 0.0);
+    s.Comparison.Randomization.Lambda.assign(static_cast<std::size_t>(n), 0.0);
   };
   // At start every data-dependent command is disabled.
   TCommandState c = UpdateCommandState(s, false);
@@ -50,12 +50,13 @@ TEST(MainState, CommandEnabling) {
   // A count without series of that length (a comparison that stopped early): disabled.
   s.RandomizationCount = 7;
   EXPECT_FALSE(UpdateCommandState(s, false).RandomizedSeries);
-  s.TSquaredSeries.reset();
+  s.Comparison.Randomization.TSquared.clear();
   s.RandomizationCount = 5;
   EXPECT_FALSE(UpdateCommandState(s, false).RandomizedSeries);
 
   s.AnalysisDone = true;
-  s.DiscriminantScores = std::make_unique<TFloatVector>(3);
+  s.Data.ObservationCount = 3;
+  s.Discriminant.Scores.assign(3, 0.0);
   EXPECT_TRUE(UpdateCommandState(s, false).Scores);
 
   // Opening a file clears the flags and drops the series of the earlier file.
@@ -64,7 +65,7 @@ TEST(MainState, CommandEnabling) {
   c = UpdateCommandState(s, false);
   EXPECT_FALSE(c.RunTest || c.RunAnalysis || c.Scores || c.RandomizedSeries);
   EXPECT_EQ(s.RandomizationCount, 0);
-  EXPECT_EQ(s.TSquaredSeries, nullptr);
+  EXPECT_TRUE(s.Comparison.Randomization.TSquared.empty());
   // A successful read sets DataLoaded only.
   s.DataLoaded = true;
   c = UpdateCommandState(s, false);

@@ -19,8 +19,8 @@ TMainState EarlierFileAnalysed() {
   state.Data.LblInfo = "7 objects, 1 descriptors";
   state.DataLoaded = state.ComparisonDone = state.AnalysisDone = true;
   state.RandomizationCount = 9;
-  state.TSquaredSeries = std::make_unique<TFloatVector>(9);
-  state.LambdaSeries = std::make_unique<TFloatVector>(9);
+  state.Comparison.Randomization.TSquared.assign(9, 0.0);
+  state.Comparison.Randomization.Lambda.assign(9, 0.0);
   state.FileName = "/earlier.nts";
   state.Report.AddLine("earlier report");
   return state;
@@ -95,7 +95,8 @@ TEST(OpenData, SequenceEndings) {
     if (r == OpenResult::Opened) {
       EXPECT_EQ(clearedCalls, 1);
       EXPECT_TRUE(state.DataLoaded);
-      EXPECT_FALSE(state.ComparisonDone || state.AnalysisDone || state.TSquaredSeries);
+      EXPECT_FALSE(state.ComparisonDone || state.AnalysisDone ||
+                   !state.Comparison.Randomization.TSquared.empty());
       EXPECT_EQ(state.FileName, c.path);
       EXPECT_EQ(state.Data.ObservationCount, 4);
     } else {

@@ -204,8 +204,8 @@ TEST(ChartFillings, PlotResultOfTheRandomizedSeries) {
   }
   state.DataLoaded = true;
   state.RandomizationCount = 1000;
-  state.TSquaredSeries = Series(t2);
-  state.LambdaSeries = Series(lambda);
+  state.Comparison.Randomization.TSquared = t2;
+  state.Comparison.Randomization.Lambda = lambda;
   TPlotResult r = PlotResult(g, state, TPlotKind::TSquared);
   ASSERT_TRUE(r.Status.Ok());
   EXPECT_EQ(r.Caption, "Hotteling's T-Squared");

@@ -69,10 +69,7 @@ class AnalysisRunnerTest : public QObject {
     direct.Data.VariableLabels = form.State().Data.VariableLabels;
     direct.Data.DataMatrix = std::make_unique<TFloatMatrix>(*form.State().Data.DataMatrix);
     direct.Data.GroupCodes = std::make_unique<TFloatVector>(*form.State().Data.GroupCodes);
-    direct.DiscriminantCoefficients =
-        std::make_unique<TFloatVector>(*form.State().DiscriminantCoefficients);
-    direct.MeanVector1 = std::make_unique<TFloatVector>(*form.State().MeanVector1);
-    direct.MeanVector2 = std::make_unique<TFloatVector>(*form.State().MeanVector2);
+    direct.Comparison = form.State().Comparison;
     SilentUserInterface directUi;
     QCOMPARE(RunDiscriminantAnalysis(direct, directUi), CommandResult::Completed);
 
@@ -84,7 +81,8 @@ class AnalysisRunnerTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!form.Busy(), 60000);
     QVERIFY(form.State().AnalysisDone);
     QCOMPARE(form.State().Discriminant.Scores, direct.Discriminant.Scores);
-    QCOMPARE(form.State().DiscriminantScores->Count(), form.State().Data.ObservationCount);
+    QCOMPARE(static_cast<TCount>(form.State().Discriminant.Scores.size()),
+             form.State().Data.ObservationCount);
     // The lines appended are the direct command's, the time of the end aside.
     const std::vector<std::string>& lines = form.State().Report.Lines();
     const std::vector<std::string>& expected = direct.Report.Lines();

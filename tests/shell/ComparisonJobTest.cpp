@@ -149,7 +149,8 @@ class ComparisonJobTest : public QObject {
                                   .arg(s.Comparison.Randomization.Completed);
     QVERIFY(s.Comparison.Randomization.Completed < 65535);
     QCOMPARE(form.windowTitle(), "TEVRA - " + cancelled);
-    QVERIFY(!s.TSquaredSeries && !s.LambdaSeries);
+    QVERIFY(s.Comparison.Randomization.TSquared.empty() &&
+            s.Comparison.Randomization.Lambda.empty());
     QVERIFY(s.ComparisonDone && s.AnalysisDone);  // kept from the earlier runs
     for (long r = 1; r <= s.Data.ObservationCount; ++r)
       QCOMPARE(s.Data.GroupCodes->Get(r), r <= 3000 ? 1.0 : 2.0);

@@ -1,0 +1,79 @@
+#include "session/Session.h"
+
+#include "analysis/Comparison.h"
+#include "analysis/ComparisonJob.h"
+#include "analysis/DiscriminantAnalysis.h"
+#include "import/DataImport.h"
+
+namespace tevra {
+
+namespace {
+
+// The opening step: the program's own files are read by the reader; another program's table is
+// read once (cancelled between its blocks through the user interface), shown to DescribeTable and
+// built with the request's choices.
+OpenResult OpenRequestedFile(TMainState& state, const TAnalysisRequest& request, UserInterface& ui,
+                             const TSessionHooks& hooks) {
+  if (DataFileKindOf(request.DataFile) == DataFileKind::Nts)
+    return OpenDataFile(state, request.DataFile, ui);
+  TImportTable table;
+  std::string error;
+  bool cancelled = false;
+  if (!LoadImportTable(
+          AbsoluteDataPath(request.DataFile), table, error, [&ui] { return ui.CancelRequested(); },
+          &cancelled, request.Import.Sheet)) {
+    if (cancelled) return OpenResult::Cancelled;
+    ErrorMessage(ui, error);
+    ErrorMessage(ui, "File error");
+    return OpenResult::Refused;
+  }
+  if (hooks.DescribeTable) hooks.DescribeTable(table);
+  return OpenImportedTable(state, request.DataFile, table, request.Import, ui);
+}
+
+}  // namespace
+
+TComparisonRequest ComparisonRequestOf(const TAnalysisRequest& request) {
+  return {request.R, request.Seed, request.SeedSource == TSeedSource::Given};
+}
+
+TSessionOutcome RunSession(TMainState& state, const TAnalysisRequest& request, TSessionGoal goal,
+                           UserInterface& ui, const TSessionHooks& hooks) {
+  TSessionOutcome out;
+  out.Open = OpenRequestedFile(state, request, ui, hooks);
+  if (out.Open != OpenResult::Opened) {
+    out.Cancelled = out.Open == OpenResult::Cancelled || ui.CancelRequested();
+    return out;
+  }
+  state.Further = request.Further;
+  if (hooks.Opened) hooks.Opened(state);
+  if (goal == TSessionGoal::Open) {
+    out.StoppedAt = TSessionStep::Done;
+    return out;
+  }
+
+  out.StoppedAt = TSessionStep::Comparison;
+  TComparisonJob job(state, ui);
+  if (hooks.AdjustJob) job.SetJobAdjuster(hooks.AdjustJob);
+  out.Comparison = job.RunToEnd(ComparisonRequestOf(request));
+  if (out.Comparison == CommandResult::Cancelled || ui.CancelRequested()) {
+    out.Cancelled = true;
+    return out;
+  }
+  if (out.Comparison != CommandResult::Completed) return out;
+  if (goal == TSessionGoal::Comparison) {
+    out.StoppedAt = TSessionStep::Done;
+    return out;
+  }
+
+  out.StoppedAt = TSessionStep::Discriminant;
+  out.Discriminant = RunDiscriminantAnalysis(state, ui);
+  if (ui.CancelRequested()) {
+    out.Cancelled = true;
+    return out;
+  }
+  if (out.Discriminant == CommandResult::Completed) out.StoppedAt = TSessionStep::Done;
+  return out;
+}
+
+}  // namespace tevra
