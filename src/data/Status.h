@@ -33,6 +33,8 @@ struct TStatus {
   bool Ok() const { return Code == StatusCode::Ok; }
   bool Failed() const { return Code == StatusCode::Failed; }
   bool Cancelled() const { return Code == StatusCode::Cancelled; }
+  // True when Ok, as std::optional and std::expected test: `if (!ReadDataFile(...))`.
+  explicit operator bool() const { return Ok(); }
 
   // Keeps the first ending other than Ok of a sequence of steps.
   TStatus& operator+=(const TStatus& later) {

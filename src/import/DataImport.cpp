@@ -637,14 +637,13 @@ std::vector<std::string> DefaultChoiceNotes(const TImportTable& Table,
   return notes;
 }
 
-bool LoadImportTable(const std::string& FileName, TImportTable& Table, std::string& Error,
-                     const std::function<bool()>& Cancelled, bool* WasCancelled,
-                     const std::string& Sheet) {
+TStatus LoadImportTable(const std::string& FileName, TImportTable& Table,
+                        const std::function<bool()>& Cancelled, const std::string& Sheet) {
   const DataFileKind kind = DataFileKindOf(FileName);
-  if (kind == DataFileKind::Nts) {
-    Error = "\"" + FileName + "\" is not a text table, a workbook or a SPSS, Stata or SAS file!";
-    return false;
-  }
+  if (kind == DataFileKind::Nts)
+    return TStatus::Failure("\"" + FileName +
+                            "\" is not a text table, a workbook or a SPSS, Stata or SAS file!");
+  std::string Error;
   bool cancelled = false;
   bool ok = false;
   try {
@@ -665,9 +664,9 @@ bool LoadImportTable(const std::string& FileName, TImportTable& Table, std::stri
   } catch (const std::length_error&) {
     Error = "Not enough memory to read the file!";
   }
-  if (WasCancelled) *WasCancelled = cancelled;
-  if (!ok) Table = TImportTable();
-  return ok;
+  if (ok) return {};
+  Table = TImportTable();
+  return cancelled ? TStatus::Cancel() : TStatus::Failure(std::move(Error));
 }
 
 namespace {
@@ -698,52 +697,45 @@ bool LoadBytes(std::string_view Bytes, DataFileKind Kind, TImportTable& Table, s
 
 }  // namespace
 
-bool LoadImportBytes(std::string_view Bytes, DataFileKind Kind, TImportTable& Table,
-                     std::string& Error) {
+TStatus LoadImportBytes(std::string_view Bytes, DataFileKind Kind, TImportTable& Table) {
+  std::string error;
   try {
-    return LoadBytes(Bytes, Kind, Table, Error);
+    if (LoadBytes(Bytes, Kind, Table, error)) return {};
+    return TStatus::Failure(std::move(error));
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
   Table = TImportTable();
-  Error = "Not enough memory to read the file!";
-  return false;
+  return TStatus::Failure("Not enough memory to read the file!");
 }
 
-bool BuildImportedDataSet(const TImportTable& Table, const TImportOptions& Options, TDataSet& Data,
-                          std::string& Error) {
-  return Builder(Table, Options).Build(Data, Error);
-}
-
-bool ImportDataFile(TDataSet& Data, const std::string& FileName, const TImportOptions& Options,
-                    UserInterface& ui, TReadStatus* Status) {
-  TImportTable table;
+TStatus BuildImportedDataSet(const TImportTable& Table, const TImportOptions& Options,
+                             TDataSet& Data) {
   std::string error;
-  bool cancelled = false;
-  if (!LoadImportTable(
-          FileName, table, error, [&ui] { return ui.CancelRequested(); }, &cancelled,
-          Options.Sheet)) {
-    if (cancelled) {
-      if (Status) Status->Cancelled = true;
-    } else {
-      ErrorMessage(ui, error);
-    }
-    return false;
-  }
+  if (Builder(Table, Options).Build(Data, error)) return {};
+  return TStatus::Failure(std::move(error));
+}
+
+TStatus ImportDataFile(TDataSet& Data, const std::string& FileName, const TImportOptions& Options,
+                       UserInterface& ui) {
+  TImportTable table;
+  TStatus loaded = LoadImportTable(
+      FileName, table, [&ui] { return ui.CancelRequested(); }, Options.Sheet);
+  if (loaded.Failed()) ErrorMessage(ui, loaded.Message);
+  if (!loaded.Ok()) return loaded;
   return ImportTableData(Data, table, Options, ui);
 }
 
-bool ImportTableData(TDataSet& Data, const TImportTable& Table, const TImportOptions& Options,
-                     UserInterface& ui) {
-  std::string error;
-  if (!BuildImportedDataSet(Table, Options, Data, error)) {
-    LogNotes(ui, Table.Notes);
-    ErrorMessage(ui, error);
-    return false;
-  }
+TStatus ImportTableData(TDataSet& Data, const TImportTable& Table, const TImportOptions& Options,
+                        UserInterface& ui) {
+  TStatus built = BuildImportedDataSet(Table, Options, Data);
   LogNotes(ui, Table.Notes);
+  if (!built.Ok()) {
+    ErrorMessage(ui, built.Message);
+    return built;
+  }
   LogNotes(ui, DefaultChoiceNotes(Table, Options));
-  return true;
+  return built;
 }
 
 std::string IncompleteRowsText(std::size_t Count) {

@@ -397,15 +397,14 @@ void TImportDialog::UpdateState() {
 void TImportDialog::accept() {
   if (!Reason().isEmpty()) return;
   TDataSet trial;
-  std::string error;
-  bool built = false;
+  TStatus built;
   {
     TBusyCursor busy;
-    built = BuildImportedDataSet(table_, Options(), trial, error);
+    built = BuildImportedDataSet(table_, Options(), trial);
   }
-  if (!built) {
+  if (!built.Ok()) {
     PlaySystemSound(SystemSound::Error);
-    ShowMessageBox(this, QMessageBox::Critical, Q(error), QMessageBox::Cancel);
+    ShowMessageBox(this, QMessageBox::Critical, Q(built.Message), QMessageBox::Cancel);
     return;
   }
   QDialog::accept();

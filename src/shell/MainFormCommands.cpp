@@ -59,15 +59,14 @@ bool TMainForm::ChooseImport(const QString& path, TImportTable& table, TImportOp
   std::string sheet = preset ? preset->Sheet : std::string();
   if (std::find(sheets.begin(), sheets.end(), sheet) == sheets.end()) sheet.clear();
   for (;;) {
-    std::string error;
-    bool loaded = false;
+    TStatus loaded;
     {
       TBusyCursor busy;
-      loaded = LoadImportTable(NativePath(path), table, error, {}, nullptr, sheet);
+      loaded = LoadImportTable(NativePath(path), table, {}, sheet);
     }
-    if (!loaded) {
+    if (!loaded.Ok()) {
       // Refused as the reader refuses a file: its message, then "File error"; what is open stays.
-      ErrorMessage(*ui_, error);
+      ErrorMessage(*ui_, loaded.Message);
       ErrorMessage(*ui_, "File error");
       return false;
     }
