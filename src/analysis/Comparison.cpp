@@ -308,52 +308,74 @@ TRandomizationJob MakeRandomizationJob(const TMainState& state, const TCompariso
                            result.T2, result.Lambda);
 }
 
-CommandResult FinishComparison(TMainState& state, UserInterface& ui, TComparisonResult& result,
-                               TRandomizationResult& outcome,
-                               const std::optional<TExactResult>& exact, std::int32_t seed,
-                               const TRobustRuns& robust) {
+TFinishedComparison ComputeFinishedComparison(const TDataSet& data, TComparisonResult result,
+                                              TRandomizationResult&& outcome,
+                                              const TFurtherOptions& further,
+                                              const std::optional<TExactResult>& exact,
+                                              std::int32_t seed, const TRobustRuns& robust) {
+  TFinishedComparison f;
+  const TCount R = result.Randomization.R;
+  f.Generator = outcome.Generator;
+  CompleteComparison(result, R, outcome);
+  f.Result = std::move(result);
+  if (f.Result.Status != ComparisonStatus::Completed) return f;
+  if (R != 0) {
+    // The job's series become the result's (CompleteComparison checked that they hold R values).
+    f.Result.Randomization.TSquared = std::move(outcome.TSquared);
+    f.Result.Randomization.Lambda = std::move(outcome.Lambda);
+  }
+  f.FurtherAsked = further.Enabled;
+  if (!further.Enabled) return f;
+  try {
+    TFurtherComparison fc = ComputeFurtherComparison(data, f.Result, seed);
+    if (exact) {
+      fc.Exact = *exact;
+      fc.ExactAttempted = true;
+      fc.ExactLimit = further.ExactLimit;
+    }
+    fc.Robust = ComputeRobustComparison(data, f.Result, fc.BoxM, robust);
+    f.Further = std::move(fc);
+  } catch (...) {
+    f.FurtherFault = std::current_exception();
+  }
+  return f;
+}
+
+CommandResult CommitFinishedComparison(TMainState& state, UserInterface& ui,
+                                       TFinishedComparison&& finished) {
+  TComparisonResult& result = finished.Result;
   const TCount R = result.Randomization.R;
   if (R != 0) {
     ui.Progress("");
     // The stream goes on from where the last shuffle left it, also after a cancel.
-    state.Generator = outcome.Generator;
+    state.Generator = finished.Generator;
     RestoreCodes(*state.Data.GroupCodes, result.n1, result.N);
   }
-  CompleteComparison(result, R, outcome);
-  state.Comparison = result;
-  if (result.Status != ComparisonStatus::Completed) {
+  state.Comparison = std::move(result);
+  const TComparisonResult& committed = state.Comparison;
+  if (committed.Status != ComparisonStatus::Completed) {
     ui.SetCursor(CursorShape::Arrow);
-    if (result.Status == ComparisonStatus::Cancelled) {
+    if (committed.Status == ComparisonStatus::Cancelled) {
       // The heading "Number of randomizations - R" is already written: say that they did not run.
-      state.Report.AddLine(CancelledRandomizationText(result));
+      state.Report.AddLine(CancelledRandomizationText(committed));
       state.Report.AddLine("");
       return CommandResult::Cancelled;
     }
-    ui.ShowFault(result.Fault);
+    ui.ShowFault(committed.Fault);
     return CommandResult::Failed;
   }
-  if (R != 0) {
-    // The job's series become the result's (CompleteComparison checked that they hold R values).
-    state.Comparison.Randomization.TSquared = std::move(outcome.TSquared);
-    state.Comparison.Randomization.Lambda = std::move(outcome.Lambda);
-  }
-  WriteRandomizationReport(state.Report, result);
-  if (state.Further.Enabled) {
-    TFurtherComparison further = ComputeFurtherComparison(state.Data, result, seed);
-    if (exact) {
-      further.Exact = *exact;
-      further.ExactAttempted = true;
-      further.ExactLimit = state.Further.ExactLimit;
-    }
-    further.Robust = ComputeRobustComparison(state.Data, result, further.BoxM, robust);
+  WriteRandomizationReport(state.Report, committed);
+  if (finished.FurtherAsked) {
+    if (finished.FurtherFault) std::rethrow_exception(finished.FurtherFault);
     // The further section states first how the run was made, so that it can be repeated.
-    WriteFurtherComparisonReport(state.Report, further, RunInformationLines(state.Request));
-    WriteRobustComparisonReport(state.Report, further.Robust);
-    state.FurtherComparison = std::move(further);
+    WriteFurtherComparisonReport(state.Report, *finished.Further,
+                                 RunInformationLines(state.Request));
+    WriteRobustComparisonReport(state.Report, finished.Further->Robust);
+    state.FurtherComparison = std::move(finished.Further);
   }
   state.ComparisonDone = true;
   ui.SetCursor(CursorShape::Arrow);
-  ui.ShowInformation(ComparisonSummary(result));
+  ui.ShowInformation(ComparisonSummary(committed));
   return CommandResult::Completed;
 }
 

@@ -33,6 +33,29 @@ std::string PhaseProgressText(TComparisonPhase phase, std::uint64_t done, std::u
   return RandomizationProgressText(done);
 }
 
+namespace {
+
+// A copy of what the further results read of a data set.
+TDataSet CopyOf(const TDataSet& data) {
+  TDataSet copy;
+  copy.DataTitle = data.DataTitle;
+  copy.ObservationCount = data.ObservationCount;
+  copy.VariableCount = data.VariableCount;
+  copy.ObjectLabels = data.ObjectLabels;
+  copy.VariableLabels = data.VariableLabels;
+  copy.DataMatrix = std::make_unique<TFloatMatrix>(*data.DataMatrix);
+  copy.GroupCodes = std::make_unique<TFloatVector>(*data.GroupCodes);
+  copy.LblInfo = data.LblInfo;
+  copy.IncompleteRowsLeftOut = data.IncompleteRowsLeftOut;
+  copy.ImportedGroups = data.ImportedGroups;
+  copy.GroupNames = data.GroupNames;
+  copy.SubjectColumn = data.SubjectColumn;
+  copy.Subjects = data.Subjects;
+  return copy;
+}
+
+}  // namespace
+
 TComparisonJob::TComparisonJob(TMainState& state, UserInterface& ui) : state_(state), ui_(ui) {}
 
 std::optional<CommandResult> TComparisonJob::Prepare(const TComparisonRequest& request) {
@@ -52,10 +75,12 @@ std::optional<CommandResult> TComparisonJob::Prepare(const TComparisonRequest& r
     return CommandResult::Failed;
   }
   if (adjust_) adjust_(*job_);
-  seed_ = request.Seed;
-  if (state_.Further.Enabled) {
-    further_ = state_.Further;
-    exactData_.emplace(*state_.Data.DataMatrix);
+  // The seed the generator was actually initialised with (the clock's for 0), as the run records.
+  seed_ = state_.Request.Seed;
+  further_ = state_.Further;
+  if (further_.Enabled) {
+    furtherData_ = std::make_unique<TDataSet>(CopyOf(state_.Data));
+    exactData_ = furtherData_->DataMatrix.get();
     exactN1_ = result_.n1;
     exactN2_ = result_.n2;
     exactP_ = result_.p;
@@ -67,6 +92,7 @@ std::optional<CommandResult> TComparisonJob::Prepare(const TComparisonRequest& r
     outcome_ = RunRandomizationJob(*job_, cancel_, {});
     RunExact({});
     RunRobust({});
+    ComputeFinished();
     return Finish();
   }
   return std::nullopt;
@@ -80,6 +106,7 @@ void TComparisonJob::Launch(TProgressSink progress, TEndSink ended) {
         outcome_ = RunRandomizationJob(*job_, cancel_, progress);
         RunExact(progress);
         RunRobust(progress);
+        ComputeFinished();
         if (ended) ended();
       });
 }
@@ -119,7 +146,7 @@ void TComparisonJob::RunRobust(const TProgressSink& progress) {
   if (subjects_.empty() || cancel_.load()) return;
   phase_.store(TComparisonPhase::Subjects, std::memory_order_relaxed);
   TSubjectRequest request;
-  request.X = &*exactData_;
+  request.X = exactData_;
   request.n1 = exactN1_;
   request.n2 = exactN2_;
   request.p = exactP_;
@@ -137,10 +164,21 @@ void TComparisonJob::Cancel() {
     cancel_.store(true);
 }
 
+void TComparisonJob::ComputeFinished() noexcept {
+  try {
+    const TDataSet none;
+    finished_ = ComputeFinishedComparison(furtherData_ ? *furtherData_ : none, result_,
+                                          std::move(outcome_), further_, exact_, seed_, robust_);
+  } catch (...) {
+    finishFault_ = std::current_exception();
+  }
+}
+
 CommandResult TComparisonJob::Finish() {
   if (thread_.joinable()) thread_.join();
   return RunWithDefaultErrorHandler(ui_, [&] {
-    return FinishComparison(state_, ui_, result_, outcome_, exact_, seed_, robust_);
+    if (finishFault_) std::rethrow_exception(finishFault_);
+    return CommitFinishedComparison(state_, ui_, std::move(finished_));
   });
 }
 

@@ -7,7 +7,9 @@
 // have ended.
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -73,7 +75,8 @@ class TComparisonJob {
     return p == TComparisonPhase::Exact || p == TComparisonPhase::StudentizedExact;
   }
   TComparisonPhase Phase() const { return phase_.load(std::memory_order_relaxed); }
-  // Waits for the randomizations and ends the command (FinishComparison) on the caller's thread.
+  // Waits for the job's thread and ends the command on the caller's thread: commits what the job
+  // computed and tells the user (CommitFinishedComparison).
   CommandResult Finish();
 
   // The whole command on this thread, which asks the user interface every few milliseconds
@@ -88,8 +91,10 @@ class TComparisonJob {
   std::optional<TRandomizationJob> job_;
   TRandomizationResult outcome_;
   std::atomic<bool> cancel_{false};
-  // The exact test's snapshot (with the further results on), and its outcome.
-  std::optional<TFloatMatrix> exactData_;
+  // The snapshot of the data set (with the further results on), which the exact test, the robust
+  // tests and the further results read on the job's thread, and the exact test's outcome.
+  std::unique_ptr<TDataSet> furtherData_;
+  const TFloatMatrix* exactData_ = nullptr;
   TCount exactN1_ = 0, exactN2_ = 0, exactP_ = 0;
   TFurtherOptions further_;
   std::int32_t seed_ = 0;
@@ -100,6 +105,10 @@ class TComparisonJob {
   TRobustRuns robust_;
   std::vector<std::string> subjects_;
   void RunRobust(const TProgressSink& progress);
+  // The end of the work, on the job's thread: the result completed, the further results computed.
+  TFinishedComparison finished_;
+  std::exception_ptr finishFault_;
+  void ComputeFinished() noexcept;
   std::jthread thread_;  // last: joined before the members it uses go
 };
 

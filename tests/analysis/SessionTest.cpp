@@ -161,5 +161,23 @@ TEST(Session, AFailedOpeningLeavesTheStateAsItWas) {
   EXPECT_EQ(ui.Messages("error").back(), "File error");
 }
 
+// The further results record the seed the generator was initialised with, as the run states it:
+// the clock's for 0, the absolute value of a negative one.
+TEST(Session, TheFurtherResultsRecordTheSeedUsed) {
+  for (const std::int32_t seed : {0, -77, 4321}) {
+    FakeUserInterface ui;
+    TMainState state;
+    TAnalysisRequest request = IrisRequest(10);
+    request.Seed = seed;
+    request.SeedSource = seed == 0 ? TSeedSource::Clock : TSeedSource::Given;
+    ASSERT_TRUE(RunSession(state, request, TSessionGoal::Comparison, ui).Completed());
+    ASSERT_TRUE(state.FurtherComparison);
+    EXPECT_EQ(state.FurtherComparison->Seed, state.Request.Seed) << seed;
+    if (seed != 0) {
+      EXPECT_EQ(state.Request.Seed, seed < 0 ? -seed : seed);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tevra
