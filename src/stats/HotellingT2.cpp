@@ -62,9 +62,7 @@ TStatus HotellingT2(const TFloatMatrix& X, const TFloatVector& codes, TCount n1,
     }
 
   TFloatMatrix Sinv(p, p);
-  bool ok = false;
-  InvertMatrix(S, Sinv, p, ok);
-  if (!ok) return TStatus::Failure();
+  if (!InvertMatrix(S, Sinv, p)) return TStatus::Failure();
 
   for (long v = 1; v <= vars; ++v) MeanDifference.Put(v, m1[v - 1] - m2[v - 1]);
   double d = 0.0;
