@@ -6,10 +6,10 @@
 #include <random>
 #include <string>
 
-#include "analysis/Comparison.h"
-#include "analysis/MainState.h"
 #include "data/Counts.h"
 #include "data/SilentUserInterface.h"
+#include "session/ComparisonCommand.h"
+#include "session/MainState.h"
 #include "stats/Random.h"
 
 namespace {

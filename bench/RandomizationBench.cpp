@@ -48,7 +48,7 @@ TRandomizationJob MakeJob(int N, int p, int R) {
   double T2 = 0, D2 = 0;
   HotellingT2(X, codes, n1, n2, p, m1, m2, md, dc, T2, D2);
   SilentUserInterface ui;
-  const double Lambda = WilksLambda(ui, N, p, X, codes);
+  const double Lambda = WilksLambda(N, p, X, codes).Value;
   TRan1Generator g;
   SeedGenerator(g, 1);
   return TRandomizationJob(X, codes, g, static_cast<TCount>(R), N, p, n1, n2, T2, Lambda);

@@ -36,7 +36,7 @@ void BM_HotellingT2AndWilksLambda(benchmark::State& state) {
     double T2 = 0, D2 = 0;
     HotellingT2(f.X, f.codes, Fixture::n1, Fixture::n2, Fixture::p, f.m1, f.m2, f.diff, f.coef, T2,
                 D2);
-    const double lambda = WilksLambda(ui, Fixture::N, Fixture::p, f.X, f.codes);
+    const double lambda = WilksLambda(Fixture::N, Fixture::p, f.X, f.codes).Value;
     benchmark::DoNotOptimize(T2);
     benchmark::DoNotOptimize(lambda);
   }
@@ -54,7 +54,7 @@ void BM_RandomizationStep(benchmark::State& state) {
     double T2 = 0, D2 = 0;
     HotellingT2(f.X, f.codes, Fixture::n1, Fixture::n2, Fixture::p, f.m1, f.m2, f.diff, f.coef, T2,
                 D2);
-    benchmark::DoNotOptimize(WilksLambda(ui, Fixture::N, Fixture::p, f.X, f.codes));
+    benchmark::DoNotOptimize(WilksLambda(Fixture::N, Fixture::p, f.X, f.codes).Value);
   }
 }
 BENCHMARK(BM_RandomizationStep)->Unit(benchmark::kMicrosecond);

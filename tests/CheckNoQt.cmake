@@ -1,5 +1,5 @@
 # Fails when a core source includes a Qt header.
-file(GLOB_RECURSE _files ${SRC}/data/* ${SRC}/import/* ${SRC}/stats/* ${SRC}/analysis/* ${SRC}/export/* ${SRC}/report/* ${SRC}/chart/*)
+file(GLOB_RECURSE _files ${SRC}/data/* ${SRC}/import/* ${SRC}/stats/* ${SRC}/analysis/* ${SRC}/export/* ${SRC}/report/* ${SRC}/chart/* ${SRC}/session/*)
 foreach(_f IN LISTS _files)
   file(STRINGS ${_f} _hits REGEX "#[ \t]*include[ \t]*[<\"](Q[A-Za-z]+|qt[a-z]*/)")
   if(_hits)

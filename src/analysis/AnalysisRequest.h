@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "analysis/FurtherResults.h"
-#include "import/DataImport.h"
+#include "data/ImportOptions.h"
 
 namespace tevra {
 

@@ -17,4 +17,21 @@ std::string TReportText::Text(const std::string& eol) const {
   return out;
 }
 
+void WriteReportHeader(TReportText& report, const UserInterface& ui) {
+  WriteReportHeader(report, ReportLocaleOf(ui));
+}
+
+void WriteReportHeader(TReportText& report, const TReportLocale& locale) {
+  report.Clear();
+  report.AddLine("TEVRA - Quandrel");
+  report.AddLine("");
+  report.AddLine("Date of analysis - " + locale.DateText);
+  report.AddLine("Time of analysis - " + locale.TimeText);
+  report.AddLine(std::string(100, '-'));
+}
+
+TReportLocale ReportLocaleOf(const UserInterface& ui) {
+  return {ui.DecimalSeparator(), ui.CurrentDateText(), ui.CurrentTimeText()};
+}
+
 }  // namespace tevra

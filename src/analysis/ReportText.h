@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "data/UserInterface.h"
+
 namespace tevra {
 
 // A number as the report writes it: FixedStr with `decimals` decimals.
@@ -33,5 +35,13 @@ class TReportText {
  private:
   std::vector<std::string> lines_;
 };
+
+// The header that the report window writes when it is created: title, date and time of analysis
+// and a rule of 100 hyphens, replacing whatever the report held.
+void WriteReportHeader(TReportText& report, const UserInterface& ui);
+void WriteReportHeader(TReportText& report, const TReportLocale& locale);
+
+// The decimal separator and the current date and time of the user interface.
+TReportLocale ReportLocaleOf(const UserInterface& ui);
 
 }  // namespace tevra

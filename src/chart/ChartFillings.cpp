@@ -128,7 +128,7 @@ void CopyChart(const TVantrelGraph& From, TVantrelGraph& To) {
   To.AutoUpdateGraph = autoUpdate;
 }
 
-TPlotResult PlotResult(TVantrelGraph& Graph, const TMainState& State, TPlotKind Kind) {
+TPlotResult PlotResult(TVantrelGraph& Graph, const TAnalysisResults& State, TPlotKind Kind) {
   TPlotResult result;
   // The same chart shows them all: the ROC in lines, the others in grouped bars.
   Graph.DefaultGraphType = Graph.RestoredGraphType = 1;

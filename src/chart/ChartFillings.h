@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "analysis/MainState.h"
+#include "analysis/AnalysisResults.h"
 #include "chart/VantrelGraph.h"
 #include "data/DynArray.h"
 
@@ -64,7 +64,7 @@ struct TPlotResult {
 // percent over the false positive fraction; the chi-square Q-Q chart of the further results'
 // squared distances to the own centroid, QQChartOf). Raises Exception when the results are
 // missing.
-TPlotResult PlotResult(TVantrelGraph& Graph, const TMainState& State, TPlotKind Kind);
+TPlotResult PlotResult(TVantrelGraph& Graph, const TAnalysisResults& State, TPlotKind Kind);
 
 // The chi-square Q-Q chart of the two groups' squared Mahalanobis distances to their own centroids
 // (Gnanadesikan 1977, sect. 6.2): K = min(n1, n2, 100) plotting positions u_k = (k - 0.5) / K, the

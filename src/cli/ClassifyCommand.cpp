@@ -4,9 +4,6 @@
 #include <string>
 
 #include "analysis/ClassifyReport.h"
-#include "analysis/MainState.h"
-#include "analysis/NewCaseFile.h"
-#include "analysis/OpenData.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/ImportArguments.h"
@@ -16,6 +13,9 @@
 #include "export/NewCaseOutput.h"
 #include "report/ApplicationJson.h"
 #include "report/JsonReport.h"
+#include "session/MainState.h"
+#include "session/NewCaseFile.h"
+#include "session/OpenData.h"
 
 namespace tevra::cli {
 

@@ -4,7 +4,6 @@
 #include <streambuf>
 #include <string>
 
-#include "analysis/MainState.h"
 #include "cli/Options.h"
 #include "cli/TerminalUserInterface.h"
 #include "import/DataImport.h"

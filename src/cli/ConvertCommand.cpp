@@ -4,7 +4,6 @@
 #include <iostream>
 #include <string>
 
-#include "analysis/MainState.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/ImportArguments.h"
@@ -12,6 +11,7 @@
 #include "cli/TerminalUserInterface.h"
 #include "data/OutputFile.h"
 #include "import/NtsWriter.h"
+#include "session/MainState.h"
 
 namespace tevra::cli {
 

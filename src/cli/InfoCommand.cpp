@@ -3,7 +3,6 @@
 // the user can choose them.
 #include <iostream>
 
-#include "analysis/MainState.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/ImportArguments.h"
@@ -11,6 +10,7 @@
 #include "cli/TerminalUserInterface.h"
 #include "data/DataSet.h"
 #include "import/DataImport.h"
+#include "session/MainState.h"
 
 namespace tevra::cli {
 

@@ -15,7 +15,6 @@
 #include <optional>
 #include <string>
 
-#include "analysis/MainState.h"
 #include "chart/ChartFillings.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
@@ -24,6 +23,7 @@
 #include "cli/PictureModule.h"
 #include "cli/TerminalUserInterface.h"
 #include "data/OutputFile.h"
+#include "session/MainState.h"
 
 namespace tevra::cli {
 

@@ -7,7 +7,6 @@
 #include <iterator>
 #include <string>
 
-#include "analysis/MainState.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/ImportArguments.h"
@@ -17,6 +16,9 @@
 #include "data/OutputFile.h"
 #include "report/JsonReport.h"
 #include "report/ReportRenderers.h"
+#include "session/ComparisonCommand.h"
+#include "session/DiscriminantCommand.h"
+#include "session/MainState.h"
 
 namespace tevra::cli {
 

@@ -8,7 +8,6 @@
 #include <iostream>
 #include <string>
 
-#include "analysis/MainState.h"
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
 #include "cli/ImportArguments.h"
@@ -17,6 +16,7 @@
 #include "data/OutputFile.h"
 #include "export/SaveSeries.h"
 #include "export/XLSfile.h"
+#include "session/MainState.h"
 #include "session/SaveResults.h"
 
 namespace tevra::cli {

@@ -738,10 +738,6 @@ TStatus ImportTableData(TDataSet& Data, const TImportTable& Table, const TImport
   return built;
 }
 
-std::string IncompleteRowsText(std::size_t Count) {
-  return std::to_string(Count) + " incomplete row" + (Count == 1 ? "" : "s") + " left out";
-}
-
 namespace {
 
 // The first bytes of a UTF-8 text, at most maxBytes of them, not splitting a character.

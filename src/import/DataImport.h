@@ -10,6 +10,7 @@
 
 #include "data/DataReader.h"
 #include "data/DataSet.h"
+#include "data/ImportOptions.h"
 #include "data/Status.h"
 #include "data/UserInterface.h"
 #include "import/ImportTable.h"
@@ -28,23 +29,6 @@ enum class DataFileKind {
 
 // The kind of a data file, from the extension of its name (letter case ignored).
 DataFileKind DataFileKindOf(const std::string& FileName);
-
-// Columns are named as TImportTable::FindColumn takes them: by name, or by position as "#3".
-struct TImportOptions {
-  std::string GroupColumn;               // empty: the proposed one (DefaultImportOptions)
-  std::vector<std::string> GroupValues;  // empty: the column's only two values; else exactly two,
-                                         // group 1 first, as a user sees them (value labels); a
-                                         // label that several values carry stands for them all
-  std::string LabelColumn;               // empty: the rows are labelled by their numbers, or
-                                         // with ProposeLabels by the proposed column
-  std::vector<std::string> Variables;    // empty: DefaultVariables
-  bool DropIncomplete = false;           // leave out rows with a missing value instead of refusing
-  std::string SubjectColumn;             // the column naming each row's subject; empty: none
-  bool ProposeLabels = false;
-  std::string Sheet;  // the sheet of a workbook; empty: the first
-
-  bool operator==(const TImportOptions&) const = default;
-};
 
 enum class ColumnKind { Numeric, Text, Empty, Date };
 
@@ -159,9 +143,6 @@ TStatus ImportDataFile(TDataSet& Data, const std::string& FileName, const TImpor
 // The same on a table already read (the import dialog's).
 TStatus ImportTableData(TDataSet& Data, const TImportTable& Table, const TImportOptions& Options,
                         UserInterface& ui);
-
-// "1 incomplete row left out", "3 incomplete rows left out".
-std::string IncompleteRowsText(std::size_t Count);
 
 // The longest label and title that the ".nts" reader takes: its lines before the header and its
 // labels hold at most 65536 bytes, and the title line has a quote at each end.

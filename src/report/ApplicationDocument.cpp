@@ -104,7 +104,7 @@ void AddApplicationItems(const TFurtherDiscriminant& f, const std::vector<std::s
   items.push_back(RocDocumentChart(r));
 }
 
-void AddNewCaseItems(const TMainState& state, const std::vector<std::string>& groups,
+void AddNewCaseItems(const TAnalysisResults& state, const std::vector<std::string>& groups,
                      std::vector<TDocItem>& items) {
   if (!state.NewCases || !state.NewCases->Result.Error.empty()) return;
   const TNewCaseRun& run = *state.NewCases;

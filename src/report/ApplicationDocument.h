@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/MainState.h"
+#include "analysis/AnalysisResults.h"
 #include "report/ReportDocument.h"
 
 namespace tevra {
@@ -15,7 +15,7 @@ void AddApplicationItems(const TFurtherDiscriminant& further,
                          const std::vector<std::string>& groups, std::vector<TDocItem>& items);
 
 // A section of its own for the last classification of new cases (state.NewCases), if any.
-void AddNewCaseItems(const TMainState& state, const std::vector<std::string>& groups,
+void AddNewCaseItems(const TAnalysisResults& state, const std::vector<std::string>& groups,
                      std::vector<TDocItem>& items);
 
 }  // namespace tevra

@@ -13,7 +13,7 @@
 
 namespace tevra {
 
-TDocChart HistogramDocumentChart(const TMainState& state, bool tSquared) {
+TDocChart HistogramDocumentChart(const TAnalysisResults& state, bool tSquared) {
   if (!state.RandomizedSeriesUsable()) throw Exception("No randomized values to plot");
   const std::vector<double>& values =
       tSquared ? state.Comparison.Randomization.TSquared : state.Comparison.Randomization.Lambda;
@@ -42,7 +42,7 @@ TDocChart HistogramDocumentChart(const TMainState& state, bool tSquared) {
   return chart;
 }
 
-TDocChart DocumentChartOf(const TMainState& state, TPlotKind kind) {
+TDocChart DocumentChartOf(const TAnalysisResults& state, TPlotKind kind) {
   switch (kind) {
     case TPlotKind::Scores:
       if (!state.AnalysisDone) throw Exception("No discriminant scores to plot");
@@ -173,7 +173,7 @@ TChartDrawing PaperChartDrawing(TDocChart chart) {
   };
 }
 
-TChartDrawing ScreenChartDrawing(const TMainState& state, TPlotKind kind) {
+TChartDrawing ScreenChartDrawing(const TAnalysisResults& state, TPlotKind kind) {
   return [&state, kind](int width, int height, TChartCanvas& measure, TChartCanvas& draw,
                         const std::function<void()>& before) {
     return DrawFilled(width, height, measure, draw, before, [&](TVantrelGraph& graph) {

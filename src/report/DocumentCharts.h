@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 
-#include "analysis/MainState.h"
+#include "analysis/AnalysisResults.h"
 #include "analysis/ScoreRoc.h"
 #include "chart/ChartFillings.h"
 #include "chart/VantrelGraph.h"
@@ -24,13 +24,13 @@ namespace tevra {
 inline constexpr int kPaperChartWidth = 640, kPaperChartHeight = 360;
 
 // The discriminant scores' distributions of both groups, the cutting point on their axis.
-TDocChart ScoreDocumentChart(const TMainState& state);
+TDocChart ScoreDocumentChart(const TAnalysisResults& state);
 // The ROC curves (resubstitution, leave-one-out) and the chance line.
 TDocChart RocDocumentChart(const TScoreRoc& roc);
 // The histogram of the randomized T squared (or Lambda) values, the observed one marked.
-TDocChart HistogramDocumentChart(const TMainState& state, bool tSquared);
+TDocChart HistogramDocumentChart(const TAnalysisResults& state, bool tSquared);
 // The chart of a plot kind; raises Exception when the results are missing, as PlotResult does.
-TDocChart DocumentChartOf(const TMainState& state, TPlotKind kind);
+TDocChart DocumentChartOf(const TAnalysisResults& state, TPlotKind kind);
 
 // The series colours of exported charts: dark blue, light orange and a middle red-orange, whose
 // grey levels (ITU-R BT.601 luma) lie at least 70 of 255 apart.
@@ -50,7 +50,7 @@ using TChartDrawing =
 // The chart in the exported style.
 TChartDrawing PaperChartDrawing(TDocChart chart);
 // The chart of a plot kind as the report window shows it (the scheme's colours, numbered legend).
-TChartDrawing ScreenChartDrawing(const TMainState& state, TPlotKind kind);
+TChartDrawing ScreenChartDrawing(const TAnalysisResults& state, TPlotKind kind);
 // The chart that `graph` holds now (a window's), laid out again for the picture; `graph` must
 // outlive the drawing.
 TChartDrawing CopiedChartDrawing(const TVantrelGraph& graph);

@@ -52,7 +52,7 @@ json ImportPart(const TAnalysisRequest& r) {
           {"drop_incomplete", o.DropIncomplete}};
 }
 
-json DataPart(const TMainState& state) {
+json DataPart(const TAnalysisResults& state) {
   const TDataSet& d = state.Data;
   const TComparisonResult& c = state.Comparison;
   json data;
@@ -82,7 +82,7 @@ json DataPart(const TMainState& state) {
   return data;
 }
 
-json ComparisonPart(const TMainState& state, std::vector<std::string>& errors) {
+json ComparisonPart(const TAnalysisResults& state, std::vector<std::string>& errors) {
   const TComparisonResult& c = state.Comparison;
   const TFurtherComparison* f = state.FurtherComparison ? &*state.FurtherComparison : nullptr;
   json j;
@@ -201,7 +201,7 @@ json ComparisonPart(const TMainState& state, std::vector<std::string>& errors) {
   return j;
 }
 
-json DiscriminantPart(const TMainState& state, std::vector<std::string>& errors) {
+json DiscriminantPart(const TAnalysisResults& state, std::vector<std::string>& errors) {
   const TDiscriminantResult& d = state.Discriminant;
   json j;
   j["coefficients"] = Numbers(d.Coefficients);
@@ -310,8 +310,9 @@ nlohmann::ordered_json RunJson(const TAnalysisRequest& r) {
   return run;
 }
 
-nlohmann::ordered_json ReportJson(const TMainState& state, bool dataLoaded, bool comparisonDone,
-                                  bool discriminantDone, std::vector<std::string> errors) {
+nlohmann::ordered_json ReportJson(const TAnalysisResults& state, bool dataLoaded,
+                                  bool comparisonDone, bool discriminantDone,
+                                  std::vector<std::string> errors) {
   json out;
   out["run"] = RunJson(state.Request);
   out["data"] = dataLoaded ? DataPart(state) : json(nullptr);

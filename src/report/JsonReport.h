@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/MainState.h"
+#include "analysis/AnalysisResults.h"
 
 namespace tevra {
 
@@ -18,7 +18,8 @@ nlohmann::ordered_json RunJson(const TAnalysisRequest& request);
 // completed, the discriminant analysis's when it was; a part that failed or was not reached is
 // null. `errors` holds one message per failed step. The run object (RunJson of state.Request)
 // comes first; the randomization's seed is the seed used, also one read from the clock.
-nlohmann::ordered_json ReportJson(const TMainState& state, bool dataLoaded, bool comparisonDone,
-                                  bool discriminantDone, std::vector<std::string> errors);
+nlohmann::ordered_json ReportJson(const TAnalysisResults& state, bool dataLoaded,
+                                  bool comparisonDone, bool discriminantDone,
+                                  std::vector<std::string> errors);
 
 }  // namespace tevra

@@ -126,7 +126,7 @@ std::optional<TDocChart> Histogram(const std::vector<double>& values, TCount n,
   return c;
 }
 
-void ComparisonSection(const TMainState& state, const std::vector<std::string>& groups,
+void ComparisonSection(const TAnalysisResults& state, const std::vector<std::string>& groups,
                        std::vector<TDocItem>& items) {
   const TComparisonResult& c = state.Comparison;
   const TFurtherComparison* f = state.FurtherComparison ? &*state.FurtherComparison : nullptr;
@@ -282,7 +282,7 @@ void ComparisonSection(const TMainState& state, const std::vector<std::string>& 
 
 }  // namespace
 
-TDocChart ScoreDocumentChart(const TMainState& state) {
+TDocChart ScoreDocumentChart(const TAnalysisResults& state) {
   const TScoreChart& s = state.ScoreChart;
   TDocChart chart;
   chart.Kind = TDocChart::TKind::Scores;
@@ -308,7 +308,7 @@ TDocChart ScoreDocumentChart(const TMainState& state) {
 
 namespace {
 
-void DiscriminantSection(const TMainState& state, const std::vector<std::string>& groups,
+void DiscriminantSection(const TAnalysisResults& state, const std::vector<std::string>& groups,
                          std::vector<TDocItem>& items) {
   const TDiscriminantResult& d = state.Discriminant;
   const TComparisonResult& c = state.Comparison;
@@ -436,7 +436,7 @@ void DiscriminantSection(const TMainState& state, const std::vector<std::string>
 }
 
 // The randomized statistics as a series, one row per randomization (the observed one first).
-void RandomizedSeries(const TMainState& state, std::vector<TDocItem>& items) {
+void RandomizedSeries(const TAnalysisResults& state, std::vector<TDocItem>& items) {
   if (!state.RandomizedSeriesUsable()) return;
   TDocTable t;
   t.Kind = TDocTable::TKind::Series;
@@ -566,7 +566,7 @@ const TDocTable* TReportDocument::FindTable(const std::string& id) const {
   return nullptr;
 }
 
-std::vector<std::string> GroupNames(const TMainState& state) {
+std::vector<std::string> GroupNames(const TAnalysisResults& state) {
   std::vector<std::string> names;
   // The names the classic report gives the groups ("case = 0"), so that every output agrees.
   if (state.Data.GroupNames.size() == 2) return state.Data.GroupNames;
@@ -595,7 +595,7 @@ std::vector<std::string> RunInfoLines(const TDocRunInfo& run) {
   return lines;
 }
 
-TReportDocument BuildReportDocument(const TMainState& state) {
+TReportDocument BuildReportDocument(const TAnalysisResults& state) {
   TReportDocument doc;
   const std::vector<std::string> groups = GroupNames(state);
   doc.Title = state.Data.DataTitle.empty() ? std::string("Report") : state.Data.DataTitle;

@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "analysis/AnalysisRequest.h"
-#include "analysis/MainState.h"
+#include "analysis/AnalysisResults.h"
 
 namespace tevra {
 
@@ -128,12 +128,12 @@ struct TReportDocument {
 
 // The names of the two groups as a reader knows them: an imported table's chosen values (their
 // labels), else the grouping column's label and the code ("SPECIES 1").
-std::vector<std::string> GroupNames(const TMainState& state);
+std::vector<std::string> GroupNames(const TAnalysisResults& state);
 
 // The document of what the state's run got to: the run information and the data first, then the
 // comparison and the discriminant analysis as far as they were completed, with their further
 // results when these were computed.
-TReportDocument BuildReportDocument(const TMainState& state);
+TReportDocument BuildReportDocument(const TAnalysisResults& state);
 
 // The run information as lines "Name: value" (program, date, data file, SHA-256, import, R, seed,
 // generator, priors, the command), for outputs that are plain text.

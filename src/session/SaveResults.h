@@ -4,10 +4,10 @@
 // state's result structs hold through it.
 #include <string>
 
-#include "analysis/MainState.h"
 #include "data/UserInterface.h"
 #include "export/SaveSeries.h"
 #include "export/XLSfile.h"
+#include "session/MainState.h"
 
 namespace tevra {
 

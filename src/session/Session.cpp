@@ -1,9 +1,9 @@
 #include "session/Session.h"
 
 #include "analysis/Comparison.h"
-#include "analysis/ComparisonJob.h"
-#include "analysis/DiscriminantAnalysis.h"
 #include "import/DataImport.h"
+#include "session/ComparisonJob.h"
+#include "session/DiscriminantCommand.h"
 
 namespace tevra {
 

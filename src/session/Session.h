@@ -10,13 +10,13 @@
 #include <functional>
 
 #include "analysis/AnalysisRequest.h"
-#include "analysis/CommandResult.h"
 #include "analysis/ComparisonResult.h"
-#include "analysis/MainState.h"
-#include "analysis/OpenData.h"
 #include "analysis/RandomizationJob.h"
 #include "data/UserInterface.h"
 #include "import/ImportTable.h"
+#include "session/CommandResult.h"
+#include "session/MainState.h"
+#include "session/OpenData.h"
 
 namespace tevra {
 

@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "analysis/DiscriminantAnalysis.h"
-#include "analysis/MainState.h"
 #include "data/Counts.h"
 #include "data/UserInterface.h"
+#include "session/DiscriminantCommand.h"
+#include "session/MainState.h"
 
 class QProgressDialog;
 class QTimer;

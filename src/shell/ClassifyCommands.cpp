@@ -6,9 +6,9 @@
 #include <QScrollBar>
 
 #include "analysis/ClassifyReport.h"
-#include "analysis/NewCaseFile.h"
 #include "data/OutputFile.h"
 #include "export/NewCaseOutput.h"
+#include "session/NewCaseFile.h"
 #include "shell/DialogFolders.h"
 #include "shell/MainForm.h"
 #include "shell/MessageBoxes.h"

@@ -7,9 +7,9 @@
 #include <functional>
 #include <memory>
 
-#include "analysis/ComparisonJob.h"
-#include "analysis/MainState.h"
 #include "data/UserInterface.h"
+#include "session/ComparisonJob.h"
+#include "session/MainState.h"
 
 class QProgressDialog;
 class QTimer;

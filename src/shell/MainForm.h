@@ -7,9 +7,9 @@
 #include <QStringList>
 #include <memory>
 
-#include "analysis/MainState.h"
 #include "export/XLSfile.h"
 #include "import/DataImport.h"
+#include "session/MainState.h"
 
 class QAction;
 class QFileDialog;

@@ -11,11 +11,11 @@
 
 #include "analysis/Comparison.h"
 #include "analysis/DiscriminantAnalysis.h"
-#include "analysis/OpenData.h"
 #include "chart/ChartFillings.h"
 #include "data/Counts.h"
 #include "export/SaveSeries.h"
 #include "import/SpreadsheetTable.h"
+#include "session/OpenData.h"
 #include "session/SaveResults.h"
 #include "shell/AboutBox.h"
 #include "shell/AnalysisRunner.h"

@@ -16,7 +16,6 @@
 #include <cmath>
 #include <set>
 
-#include "analysis/MainState.h"
 #include "chart/ChartFillings.h"
 #include "data/Errors.h"
 #include "data/OutputFile.h"
@@ -24,6 +23,7 @@
 #include "qtreport/QtDocumentRenderer.h"
 #include "report/JsonReport.h"
 #include "report/ReportRenderers.h"
+#include "session/MainState.h"
 #include "shell/DialogFolders.h"
 #include "shell/DocumentPane.h"
 #include "shell/HelpViewer.h"

@@ -11,10 +11,10 @@
 #include <functional>
 #include <memory>
 
-#include "analysis/MainState.h"
 #include "analysis/ReportText.h"
 #include "data/UserInterface.h"
 #include "qtchart/ChartWidget.h"
+#include "session/MainState.h"
 #include "shell/ReportView.h"
 
 class QAction;

@@ -5,7 +5,6 @@
 
 #include "data/DynArray.h"
 #include "data/Status.h"
-#include "data/UserInterface.h"
 
 namespace tevra {
 
@@ -41,11 +40,6 @@ struct TWilksLambda {
 
 // |W| / |T| with groups by code (the integer part of each code, 1..N); touches nothing else.
 TWilksLambda WilksLambda(TCount N, TCount p, const TFloatMatrix& X, const TFloatVector& codes);
-
-// The same as a value, FailureValue when it cannot be computed; an empty group also shows
-// kEmptyGroupText.
-double WilksLambda(UserInterface& ui, TCount N, TCount p, const TFloatMatrix& X,
-                   const TFloatVector& codes);
 
 // The pooled within-group covariance matrix of the two blocks of rows: cross-products about M1 over
 // rows 1..n1 coded 1 and about M2 over rows n1+1..n1+n2 coded 2, one term per row in row order,

@@ -72,11 +72,4 @@ TWilksLambda WilksLambda(TCount N, TCount p, const TFloatMatrix& X, const TFloat
   return result;
 }
 
-double WilksLambda(UserInterface& ui, TCount N, TCount p, const TFloatMatrix& X,
-                   const TFloatVector& codes) {
-  const TWilksLambda lambda = WilksLambda(N, p, X, codes);
-  if (!lambda.Status.Message.empty()) ErrorMessage(ui, lambda.Status.Message);
-  return lambda.Value;
-}
-
 }  // namespace tevra

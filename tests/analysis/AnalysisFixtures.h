@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "analysis/MainState.h"
 #include "data/Counts.h"
+#include "session/MainState.h"
 
 namespace tevra::test {
 

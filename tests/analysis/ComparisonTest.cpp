@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "AnalysisFixtures.h"
-#include "analysis/Comparison.h"
-#include "analysis/DiscriminantAnalysis.h"
 #include "data/Counts.h"
 #include "data/TextLayout.h"
+#include "session/ComparisonCommand.h"
+#include "session/DiscriminantCommand.h"
 #include "stats/Random.h"
 #include "stats/TwoGroup.h"
 
@@ -247,7 +247,7 @@ TEST(Comparison, RandomizationReplaysTheGeneratorAndShuffles) {
   double T2 = 0, D2 = 0;
   HotellingT2(X, codes, 6, 6, 2, m1, m2, md, dc, T2, D2);
   FakeUserInterface quiet;
-  const double Lambda = WilksLambda(quiet, 12, 2, X, codes);
+  const double Lambda = WilksLambda(12, 2, X, codes).Value;
   ASSERT_TRUE(s.RandomizedSeriesUsable());
   ASSERT_EQ(static_cast<TCount>(s.Comparison.Randomization.TSquared.size()), R);
   EXPECT_EQ(s.Comparison.Randomization.TSquared[0], T2);
@@ -261,7 +261,7 @@ TEST(Comparison, RandomizationReplaysTheGeneratorAndShuffles) {
     TFloatVector a(2), b(2), c(2), d(2);
     double T2i = 0, D2i = 0;
     HotellingT2(X, codes, 6, 6, 2, a, b, c, d, T2i, D2i);
-    const double Li = WilksLambda(quiet, 12, 2, X, codes);
+    const double Li = WilksLambda(12, 2, X, codes).Value;
     // The comparison may evaluate an arrangement by a faster route than the reference routines,
     // so the values agree to rounding rather than bit for bit.
     EXPECT_CLOSE(s.Comparison.Randomization.TSquared[i - 1], T2i, 1e-9) << "randomization " << i;

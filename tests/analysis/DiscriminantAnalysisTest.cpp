@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "AnalysisFixtures.h"
-#include "analysis/DiscriminantAnalysis.h"
+#include "session/DiscriminantCommand.h"
 
 namespace tevra {
 namespace {

@@ -40,7 +40,7 @@ std::vector<double> ReferenceCounts(const TwoGroups& d) {
   auto statistics = [&](double& T2, double& lambda) {
     double D2 = 0;
     HotellingT2(d.X, codes, d.n1, d.n2, d.p, m1, m2, md, b, T2, D2);
-    lambda = WilksLambda(ui, static_cast<TCount>(N), d.p, d.X, codes);
+    lambda = WilksLambda(static_cast<TCount>(N), d.p, d.X, codes).Value;
   };
   std::vector<int> mask(N, 0);
   std::fill(mask.begin(), mask.begin() + d.n1, 1);

@@ -44,7 +44,7 @@ TRandomizationJob MakeJob(const Case& c, unsigned dataSeed, std::int32_t seed) {
   double T2 = 0, D2 = 0;
   HotellingT2(X, codes, c.n1, c.n2, c.p, m1, m2, md, dc, T2, D2);
   test::FakeUserInterface ui;
-  const double Lambda = WilksLambda(ui, N, c.p, X, codes);
+  const double Lambda = WilksLambda(N, c.p, X, codes).Value;
   TRan1Generator g;
   SeedGenerator(g, seed);
   return TRandomizationJob(X, codes, g, c.R, N, c.p, c.n1, c.n2, T2, Lambda);

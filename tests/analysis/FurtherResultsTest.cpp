@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "AnalysisFixtures.h"
-#include "analysis/Comparison.h"
-#include "analysis/ComparisonJob.h"
-#include "analysis/DiscriminantAnalysis.h"
 #include "analysis/FurtherResults.h"
-#include "analysis/MainState.h"
 #include "data/DataReader.h"
 #include "data/TextLayout.h"
+#include "session/ComparisonCommand.h"
+#include "session/ComparisonJob.h"
+#include "session/DiscriminantCommand.h"
+#include "session/MainState.h"
 #include "stats/CpuFeatures.h"
 
 namespace tevra {

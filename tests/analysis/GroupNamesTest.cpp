@@ -10,13 +10,13 @@
 #include "AnalysisFixtures.h"
 #include "TestSupport.h"
 #include "analysis/ClassifyReport.h"
-#include "analysis/Comparison.h"
-#include "analysis/DiscriminantAnalysis.h"
 #include "analysis/NewCases.h"
 #include "analysis/Priors.h"
 #include "import/DataImport.h"
 #include "report/JsonReport.h"
 #include "report/ReportDocument.h"
+#include "session/ComparisonCommand.h"
+#include "session/DiscriminantCommand.h"
 
 namespace tevra {
 namespace {

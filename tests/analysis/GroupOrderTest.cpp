@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "AnalysisFixtures.h"
-#include "analysis/Comparison.h"
-#include "analysis/DiscriminantAnalysis.h"
 #include "data/GroupCodes.h"
+#include "session/ComparisonCommand.h"
+#include "session/DiscriminantCommand.h"
 
 namespace tevra {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "analysis/MainState.h"
 #include "data/Counts.h"
+#include "session/MainState.h"
 
 namespace tevra {
 namespace {

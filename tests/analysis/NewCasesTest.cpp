@@ -13,11 +13,11 @@
 #include "analysis/Casewise.h"
 #include "analysis/ClassificationFunctions.h"
 #include "analysis/ClassifyReport.h"
-#include "analysis/NewCaseFile.h"
 #include "analysis/NewCases.h"
 #include "analysis/ScoreRoc.h"
 #include "export/NewCaseOutput.h"
 #include "import/DataImport.h"
+#include "session/NewCaseFile.h"
 #include "stats/Roc.h"
 
 namespace tevra {

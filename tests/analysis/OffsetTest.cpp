@@ -11,9 +11,9 @@
 #include <sstream>
 
 #include "AnalysisFixtures.h"
-#include "analysis/Comparison.h"
-#include "analysis/DiscriminantAnalysis.h"
 #include "data/DataReader.h"
+#include "session/ComparisonCommand.h"
+#include "session/DiscriminantCommand.h"
 #include "stats/Random.h"
 
 namespace tevra {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "analysis/OpenData.h"
+#include "session/OpenData.h"
 
 namespace tevra {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "analysis/Comparison.h"
-#include "analysis/DiscriminantAnalysis.h"
-#include "analysis/OpenData.h"
+#include "session/ComparisonCommand.h"
+#include "session/DiscriminantCommand.h"
+#include "session/OpenData.h"
 #include "session/Session.h"
 
 namespace tevra {

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "analysis/Comparison.h"
-#include "analysis/OpenData.h"
 #include "analysis/RandomizationJob.h"
 #include "data/Counts.h"
+#include "session/ComparisonCommand.h"
+#include "session/OpenData.h"
 #include "stats/Random.h"
 
 namespace tevra {

@@ -119,7 +119,7 @@ TEST(ChartFillings, ScoreChartReplaysTheAnalysisCalls) {
   TVantrelGraph g(host);
   ApplyReportWindowSettings(g);
   g.ShowLegend = false;
-  TMainState state;
+  TAnalysisResults state;
   state.AnalysisDone = true;
   TScoreChart& chart = state.ScoreChart;
   chart.XAxisHeader = "Discriminant Axis";
@@ -150,7 +150,7 @@ TEST(ChartFillings, ScoreChartDrawsBothGroupsOverCommonClasses) {
   result.StoppedAt = DiscriminantStage::Done;
   result.Groups[0].Scores = {-503, -500, -497, -494, -491};
   result.Groups[1].Scores = {-717, -714, -711, -708, -705, -702};
-  TMainState state;
+  TAnalysisResults state;
   state.AnalysisDone = true;
   state.ScoreChart = ScoreChartOf(result);
   // ClassCount(11) = 4 classes of width 226 / 3 from -717 to -491; the groups' own frequency
@@ -195,7 +195,7 @@ TEST(ChartFillings, ScoreChartDrawsBothGroupsOverCommonClasses) {
 TEST(ChartFillings, PlotResultOfTheRandomizedSeries) {
   FakeChartHost host;
   TVantrelGraph g(host);
-  TMainState state;
+  TAnalysisResults state;
   EXPECT_THROW(PlotResult(g, state, TPlotKind::TSquared), Exception);
   std::vector<double> t2, lambda;
   for (int i = 0; i < 1000; ++i) {

@@ -7,9 +7,9 @@
 
 #include "ChartFakes.h"
 #include "TestSupport.h"
-#include "analysis/Comparison.h"
-#include "analysis/OpenData.h"
 #include "chart/ChartFillings.h"
+#include "session/ComparisonCommand.h"
+#include "session/OpenData.h"
 
 namespace tevra {
 namespace {

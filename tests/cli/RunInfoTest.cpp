@@ -8,10 +8,10 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "analysis/Comparison.h"
-#include "analysis/DiscriminantAnalysis.h"
-#include "analysis/OpenData.h"
 #include "data/Sha256.h"
+#include "session/ComparisonCommand.h"
+#include "session/DiscriminantCommand.h"
+#include "session/OpenData.h"
 #include "stats/Random.h"
 
 using nlohmann::json;

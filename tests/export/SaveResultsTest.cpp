@@ -8,9 +8,9 @@
 
 #include "TestSupport.h"
 #include "XlsReadBack.h"
-#include "analysis/Comparison.h"
-#include "analysis/DiscriminantAnalysis.h"
-#include "analysis/OpenData.h"
+#include "session/ComparisonCommand.h"
+#include "session/DiscriminantCommand.h"
+#include "session/OpenData.h"
 #include "session/SaveResults.h"
 
 namespace tevra {

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "analysis/Comparison.h"
-#include "analysis/DiscriminantAnalysis.h"
-#include "analysis/NewCaseFile.h"
-#include "analysis/OpenData.h"
 #include "report/ReportDocument.h"
 #include "report/ReportRenderers.h"
+#include "session/ComparisonCommand.h"
+#include "session/DiscriminantCommand.h"
+#include "session/NewCaseFile.h"
+#include "session/OpenData.h"
 
 namespace tevra {
 namespace {

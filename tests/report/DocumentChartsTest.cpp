@@ -7,11 +7,11 @@
 
 #include "../chart/ChartFakes.h"
 #include "TestSupport.h"
-#include "analysis/Comparison.h"
-#include "analysis/DiscriminantAnalysis.h"
-#include "analysis/OpenData.h"
 #include "report/DocumentCharts.h"
 #include "report/ReportRenderers.h"
+#include "session/ComparisonCommand.h"
+#include "session/DiscriminantCommand.h"
+#include "session/OpenData.h"
 
 namespace tevra {
 namespace {

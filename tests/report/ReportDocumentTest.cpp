@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "analysis/Comparison.h"
-#include "analysis/DiscriminantAnalysis.h"
-#include "analysis/OpenData.h"
 #include "report/JsonReport.h"
 #include "report/ReportDocument.h"
 #include "report/ReportRenderers.h"
+#include "session/ComparisonCommand.h"
+#include "session/DiscriminantCommand.h"
+#include "session/OpenData.h"
 #include "stats/AccurateTails.h"
 
 namespace tevra {

@@ -8,11 +8,11 @@
 #include <variant>
 
 #include "TestSupport.h"
-#include "analysis/Comparison.h"
-#include "analysis/OpenData.h"
 #include "report/JsonReport.h"
 #include "report/ReportDocument.h"
 #include "report/RobustJson.h"
+#include "session/ComparisonCommand.h"
+#include "session/OpenData.h"
 
 namespace tevra {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "ShellTestSupport.h"
 #include "TestRegistry.h"
-#include "analysis/DiscriminantAnalysis.h"
 #include "data/SilentUserInterface.h"
+#include "session/DiscriminantCommand.h"
 #include "shell/AnalysisRunner.h"
 #include "shell/ComparisonRunner.h"
 #include "shell/MainForm.h"

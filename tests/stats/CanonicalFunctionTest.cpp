@@ -32,7 +32,7 @@ double WilksLambdaOf(const TwoGroups& d) {
   TFloatVector codes(static_cast<TCount>(N));
   for (long r = 1; r <= N; ++r) codes.Put(r, r <= d.n1 ? 1.0 : 2.0);
   SilentUserInterface ui;
-  return WilksLambda(ui, static_cast<TCount>(N), d.p, d.X, codes);
+  return WilksLambda(static_cast<TCount>(N), d.p, d.X, codes).Value;
 }
 
 TEST(CanonicalFunction, MatchesNumpy) {

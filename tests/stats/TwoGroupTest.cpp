@@ -152,7 +152,7 @@ TEST(TwoGroup, OneVariableExample) {
   EXPECT_CLOSE(r.T2, 13.5);
   EXPECT_TRUE(r.status.Ok());
   FakeUserInterface ui;
-  EXPECT_CLOSE(WilksLambda(ui, 6, 1, d.X, d.codes), 4.0 / 17.5);
+  EXPECT_CLOSE(WilksLambda(6, 1, d.X, d.codes).Value, 4.0 / 17.5);
   EXPECT_TRUE(ui.events.empty());
   double X2 = 1;
   TCount df = 0;
@@ -173,7 +173,7 @@ TEST(TwoGroup, GroupsFollowTheCodes) {
   EXPECT_CLOSE(r.D2, 2.333333333333334, 1e-12);
   EXPECT_CLOSE(r.T2, 3.500000000000001, 1e-12);
   FakeUserInterface ui;
-  EXPECT_CLOSE(WilksLambda(ui, 6, 1, d.X, d.codes), 0.5333333333333332, 1e-12);
+  EXPECT_CLOSE(WilksLambda(6, 1, d.X, d.codes).Value, 0.5333333333333332, 1e-12);
 }
 
 TEST(TwoGroup, IrisAgainstNumpy) {
@@ -196,7 +196,7 @@ TEST(TwoGroup, IrisAgainstNumpy) {
   EXPECT_CLOSE(r.D2, 14.218885807962234, 1e-10);
   EXPECT_CLOSE(r.T2, 355.47214519905583, 1e-10);
   FakeUserInterface ui;
-  EXPECT_CLOSE(WilksLambda(ui, 100, 4, iris.X, iris.codes), 0.2161102970436735, 1e-10);
+  EXPECT_CLOSE(WilksLambda(100, 4, iris.X, iris.codes).Value, 0.2161102970436735, 1e-10);
   double X2 = 0;
   TCount df = 0;
   CovarianceHomogeneity(iris.X, iris.codes, 50, 50, 4, X2, df);
@@ -223,7 +223,7 @@ TEST(TwoGroup, LambdaAndT2AgreeForEveryGrouping) {
     const Data d = MakeData(rows, codes);
     const T2Result r = RunT2(d, p);
     FakeUserInterface ui;
-    const double lambda = WilksLambda(ui, static_cast<TCount>(n), p, d.X, d.codes);
+    const double lambda = WilksLambda(static_cast<TCount>(n), p, d.X, d.codes).Value;
     ASSERT_GE(r.T2, 0.0);
     ASSERT_GE(lambda, 0.0);
     EXPECT_CLOSE(lambda, 1.0 / (1.0 + r.T2 / (n - 2)), offset > 0 ? 1e-6 : 1e-10)
@@ -273,32 +273,25 @@ TEST(TwoGroup, HotellingFailures) {
 
 TEST(TwoGroup, WilksFailures) {
   // No row coded 1: group 1 of 1..2 is empty.
-  FakeUserInterface ui;
   const Data allTwo = SmallExample({2, 2, 2, 2, 2, 2});
-  EXPECT_EQ(WilksLambda(ui, 6, 1, allTwo.X, allTwo.codes), FailureValue);
-  EXPECT_EQ(ui.events, (std::vector<std::string>{"cursor: arrow", "sound: error",
-                                                 "error: Zero sample size not allowed!"}));
+  const TWilksLambda empty = WilksLambda(6, 1, allTwo.X, allTwo.codes);
+  EXPECT_EQ(empty.Value, FailureValue);
+  EXPECT_TRUE(empty.Status.Failed());
+  EXPECT_EQ(empty.Status.Message, "Zero sample size not allowed!");
 
-  FakeUserInterface quiet;
   const Data constant = MakeData({{3}, {3}, {3}, {3}}, {1, 1, 2, 2});  // det T = 0
-  EXPECT_EQ(WilksLambda(quiet, 4, 1, constant.X, constant.codes), FailureValue);
-  const Data huge = MakeData({{1e200}, {-1e200}, {3e200}, {-2e200}}, {1, 1, 2, 2});
-  EXPECT_EQ(WilksLambda(quiet, 4, 1, huge.X, huge.codes), FailureValue);
-  EXPECT_EQ(WilksLambda(quiet, 0, 1, constant.X, constant.codes), FailureValue);
-  EXPECT_TRUE(quiet.events.empty());
-  // The value form says why: the empty group with its message, a singular T without one.
-  const TWilksLambda emptyGroup = WilksLambda(6, 1, allTwo.X, allTwo.codes);
-  EXPECT_TRUE(emptyGroup.Status.Failed());
-  EXPECT_EQ(emptyGroup.Status.Message, "Zero sample size not allowed!");
-  EXPECT_EQ(emptyGroup.Value, FailureValue);
   const TWilksLambda singular = WilksLambda(4, 1, constant.X, constant.codes);
+  EXPECT_EQ(singular.Value, FailureValue);
   EXPECT_TRUE(singular.Status.Failed());
   EXPECT_TRUE(singular.Status.Message.empty());
+  const Data huge = MakeData({{1e200}, {-1e200}, {3e200}, {-2e200}}, {1, 1, 2, 2});
+  EXPECT_EQ(WilksLambda(4, 1, huge.X, huge.codes).Value, FailureValue);
+  EXPECT_EQ(WilksLambda(0, 1, constant.X, constant.codes).Value, FailureValue);
   EXPECT_TRUE(WilksLambda(0, 1, constant.X, constant.codes).Status.Failed());
 
   // A code outside 1..N is an index beyond the group counts.
   const Data bad = SmallExample({1, 1, 1, 2, 2, 0});
-  EXPECT_THROW(WilksLambda(quiet, 6, 1, bad.X, bad.codes), EOutOfBounds);
+  EXPECT_THROW(WilksLambda(6, 1, bad.X, bad.codes), EOutOfBounds);
 }
 
 TEST(TwoGroup, HomogeneityFailures) {

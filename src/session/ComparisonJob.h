@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "analysis/Comparison.h"
 #include "data/Counts.h"
+#include "session/ComparisonCommand.h"
 
 namespace tevra {
 

@@ -1,33 +1,19 @@
-#include "analysis/MainState.h"
+#include "analysis/AnalysisResults.h"
 
 namespace tevra {
 
-void TMainState::BeginFileOpen() {
-  DataLoaded = false;
-  ComparisonDone = false;
-  AnalysisDone = false;
-  RandomizationCount = 0;
-  // Their memory goes too (the series of a large run are the largest results).
-  std::vector<double>().swap(Comparison.Randomization.TSquared);
-  std::vector<double>().swap(Comparison.Randomization.Lambda);
-  FurtherComparison.reset();
-  FurtherDiscriminant.reset();
-  NewCases.reset();
-  Request = TAnalysisRequest();
-}
-
-bool TMainState::RandomizedSeriesUsable() const {
+bool TAnalysisResults::RandomizedSeriesUsable() const {
   const auto R = static_cast<std::size_t>(RandomizationCount);
   return DataLoaded && RandomizationCount > 0 && Comparison.Randomization.TSquared.size() == R &&
          Comparison.Randomization.Lambda.size() == R;
 }
 
-bool TMainState::ScoresUsable() const {
+bool TAnalysisResults::ScoresUsable() const {
   return DataLoaded && AnalysisDone && Data.ObservationCount > 0 &&
          Discriminant.Scores.size() == static_cast<std::size_t>(Data.ObservationCount);
 }
 
-TCommandState UpdateCommandState(const TMainState& state, bool recentFilesListHasEntries) {
+TCommandState UpdateCommandState(const TAnalysisResults& state, bool recentFilesListHasEntries) {
   TCommandState c;
   c.RunTest = state.DataLoaded;
   c.RunAnalysis = state.DataLoaded && state.ComparisonDone;
@@ -48,23 +34,6 @@ TCommandState UpdateCommandState(const TMainState& state, bool recentFilesListHa
          state.FurtherComparison->Robust.Normality[1].Error.empty();
   c.ClearFilesList = recentFilesListHasEntries;
   return c;
-}
-
-void WriteReportHeader(TReportText& report, const UserInterface& ui) {
-  WriteReportHeader(report, ReportLocaleOf(ui));
-}
-
-void WriteReportHeader(TReportText& report, const TReportLocale& locale) {
-  report.Clear();
-  report.AddLine("TEVRA - Quandrel");
-  report.AddLine("");
-  report.AddLine("Date of analysis - " + locale.DateText);
-  report.AddLine("Time of analysis - " + locale.TimeText);
-  report.AddLine(std::string(100, '-'));
-}
-
-TReportLocale ReportLocaleOf(const UserInterface& ui) {
-  return {ui.DecimalSeparator(), ui.CurrentDateText(), ui.CurrentTimeText()};
 }
 
 }  // namespace tevra

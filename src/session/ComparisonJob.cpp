@@ -1,4 +1,4 @@
-#include "analysis/ComparisonJob.h"
+#include "session/ComparisonJob.h"
 
 #include <chrono>
 #include <condition_variable>

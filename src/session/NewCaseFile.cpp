@@ -1,10 +1,10 @@
-#include "analysis/NewCaseFile.h"
+#include "session/NewCaseFile.h"
 
 #include <exception>
 
-#include "analysis/MainState.h"
 #include "data/DataReader.h"
 #include "data/GroupCodes.h"
+#include "session/MainState.h"
 
 namespace tevra {
 

@@ -1,39 +1,25 @@
 #pragma once
-// The state that the main window owns: the data set, the result vectors and series, the flags that
-// enable the commands, the report text and the name of the current data file. The desktop window,
-// the batch tool and the tests all drive this one object.
-#include <cstdint>
+// What the analyses of the open data produced, as the report writers, the charts and the saved
+// files read it: the data set, the flags of what has run, the result series and the result
+// structs, and the run's request. The session's main state (session/MainState.h) holds these
+// beside what only the commands need (the report text, the options, the generator); the layers
+// below the session take this part, never the state.
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "analysis/AnalysisRequest.h"
 #include "analysis/ComparisonResult.h"
 #include "analysis/DiscriminantResult.h"
 #include "analysis/FurtherResults.h"
 #include "analysis/NewCases.h"
-#include "analysis/ReportText.h"
+#include "analysis/ScoreChart.h"
 #include "data/DataSet.h"
 #include "data/DynArray.h"
-#include "data/UserInterface.h"
-#include "stats/RandomGenerator.h"
 
 namespace tevra {
 
-// What the discriminant analysis puts into the report window's chart: the percent frequency
-// distributions of the scores of both groups. A chart is filled from it with its filling protocol
-// (ClearData, SetXAxisHeader, SwapSeriesAndPoints, SetValue/SetXLegend per point,
-// SetSeriesLegend per series, UpdateGraph).
-struct TScoreChart {
-  std::string XAxisHeader;
-  std::vector<std::string> SeriesLegends;   // one per series
-  std::vector<std::string> XLegends;        // one per point, shared by the series
-  std::vector<std::vector<double>> Values;  // Values[series][point], both from 0
-  void Clear() { *this = TScoreChart(); }
-};
-
-struct TMainState {
+struct TAnalysisResults {
   TDataSet Data;
   std::string FileName;  // full path of the current data file
 
@@ -42,7 +28,6 @@ struct TMainState {
   bool AnalysisDone = false;
   TCount RandomizationCount = 0;
 
-  TReportText Report;
   TScoreChart ScoreChart;
 
   // The last comparison's and the last discriminant analysis's results, as far as they got: the
@@ -51,10 +36,8 @@ struct TMainState {
   TComparisonResult Comparison;
   TDiscriminantResult Discriminant;
 
-  // The further results: whether they are written, with the priors and the exact test's limit,
-  // and those of the last comparison and the last discriminant analysis run with them on (reset
-  // by each run of the command, and when a file is opened).
-  TFurtherOptions Further;
+  // The further results of the last comparison and the last discriminant analysis run with them
+  // on (reset by each run of the command, and when a file is opened).
   std::optional<TFurtherComparison> FurtherComparison;
   std::optional<TFurtherDiscriminant> FurtherDiscriminant;
 
@@ -66,13 +49,6 @@ struct TMainState {
   // and by each comparison and discriminant analysis).
   std::optional<TNewCaseRun> NewCases;
 
-  // The generator of the randomization test, seeded from each comparison's request; after the
-  // randomizations it is where the last shuffle left it.
-  TRan1Generator Generator;
-
-  // Before a file is opened (by any way): clears the flags and the count, and drops the randomized
-  // series so that nothing of an earlier file can be plotted or saved.
-  void BeginFileOpen();
   // True when both randomized series exist and hold exactly RandomizationCount values of the
   // current data: the plot and save commands of the series may act on them.
   bool RandomizedSeriesUsable() const;
@@ -94,14 +70,6 @@ struct TCommandState {
   bool ClearFilesList = false;  // "&Clear MRU Files List"
 };
 
-TCommandState UpdateCommandState(const TMainState& state, bool recentFilesListHasEntries);
-
-// The header that the report window writes when it is created: title, date and time of analysis
-// and a rule of 100 hyphens, replacing whatever the report held.
-void WriteReportHeader(TReportText& report, const UserInterface& ui);
-void WriteReportHeader(TReportText& report, const TReportLocale& locale);
-
-// The decimal separator and the current date and time of the user interface.
-TReportLocale ReportLocaleOf(const UserInterface& ui);
+TCommandState UpdateCommandState(const TAnalysisResults& state, bool recentFilesListHasEntries);
 
 }  // namespace tevra

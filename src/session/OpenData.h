@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
-#include "analysis/MainState.h"
 #include "data/UserInterface.h"
 #include "import/DataImport.h"
+#include "session/MainState.h"
 
 namespace tevra {
 

@@ -1,4 +1,4 @@
-#include "analysis/OpenData.h"
+#include "session/OpenData.h"
 
 #include <cctype>
 #include <exception>
