@@ -10,7 +10,7 @@ namespace tevra {
 
 // Each function below says by its TStatus whether it computed its statistic (a failure has no
 // message unless one is named). FailureValue stays only where a failed value is itself output: the
-// classic report prints the descriptives of an empty group as -99.990, and a randomized arrangement
+// classic report prints the descriptives of an empty group as -99.99, and a randomized arrangement
 // whose T squared or Lambda cannot be computed keeps it in the saved series and in the counting
 // rule (RandomizationJob.h).
 constexpr double FailureValue = -99.99;
