@@ -22,20 +22,17 @@ void RestoreCodes(TFloatVector& codes, TCount n1, TCount N) {
 
 }  // namespace
 
-TComparisonResult BeginComparison(TMainState& state, UserInterface& ui,
-                                  const TComparisonRequest& request) {
-  TComparisonResult refused;
-  refused.Status = ComparisonStatus::Refused;
+bool StartComparison(TMainState& state, UserInterface& ui, const TComparisonRequest& request) {
   if (!state.DataLoaded || !state.Data.DataMatrix || !state.Data.GroupCodes) {
     ErrorMessage(ui, "No data file is open.");
-    return refused;
+    return false;
   }
   // Rows out of group order would be analysed as the wrong group: refused before anything changes.
-  if (!RequireGroupOrder(state.Data, ui)) return refused;
+  if (!RequireGroupOrder(state.Data, ui)) return false;
   // Series that the memory cannot hold are refused before the run, and large ones announced.
   if (const std::string refusal = RandomizationMemoryRefusal(request.R); !refusal.empty()) {
     ErrorMessage(ui, refusal);
-    return refused;
+    return false;
   }
   if (const std::string note = RandomizationMemoryNote(request.R); !note.empty())
     ui.LogDetail(note);
@@ -51,10 +48,13 @@ TComparisonResult BeginComparison(TMainState& state, UserInterface& ui,
   state.Request.Further = state.Further;
   state.Request.Date = UtcTimestampNow();
   ui.SetCursor(CursorShape::Hourglass);
+  return true;
+}
 
-  TComparisonResult result = ComputeObservedComparison(state.Data, state.FileName);
-  result.Randomization.R = request.R;
-  state.Request.Generator = GeneratorName(StreamFor(result.N, request.R));
+void CommitObservedComparison(TMainState& state, UserInterface& ui, TComparisonResult& result) {
+  const TCount R = state.RandomizationCount;
+  result.Randomization.R = R;
+  state.Request.Generator = GeneratorName(StreamFor(result.N, R));
   WriteObservedReport(state.Report, result, ReportLocaleOf(ui));
   // Replaces the earlier run's result with its series: until this run has filled new ones there
   // are none of the new count (the plot and save commands ask RandomizedSeriesUsable).
@@ -78,6 +78,17 @@ TComparisonResult BeginComparison(TMainState& state, UserInterface& ui,
         ui.ShowWarning("Zero determinant! No test of homogeneity of covariance matrices possible.");
       }
   }
+}
+
+TComparisonResult BeginComparison(TMainState& state, UserInterface& ui,
+                                  const TComparisonRequest& request) {
+  if (!StartComparison(state, ui, request)) {
+    TComparisonResult refused;
+    refused.Status = ComparisonStatus::Refused;
+    return refused;
+  }
+  TComparisonResult result = ComputeObservedComparison(state.Data, state.FileName);
+  CommitObservedComparison(state, ui, result);
   return result;
 }
 

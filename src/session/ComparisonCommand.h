@@ -15,13 +15,19 @@
 
 namespace tevra {
 
-// The command in three steps, (a) and the end of (c) on the owner's thread, the rest anywhere:
+// The command in three steps, the commits on the owner's thread, the computations anywhere:
 // (a) refuses when no data is open or the rows are out of group order; otherwise sets the count,
 //     seeds the state's generator from the request, computes and writes the observed part, makes
 //     it state.Comparison (the earlier run's series go with the earlier result) and shows the
 //     messages of a stop. ProceedsToRandomizations tells whether (b) and (c) follow.
 TComparisonResult BeginComparison(TMainState& state, UserInterface& ui,
                                   const TComparisonRequest& request);
+// (a) in three parts: StartComparison (owner) refuses (false, with the message, nothing changed)
+//     or changes the state for the new run; ComputeObservedComparison (analysis/Comparison.h, any
+//     thread) of state.Data, which must not change meanwhile; CommitObservedComparison (owner)
+//     writes it, makes it state.Comparison and shows the messages of a stop.
+bool StartComparison(TMainState& state, UserInterface& ui, const TComparisonRequest& request);
+void CommitObservedComparison(TMainState& state, UserInterface& ui, TComparisonResult& result);
 bool ProceedsToRandomizations(const TComparisonResult& result);
 // (b)'s snapshot of the state after BeginComparison: the data, the codes, the generator, R and the
 //     observed statistics. Run it with RunRandomizationJob, on any thread.

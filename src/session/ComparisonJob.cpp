@@ -59,9 +59,33 @@ TDataSet CopyOf(const TDataSet& data) {
 TComparisonJob::TComparisonJob(TMainState& state, UserInterface& ui) : state_(state), ui_(ui) {}
 
 std::optional<CommandResult> TComparisonJob::Prepare(const TComparisonRequest& request) {
+  if (!Start(request)) return CommandResult::Failed;
+  ComputeObserved();
+  return CommitObserved();
+}
+
+bool TComparisonJob::Start(const TComparisonRequest& request) {
+  bool started = false;
+  RunWithDefaultErrorHandler(ui_, [&] {
+    started = StartComparison(state_, ui_, request);
+    return CommandResult::Completed;
+  });
+  return started;
+}
+
+void TComparisonJob::ComputeObserved() noexcept {
+  try {
+    result_ = ComputeObservedComparison(state_.Data, state_.FileName);
+  } catch (...) {
+    observedFault_ = std::current_exception();
+  }
+}
+
+std::optional<CommandResult> TComparisonJob::CommitObserved() {
   bool proceed = false;
   RunWithDefaultErrorHandler(ui_, [&] {
-    result_ = BeginComparison(state_, ui_, request);
+    if (observedFault_) std::rethrow_exception(observedFault_);
+    CommitObservedComparison(state_, ui_, result_);
     proceed = ProceedsToRandomizations(result_);
     return CommandResult::Completed;
   });

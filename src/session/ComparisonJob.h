@@ -62,6 +62,13 @@ class TComparisonJob {
   // ended when it ends here: refused or stopped, or finished at once because fewer than two
   // randomizations leave nothing to shuffle. nullopt: Launch must follow.
   std::optional<CommandResult> Prepare(const TComparisonRequest& request);
+  // Prepare in three steps, so that the observed part too may be computed off the owner's
+  // thread: Start (owner; false: refused, the command ended as failed), ComputeObserved (any
+  // thread; reads the state's data set, which must not change until CommitObserved), and
+  // CommitObserved (owner), which returns as Prepare does.
+  bool Start(const TComparisonRequest& request);
+  void ComputeObserved() noexcept;
+  std::optional<CommandResult> CommitObserved();
   // Starts the randomizations on their own thread.
   void Launch(TProgressSink progress, TEndSink ended);
   // Asks the randomizations to stop before the next arrangement (also before Launch).
@@ -88,6 +95,7 @@ class TComparisonJob {
   UserInterface& ui_;
   std::function<void(TRandomizationJob&)> adjust_;
   TComparisonResult result_;
+  std::exception_ptr observedFault_;
   std::optional<TRandomizationJob> job_;
   TRandomizationResult outcome_;
   std::atomic<bool> cancel_{false};

@@ -42,6 +42,15 @@ bool PrepareDiscriminantAnalysis(TMainState& state, UserInterface& ui, TDiscrimi
   return true;
 }
 
+namespace {
+
+// The lines that the analysis's thread wrote, after the report's.
+void AppendLines(TReportText& report, const TReportText& lines) {
+  for (std::size_t i = 0; i < lines.Count(); ++i) report.AddLine(lines.Line(i));
+}
+
+}  // namespace
+
 void ComputeDiscriminantWork(TDiscriminantWork& work) noexcept {
   try {
     work.Result = ComputeDiscriminantAnalysis(*work.Data, work.B, work.M1, work.M2);
@@ -49,11 +58,24 @@ void ComputeDiscriminantWork(TDiscriminantWork& work) noexcept {
     work.Fault = std::current_exception();
     return;
   }
-  if (!work.Further) return;
+  if (work.Further) {
+    try {
+      work.FurtherResult = ComputeFurtherDiscriminant(*work.Data, work.FurtherOptions, work.Lambda);
+    } catch (...) {
+      work.FurtherFault = std::current_exception();
+    }
+  }
+  if (!work.FinishedTime) return;
   try {
-    work.FurtherResult = ComputeFurtherDiscriminant(*work.Data, work.FurtherOptions, work.Lambda);
+    work.Chart = ScoreChartOf(work.Result);
+    WriteDiscriminantReport(work.ClassicLines, work.Result, work.FinishedTime());
+    if (work.Further && !work.FurtherFault)
+      WriteFurtherDiscriminantReport(work.FurtherLines, *work.FurtherResult);
+    work.LinesWritten = true;
   } catch (...) {
-    work.FurtherFault = std::current_exception();
+    work.Chart.Clear();
+    work.ClassicLines.Clear();
+    work.FurtherLines.Clear();
   }
 }
 
@@ -71,8 +93,13 @@ CommandResult CommitDiscriminantAnalysis(TMainState& state, UserInterface& ui,
     if (work.Fault) std::rethrow_exception(work.Fault);
     state.Discriminant = std::move(work.Result);
     const TDiscriminantResult& r = state.Discriminant;
-    state.ScoreChart = ScoreChartOf(r);
-    WriteDiscriminantReport(state.Report, r, ui.CurrentTimeText());
+    if (work.LinesWritten) {
+      state.ScoreChart = std::move(work.Chart);
+      AppendLines(state.Report, work.ClassicLines);
+    } else {
+      state.ScoreChart = ScoreChartOf(r);
+      WriteDiscriminantReport(state.Report, r, ui.CurrentTimeText());
+    }
     // The further section follows the classic lines, also after a fault of theirs (a group of one
     // stops the frequency classes, but its leave-one-out row says why it is not classifiable).
     state.FurtherDiscriminant.reset();
@@ -86,7 +113,10 @@ CommandResult CommitDiscriminantAnalysis(TMainState& state, UserInterface& ui,
       state.Request.Further.GivenB = work.FurtherOptions.GivenB;
       if (work.FurtherFault) std::rethrow_exception(work.FurtherFault);
       state.FurtherDiscriminant = std::move(work.FurtherResult);
-      WriteFurtherDiscriminantReport(state.Report, *state.FurtherDiscriminant);
+      if (work.LinesWritten)
+        AppendLines(state.Report, work.FurtherLines);
+      else
+        WriteFurtherDiscriminantReport(state.Report, *state.FurtherDiscriminant);
     }
     ui.SetCursor(CursorShape::Arrow);
     if (r.Status != DiscriminantStatus::Completed) {

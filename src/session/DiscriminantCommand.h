@@ -3,6 +3,7 @@
 // lines of analysis/DiscriminantAnalysis.h composed with the program's state and the user
 // interface.
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,10 +35,19 @@ struct TDiscriminantWork {
   double Lambda = 0.0;
   // The copy of the data that a snapshot owns.
   std::shared_ptr<TDataSet> OwnData;
+  // When set, Compute also writes the report's lines (the classic ones ending with the time this
+  // gives, then the further ones) and the score chart, so that Commit only appends them: a report
+  // of a million observations is written off the owner's thread. It must be callable there.
+  std::function<std::string()> FinishedTime;
   // What Compute found.
   TDiscriminantResult Result;
   std::optional<TFurtherDiscriminant> FurtherResult;
   std::exception_ptr Fault, FurtherFault;
+  // What Compute wrote when FinishedTime was set (LinesWritten); a fault while writing leaves it
+  // to Commit, which meets it where RunDiscriminantAnalysis does.
+  bool LinesWritten = false;
+  TScoreChart Chart;
+  TReportText ClassicLines, FurtherLines;
 };
 bool PrepareDiscriminantAnalysis(TMainState& state, UserInterface& ui, TDiscriminantWork& work,
                                  bool snapshot);

@@ -14,13 +14,13 @@ namespace tevra {
 namespace {
 
 // The run's source as the outputs state it and the reproducing command repeats it.
-void RecordSource(TMainState& state, bool imported, const TImportOptions& import) {
+void RecordSource(TMainState& state, const TReadFile& file) {
   TAnalysisRequest& r = state.Request;
   r = TAnalysisRequest();
   r.DataFile = state.FileName;
-  r.DataSha256 = FileSha256(state.FileName);
-  r.Imported = imported;
-  if (imported) r.Import = import;
+  r.DataSha256 = file.Sha256;
+  r.Imported = file.Imported;
+  if (file.Imported) r.Import = file.Import;
   r.DroppedRows = state.Data.IncompleteRowsLeftOut;
 }
 
@@ -59,20 +59,10 @@ bool IsUnreadableKind(const std::string& path) {
          head.rfind("\xD0\xCF\x11\xE0", 0) == 0;
 }
 
-// The new data set takes the place of the old one, whose flags and series go with it.
-void Replace(TMainState& state, TDataSet&& data, const std::string& absolutePath,
-             const std::function<void()>& flagsCleared) {
-  state.BeginFileOpen();
-  if (flagsCleared) flagsCleared();
-  state.Data = std::move(data);
-  state.FileName = absolutePath;
-  state.DataLoaded = true;
-}
-
 }  // namespace
 
-OpenResult OpenDataFile(TMainState& state, const std::string& path, UserInterface& ui,
-                        const std::function<void()>& flagsCleared, const TImportOptions& import) {
+OpenResult ReadDataFileAside(const std::string& path, UserInterface& ui, TReadFile& file,
+                             const TImportOptions& import) {
   const std::string absolute = AbsoluteDataPath(path);
   // Read aside: a refused or cancelled file must not cost the user the data set and the results
   // that are open.
@@ -86,8 +76,9 @@ OpenResult OpenDataFile(TMainState& state, const std::string& path, UserInterfac
   }
   TDataSet data;
   TStatus read;
+  const bool imported = DataFileKindOf(absolute) != DataFileKind::Nts;
   try {
-    if (DataFileKindOf(absolute) == DataFileKind::Nts)
+    if (!imported)
       read = ReadDataFile(data, absolute, ui);
     else
       read = ImportDataFile(data, absolute, import, ui);
@@ -102,22 +93,56 @@ OpenResult OpenDataFile(TMainState& state, const std::string& path, UserInterfac
     ErrorMessage(ui, "File error");
     return OpenResult::Refused;
   }
-  Replace(state, std::move(data), absolute, flagsCleared);
-  RecordSource(state, DataFileKindOf(absolute) != DataFileKind::Nts, import);
+  file.Data = std::move(data);
+  file.AbsolutePath = absolute;
+  file.Sha256 = FileSha256(absolute);
+  file.Imported = imported;
+  file.Import = imported ? import : TImportOptions();
   return OpenResult::Opened;
 }
 
-OpenResult OpenImportedTable(TMainState& state, const std::string& path, const TImportTable& table,
-                             const TImportOptions& import, UserInterface& ui,
-                             const std::function<void()>& flagsCleared) {
+OpenResult ReadImportedTableAside(const std::string& path, const TImportTable& table,
+                                  const TImportOptions& import, UserInterface& ui,
+                                  TReadFile& file) {
   TDataSet data;
   if (!ImportTableData(data, table, import, ui)) {
     ErrorMessage(ui, "File error");
     return OpenResult::Refused;
   }
-  Replace(state, std::move(data), AbsoluteDataPath(path), flagsCleared);
-  RecordSource(state, true, import);
+  file.Data = std::move(data);
+  file.AbsolutePath = AbsoluteDataPath(path);
+  file.Sha256 = FileSha256(file.AbsolutePath);
+  file.Imported = true;
+  file.Import = import;
   return OpenResult::Opened;
+}
+
+void CommitReadFile(TMainState& state, TReadFile&& file,
+                    const std::function<void()>& flagsCleared) {
+  // The new data set takes the place of the old one, whose flags and series go with it.
+  state.BeginFileOpen();
+  if (flagsCleared) flagsCleared();
+  state.Data = std::move(file.Data);
+  state.FileName = file.AbsolutePath;
+  state.DataLoaded = true;
+  RecordSource(state, file);
+}
+
+OpenResult OpenDataFile(TMainState& state, const std::string& path, UserInterface& ui,
+                        const std::function<void()>& flagsCleared, const TImportOptions& import) {
+  TReadFile file;
+  const OpenResult result = ReadDataFileAside(path, ui, file, import);
+  if (result == OpenResult::Opened) CommitReadFile(state, std::move(file), flagsCleared);
+  return result;
+}
+
+OpenResult OpenImportedTable(TMainState& state, const std::string& path, const TImportTable& table,
+                             const TImportOptions& import, UserInterface& ui,
+                             const std::function<void()>& flagsCleared) {
+  TReadFile file;
+  const OpenResult result = ReadImportedTableAside(path, table, import, ui, file);
+  if (result == OpenResult::Opened) CommitReadFile(state, std::move(file), flagsCleared);
+  return result;
 }
 
 }  // namespace tevra

@@ -39,6 +39,27 @@ OpenResult OpenImportedTable(TMainState& state, const std::string& path, const T
                              const TImportOptions& import, UserInterface& ui,
                              const std::function<void()>& flagsCleared = {});
 
+// A file read aside, not yet the open one: what the opening sequence has read before it replaces
+// the state. Reading one touches no state, so it may run on another thread than the commit.
+struct TReadFile {
+  TDataSet Data;
+  std::string AbsolutePath;
+  std::string Sha256;  // of the file's bytes; empty when they could not be read
+  bool Imported = false;
+  TImportOptions Import;  // as applied (read only when Imported)
+};
+
+// The reading half of OpenDataFile: `file` is complete when it returns Opened; the messages are
+// those of OpenDataFile. Touches nothing but `file` and `ui`.
+OpenResult ReadDataFileAside(const std::string& path, UserInterface& ui, TReadFile& file,
+                             const TImportOptions& import = {});
+// The reading half of OpenImportedTable.
+OpenResult ReadImportedTableAside(const std::string& path, const TImportTable& table,
+                                  const TImportOptions& import, UserInterface& ui, TReadFile& file);
+// The committing half of both: the file read aside becomes the open one, as OpenDataFile describes.
+void CommitReadFile(TMainState& state, TReadFile&& file,
+                    const std::function<void()>& flagsCleared = {});
+
 // The absolute form of a path as the opening sequence uses it: relative to the working folder,
 // "." components dropped, ".." and symbolic links kept ("" stays "").
 std::string AbsoluteDataPath(const std::string& path);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "shell/MessageBoxes.h"
+#include "shell/QtUserInterface.h"
 #include "shell/ShellTexts.h"
 
 namespace tevra::shell {
@@ -65,6 +66,8 @@ void TAnalysisRunner::Start() {
     emit Finished(CommandResult::Failed);
     return;
   }
+  // The report's lines are written on the thread too (a million observations make a million).
+  run->work.FinishedTime = LocaleTimeClock();
   run_ = run;
   SetBusy(true);
   // The thread holds the run's work by reference; the run outlives it (its jthread joins in the

@@ -37,18 +37,40 @@ TComparisonRunner::TComparisonRunner(TMainState& state, UserInterface& ui, QWidg
   });
 }
 
-// The job's own destructor stops the randomizations and waits for them.
+// The observed part's thread is joined first (it ends by itself), then the job's own destructor
+// stops the randomizations and waits for them.
 TComparisonRunner::~TComparisonRunner() = default;
 
 void TComparisonRunner::Start(const TComparisonRequest& request) {
   if (busy_) return;
   job_ = std::make_unique<TComparisonJob>(state_, ui_);
   if (adjust_) job_->SetJobAdjuster(adjust_);
-  if (const auto ended = job_->Prepare(request)) {
-    End(*ended);
+  const TCount values =
+      state_.Data.ObservationCount * std::max<TCount>(1, state_.Data.VariableCount);
+  if (values < kBackgroundValues) {
+    if (const auto ended = job_->Prepare(request)) {
+      End(*ended);
+      return;
+    }
+    SetBusy();
+    LaunchRandomizations();
     return;
   }
-  const std::uint64_t R = job_->R();
+  if (!job_->Start(request)) {
+    End(CommandResult::Failed);
+    return;
+  }
+  SetBusy();
+  // The data set cannot change meanwhile: every command that would replace it waits.
+  observed_ = std::jthread([this] {
+    job_->ComputeObserved();
+    QMetaObject::invokeMethod(
+        this, [this] { ObservedDone(); }, Qt::QueuedConnection);
+  });
+}
+
+void TComparisonRunner::SetBusy() {
+  const auto R = static_cast<std::uint64_t>(state_.RandomizationCount);
   busy_ = true;
   emit BusyChanged(true);
   // The window stays usable while the job runs: no hourglass over it, a busy pointer over the
@@ -59,7 +81,27 @@ void TComparisonRunner::Start(const TComparisonRequest& request) {
   progress_->setValue(1);
   progress_->setLabelText(ProgressText(1, R));
   showTimer_->start(kProgressDelayMs);
+}
 
+void TComparisonRunner::ObservedDone() {
+  if (!busy_) return;
+  if (observed_.joinable()) observed_.join();
+  if (const auto ended = job_->CommitObserved()) {
+    busy_ = false;
+    showTimer_->stop();
+    progress_->hide();
+    progress_->reset();
+    if (owner_) owner_->unsetCursor();
+    emit BusyChanged(false);
+    End(*ended);
+    return;
+  }
+  // The messages of the observed part may have set the arrow; the job runs on.
+  RestoreCursor();
+  LaunchRandomizations();
+}
+
+void TComparisonRunner::LaunchRandomizations() {
   // Both calls come from the job's thread; the runner outlives the job (its destructor waits).
   job_->Launch(
       [this](std::uint64_t i, std::uint64_t total) {

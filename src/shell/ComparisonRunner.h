@@ -1,11 +1,13 @@
 #pragma once
 // Runs the comparison job (TComparisonJob) for the main window: the window stays usable while the
 // randomizations run, a progress dialog shows i of R with a Cancel button, and the job's end comes
-// back to the user interface thread. Everything else is the job's.
+// back to the user interface thread. On a data set of many values the observed part is computed
+// on a thread of its own too, before the randomizations. Everything else is the job's.
 #include <QObject>
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "data/UserInterface.h"
 #include "session/ComparisonJob.h"
@@ -20,6 +22,10 @@ namespace tevra::shell {
 class TComparisonRunner : public QObject {
   Q_OBJECT
  public:
+  // Data sets of at least this many values have their observed part computed off the window's
+  // thread (as the discriminant analysis, TAnalysisRunner).
+  static constexpr TCount kBackgroundValues = 100000;
+
   TComparisonRunner(TMainState& state, UserInterface& ui, QWidget* owner);
   // Stops a running job and waits for it.
   ~TComparisonRunner() override;
@@ -46,6 +52,9 @@ class TComparisonRunner : public QObject {
   // `exact`: the exact test's progress, i arrangements done out of `total`; otherwise the i-th
   // randomization.
   void ShowProgress(std::uint64_t i, std::uint64_t total, TComparisonPhase phase);
+  void SetBusy();
+  void ObservedDone();
+  void LaunchRandomizations();
   void JobDone();
   void End(CommandResult result);
 
@@ -56,6 +65,7 @@ class TComparisonRunner : public QObject {
   QTimer* showTimer_ = nullptr;
   std::function<void(TRandomizationJob&)> adjust_;
   std::unique_ptr<TComparisonJob> job_;
+  std::jthread observed_;  // the observed part's thread: joined before the job goes
   bool busy_ = false;
 };
 

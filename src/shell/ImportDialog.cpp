@@ -396,9 +396,12 @@ void TImportDialog::UpdateState() {
 
 void TImportDialog::accept() {
   if (!Reason().isEmpty()) return;
-  TDataSet trial;
   TStatus built;
-  {
+  if (trialBuild_) {
+    built = trialBuild_(Options());
+    if (built.Cancelled()) return;  // the trial was cancelled
+  } else {
+    TDataSet trial;
     TBusyCursor busy;
     built = BuildImportedDataSet(table_, Options(), trial);
   }

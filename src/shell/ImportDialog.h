@@ -5,6 +5,7 @@
 // rows. The dialog only gathers the choice; the core builds the data set.
 #include <QDialog>
 #include <QString>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,6 +51,12 @@ class TImportDialog : public QDialog {
   // OK: the choice is tried on the table first; a refusal (a missing value, a text in a variable)
   // is shown with the core's message and the dialog stays open.
   void accept() override;
+  // How OK tries the choice: Ok when the data set could be built; Failed with the core's message,
+  // or Cancelled when the user cancelled the trial (the dialog stays open either way). The opening
+  // sequence builds it on a thread for a large file and keeps what it built. Without one, the
+  // dialog builds a trial data set itself.
+  using TTrialBuild = std::function<TStatus(const TImportOptions& options)>;
+  void SetTrialBuild(TTrialBuild build) { trialBuild_ = std::move(build); }
 
  private:
   bool Apply(const TImportOptions& options);
@@ -63,6 +70,7 @@ class TImportDialog : public QDialog {
   std::string ValueName(int index) const;
 
   const TImportTable& table_;
+  TTrialBuild trialBuild_;
   std::string sheet_, chosenSheet_;   // the sheet shown (empty: the first), the one chosen
   std::vector<TColumnValue> values_;  // of the grouping column
   std::vector<std::size_t> listed_;   // the columns in the variables list, in its order

@@ -28,6 +28,7 @@
 #include "shell/ImportChoices.h"
 #include "shell/MessageBoxes.h"
 #include "shell/NativePath.h"
+#include "shell/OpenRunner.h"
 #include "shell/QtUserInterface.h"
 #include "shell/RecentFiles.h"
 #include "shell/ReportForm.h"
@@ -87,6 +88,8 @@ TMainForm::TMainForm(const QString& recentFilesIni, QWidget* parent) : QMainWind
   analysis_ = std::make_unique<TAnalysisRunner>(state_, *ui_, this);
   connect(analysis_.get(), &TAnalysisRunner::BusyChanged, this, busyChanged);
   connect(analysis_.get(), &TAnalysisRunner::Finished, this, [this] { AnalysisFinished(); });
+  opener_ = std::make_unique<TOpenRunner>(*ui_, this);
+  connect(opener_.get(), &TOpenRunner::BusyChanged, this, busyChanged);
 
   CreateMenus();
   CreateControls();
@@ -346,7 +349,7 @@ void TMainForm::CreateControls() {
 }
 
 bool TMainForm::Busy() const {
-  return runner_->Busy() || (analysis_ && analysis_->Busy());
+  return runner_->Busy() || (analysis_ && analysis_->Busy()) || (opener_ && opener_->Busy());
 }
 
 void TMainForm::UpdateCommandState() {
@@ -422,6 +425,8 @@ void TMainForm::dropEvent(QDropEvent* event) {
 void TMainForm::closeEvent(QCloseEvent* event) {
   // A running discriminant analysis is abandoned: nothing of it has changed the state yet.
   if (analysis_->Busy()) analysis_->Cancel();
+  // So is a file being read: the open data set stays as it was.
+  if (opener_->Busy()) opener_->Cancel();
   if (Busy()) {
     event->ignore();
     RestoreCursor();

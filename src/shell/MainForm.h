@@ -10,6 +10,7 @@
 #include "export/XLSfile.h"
 #include "import/DataImport.h"
 #include "session/MainState.h"
+#include "session/OpenData.h"
 
 class QAction;
 class QFileDialog;
@@ -24,6 +25,7 @@ namespace tevra::shell {
 class TAboutBox;
 class TComparisonRunner;
 class TAnalysisRunner;
+class TOpenRunner;
 class TImportChoices;
 class TQtUserInterface;
 class TRecentFiles;
@@ -49,6 +51,7 @@ class TMainForm : public QMainWindow {
   // The randomization job's runner (its progress dialog), for tests.
   TComparisonRunner& ComparisonRunner() { return *runner_; }
   TAnalysisRunner& AnalysisRunner() { return *analysis_; }
+  TOpenRunner& OpenRunner() { return *opener_; }
 
   // Opens a file given on the command line, as a dropped file is opened (a text table or a
   // statistics program's file through the import dialog).
@@ -109,10 +112,10 @@ class TMainForm : public QMainWindow {
   // path at the top of the recent-files list. A text table or a statistics program's file is
   // loaded and shown in the import dialog first; a cancel there changes nothing.
   bool OpenData(const QString& path, bool addToList);
-  // Loads the file at `path` (absolute) into `table` and asks for the import choices; false when
-  // the file cannot be read (its message and "File error" shown, the flags cleared) or the user
-  // cancels.
-  bool ChooseImport(const QString& path, TImportTable& table, TImportOptions& options);
+  // Loads the file at `path` (absolute), asks for the import choices and builds the data set
+  // into `file`; false when the file cannot be read (its message and "File error" shown) or the
+  // user cancels. Large files are read and built on the open runner's thread.
+  bool ChooseImport(const QString& path, TReadFile& file);
   void SaveSeries(int which);
   void ShowChart(int kind);
   static constexpr int kRocChart = 100;  // ShowChart's kind of the ROC curve
@@ -133,6 +136,7 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TQtUserInterface> ui_;
   std::unique_ptr<TComparisonRunner> runner_;
   std::unique_ptr<TAnalysisRunner> analysis_;
+  std::unique_ptr<TOpenRunner> opener_;
   std::unique_ptr<TImportChoices> ImportChoices_;
   TXLSfile XLSfile_;
   bool recentFilesStored_ = false;

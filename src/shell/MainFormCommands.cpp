@@ -13,6 +13,7 @@
 #include "analysis/DiscriminantAnalysis.h"
 #include "chart/ChartFillings.h"
 #include "data/Counts.h"
+#include "data/Sha256.h"
 #include "export/SaveSeries.h"
 #include "import/SpreadsheetTable.h"
 #include "session/OpenData.h"
@@ -28,6 +29,7 @@
 #include "shell/MainForm.h"
 #include "shell/MessageBoxes.h"
 #include "shell/NativePath.h"
+#include "shell/OpenRunner.h"
 #include "shell/PriorsDialog.h"
 #include "shell/QtUserInterface.h"
 #include "shell/RandomizationCountBox.h"
@@ -44,7 +46,7 @@ enum SeriesKind { kScores, kTSquared, kLambda, kPosteriors };
 constexpr int kNameX = 105, kNameY = 30, kInfoX = 10, kInfoY = 69, kInputMargin = 6;
 }  // namespace
 
-bool TMainForm::ChooseImport(const QString& path, TImportTable& table, TImportOptions& options) {
+bool TMainForm::ChooseImport(const QString& path, TReadFile& file) {
   const TImportOptions* preset = ImportChoices_->Find(path);
   // A workbook's sheets, for the dialog to offer; the sheet chosen last time if it is still there.
   std::vector<std::string> sheets;
@@ -58,27 +60,53 @@ bool TMainForm::ChooseImport(const QString& path, TImportTable& table, TImportOp
   }
   std::string sheet = preset ? preset->Sheet : std::string();
   if (std::find(sheets.begin(), sheets.end(), sheet) == sheets.end()) sheet.clear();
+  const bool background = opener_->InBackground(path);
+  const QString name = QFileInfo(path).fileName();
   for (;;) {
-    TStatus loaded;
-    {
-      TBusyCursor busy;
-      loaded = LoadImportTable(NativePath(path), table, {}, sheet);
-    }
-    if (!loaded.Ok()) {
+    // Read once, for the dialog and the data set; shared with a step that may be abandoned.
+    auto table = std::make_shared<TImportTable>();
+    auto loaded = std::make_shared<TStatus>(TStatus::Cancel());
+    const bool ended =
+        opener_->Run(QStringLiteral("Reading %1...").arg(name), background,
+                     [table, loaded, file = NativePath(path), sheet](UserInterface& ui) {
+                       *loaded = LoadImportTable(
+                           file, *table, [&ui] { return ui.CancelRequested(); }, sheet);
+                     });
+    if (!ended || loaded->Cancelled()) return false;  // cancelled: nothing changes
+    if (!loaded->Ok()) {
       // Refused as the reader refuses a file: its message, then "File error"; what is open stays.
-      ErrorMessage(*ui_, loaded.Message);
+      ErrorMessage(*ui_, loaded->Message);
       ErrorMessage(*ui_, "File error");
       return false;
     }
-    TImportDialog dialog(path, table, preset && preset->Sheet == sheet ? preset : nullptr, this,
+    TImportDialog dialog(path, *table, preset && preset->Sheet == sheet ? preset : nullptr, this,
                          sheets, sheet);
+    // OK builds the data set once, to try the choice, and keeps it for the opening.
+    auto built = std::make_shared<TReadFile>();
+    dialog.SetTrialBuild([&](const TImportOptions& options) {
+      auto trial = std::make_shared<TReadFile>();
+      auto status = std::make_shared<TStatus>(TStatus::Cancel());
+      const bool done =
+          opener_->Run(QStringLiteral("Importing %1...").arg(name), background,
+                       [table, status, trial, options, file = NativePath(path)](UserInterface&) {
+                         *status = BuildImportedDataSet(*table, options, trial->Data);
+                         if (!status->Ok()) return;
+                         trial->AbsolutePath = AbsoluteDataPath(file);
+                         trial->Sha256 = FileSha256(trial->AbsolutePath);
+                         trial->Imported = true;
+                         trial->Import = options;
+                       });
+      if (!done) return TStatus::Cancel();
+      if (status->Ok()) built = trial;
+      return *status;
+    });
     const int result = dialog.exec();
     if (result == TImportDialog::kSheetChanged) {
       sheet = dialog.ChosenSheet();
       continue;
     }
     if (result != QDialog::Accepted) return false;
-    options = dialog.Options();
+    file = std::move(*built);
     return true;
   }
 }
@@ -86,14 +114,23 @@ bool TMainForm::ChooseImport(const QString& path, TImportTable& table, TImportOp
 bool TMainForm::OpenData(const QString& path, bool addToList) {
   const QString absolutePath = PathFromNative(AbsoluteDataPath(NativePath(path)));
   const bool imported = DataFileKindOf(NativePath(absolutePath)) != DataFileKind::Nts;
-  TImportOptions import;
-  TImportTable table;  // read once, for the dialog and the data set
-  if (imported && !ChooseImport(absolutePath, table, import)) return false;
-  const OpenResult result =
-      imported
-          ? OpenImportedTable(state_, NativePath(absolutePath), table, import, *ui_,
-                              [this] { UpdateCommandState(); })
-          : OpenDataFile(state_, NativePath(absolutePath), *ui_, [this] { UpdateCommandState(); });
+  // Read aside (on the open runner's thread when the file is large): only a file read completely
+  // replaces the data set and its results.
+  auto file = std::make_shared<TReadFile>();
+  OpenResult result = OpenResult::Cancelled;
+  if (imported) {
+    if (ChooseImport(absolutePath, *file)) result = OpenResult::Opened;
+  } else {
+    auto read = std::make_shared<OpenResult>(OpenResult::Cancelled);
+    opener_->Run(QStringLiteral("Reading %1...").arg(QFileInfo(absolutePath).fileName()),
+                 opener_->InBackground(absolutePath),
+                 [file, read, native = NativePath(absolutePath)](UserInterface& ui) {
+                   *read = ReadDataFileAside(native, ui, *file);
+                 });
+    result = *read;
+  }
+  if (result == OpenResult::Opened)
+    CommitReadFile(state_, std::move(*file), [this] { UpdateCommandState(); });
   RestoreCursor();
   if (result != OpenResult::Opened) {
     UpdateCommandState();
@@ -101,7 +138,7 @@ bool TMainForm::OpenData(const QString& path, bool addToList) {
   }
   const QString absolute = PathFromNative(state_.FileName);
   if (addToList) RecentFiles_->Add(absolute);
-  if (imported) ImportChoices_->Set(absolute, import, RecentFiles_->Entries());
+  if (imported) ImportChoices_->Set(absolute, state_.Request.Import, RecentFiles_->Entries());
   ShowFileName(absolute);
   UpdateCommandState();
   if (state_.Data.IncompleteRowsLeftOut > 0)

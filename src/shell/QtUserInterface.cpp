@@ -30,11 +30,26 @@ std::string LocaleDateText() {
   return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
 }
 
-std::string LocaleTimeText() {
-  // The long time format without its time-zone part ("t" in Qt's format).
-  QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+namespace {
+// The long time format without its time-zone part ("t" in Qt's format).
+QString TimeFormat(const QLocale& locale) {
+  QString format = locale.timeFormat(QLocale::LongFormat);
   format.remove(QRegularExpression(QStringLiteral("\\s*\\(?t+\\)?")));
-  return QLocale::system().toString(QTime::currentTime(), format.trimmed()).toStdString();
+  return format.trimmed();
+}
+}  // namespace
+
+std::string LocaleTimeText() {
+  return QLocale::system()
+      .toString(QTime::currentTime(), TimeFormat(QLocale::system()))
+      .toStdString();
+}
+
+std::function<std::string()> LocaleTimeClock() {
+  // Copies of their own: a QLocale is reentrant, not shared between threads.
+  const QLocale locale = QLocale::system();
+  const QString format = TimeFormat(locale);
+  return [locale, format] { return locale.toString(QTime::currentTime(), format).toStdString(); };
 }
 
 TQtUserInterface::TQtUserInterface(QWidget* owner, std::function<void(const QString&)> progress)

@@ -40,5 +40,7 @@ class TQtUserInterface : public UserInterface {
 char LocaleDecimalSeparator();
 std::string LocaleDateText();
 std::string LocaleTimeText();
+// LocaleTimeText as a clock that another thread may read: the locale and its format are taken now.
+std::function<std::string()> LocaleTimeClock();
 
 }  // namespace tevra::shell

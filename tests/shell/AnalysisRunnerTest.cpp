@@ -10,6 +10,7 @@
 #include "ShellTestSupport.h"
 #include "TestRegistry.h"
 #include "data/SilentUserInterface.h"
+#include "session/ComparisonCommand.h"
 #include "session/DiscriminantCommand.h"
 #include "shell/AnalysisRunner.h"
 #include "shell/ComparisonRunner.h"
@@ -50,6 +51,55 @@ class AnalysisRunnerTest : public QObject {
       for (const QTimer* timer : dialog->findChildren<QTimer*>())
         QVERIFY2(!timer->isActive(), qPrintable(dialog->objectName()));
     }
+  }
+
+  // The comparison of as many values computes its observed part off the window's thread too: the
+  // window is busy at once, and what is committed is what the direct command writes and shows.
+  void comparisonComputesItsObservedPartInTheBackground() {
+    TMainForm form("");
+    TModalDriver driver;
+    form.OpenFileAtStart(WriteData(TempDir("comparison-runner")));
+    const TMainState& s = form.State();
+    QVERIFY(s.Data.ObservationCount * s.Data.VariableCount >= TComparisonRunner::kBackgroundValues);
+    TMainState direct;
+    direct.DataLoaded = true;
+    direct.FileName = s.FileName;
+    direct.Data.DataTitle = s.Data.DataTitle;
+    direct.Data.ObservationCount = s.Data.ObservationCount;
+    direct.Data.VariableCount = s.Data.VariableCount;
+    direct.Data.ObjectLabels = s.Data.ObjectLabels;
+    direct.Data.VariableLabels = s.Data.VariableLabels;
+    direct.Data.DataMatrix = std::make_unique<TFloatMatrix>(*s.Data.DataMatrix);
+    direct.Data.GroupCodes = std::make_unique<TFloatVector>(*s.Data.GroupCodes);
+    SilentUserInterface directUi;
+    QCOMPARE(RunComparison(direct, directUi, {20, 99, true}), CommandResult::Completed);
+
+    form.ComparisonRunner().SetJobAdjuster([](TRandomizationJob& job) { job.Threads = 1; });
+    const std::vector<std::string> earlier = s.Report.Lines();
+    driver.Answer("20").Accept();
+    Trigger(form, "RunTestItem");
+    QVERIFY(form.Busy());
+    QCOMPARE(s.Report.Lines(), earlier);  // nothing committed yet
+    QVERIFY(!Action(form, "RunTestItem")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!form.Busy(), 60000);
+    QVERIFY(driver.WaitIdle());
+    QVERIFY(s.ComparisonDone);
+    QCOMPARE(s.Comparison.T2, direct.Comparison.T2);
+    QCOMPARE(s.Comparison.Randomization.TSquared.size(), std::size_t{20});
+    // The report is the direct command's but the date and time of the analysis, and the
+    // significance levels of another seed's randomizations.
+    const std::vector<std::string>& lines = s.Report.Lines();
+    const std::vector<std::string>& expected = direct.Report.Lines();
+    QCOMPARE(lines.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      const std::string& line = expected[i];
+      if (line.rfind("Date", 0) == 0 || line.rfind("Time", 0) == 0 ||
+          line.rfind("Significance level", 0) == 0)
+        continue;
+      QCOMPARE(lines[i], line);
+    }
+    QVERIFY(driver.seen.last().startsWith("Information|Information|Hotelling's T-Squared = "));
+    QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
   }
 
   void runsInTheBackgroundAndCancels() {
