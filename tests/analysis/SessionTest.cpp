@@ -179,5 +179,34 @@ TEST(Session, TheFurtherResultsRecordTheSeedUsed) {
   }
 }
 
+// The request a run records (the seed the clock gave included) repeats the run: the same series,
+// the same further results.
+TEST(Session, TheRecordedRequestRepeatsTheRun) {
+  FakeUserInterface ui;
+  TMainState first;
+  TAnalysisRequest request = IrisRequest(30);
+  request.Seed = 0;
+  request.SeedSource = TSeedSource::Clock;
+  ASSERT_TRUE(RunSession(first, request, TSessionGoal::Discriminant, ui).Completed());
+  TMainState again;
+  ASSERT_TRUE(RunSession(again, first.Request, TSessionGoal::Discriminant, ui).Completed());
+  EXPECT_EQ(again.Request.Seed, first.Request.Seed);
+  EXPECT_EQ(again.Comparison.Randomization.TSquared, first.Comparison.Randomization.TSquared);
+  EXPECT_EQ(again.Comparison.Randomization.Lambda, first.Comparison.Randomization.Lambda);
+  ASSERT_TRUE(again.FurtherComparison && first.FurtherComparison);
+  const auto& a = again.FurtherComparison->Robust;
+  const auto& b = first.FurtherComparison->Robust;
+  ASSERT_TRUE(a.StudentizedP && b.StudentizedP);
+  EXPECT_EQ(a.StudentizedP->Count, b.StudentizedP->Count);
+  // The further sections agree but for the date of the run.
+  ASSERT_EQ(again.Report.Count(), first.Report.Count());
+  for (std::size_t i = 0; i < first.Report.Count(); ++i) {
+    if (first.Report.Line(i).rfind("Date:", 0) != 0) {
+      EXPECT_EQ(again.Report.Line(i), first.Report.Line(i)) << "line " << i;
+    }
+  }
+  EXPECT_EQ(again.Discriminant.Scores, first.Discriminant.Scores);
+}
+
 }  // namespace
 }  // namespace tevra
