@@ -6,7 +6,7 @@ packages=(cmake make g++ clang-format libgtest-dev libbenchmark-dev libboost-mat
           python3 python3-xlrd python3-openpyxl python3-scipy python3-numpy
           qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-documentation-tools libgl-dev
           xvfb xauth xdotool x11-utils poppler-utils imagemagick locales desktop-file-utils fonts-liberation2
-          libreadstat-dev readstat libcsv-dev libssl-dev libxlsxwriter-dev
+          libreadstat-dev readstat libssl-dev libxlsxwriter-dev
           libzip-dev libexpat1-dev pkg-config)
 packages+=("$@")
 missing=()

@@ -1,11 +1,14 @@
 #include "analysis/Comparison.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <exception>
 #include <limits>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #include "data/Counts.h"
 #include "data/GroupCodes.h"
@@ -25,20 +28,56 @@ std::vector<double> Values(const TFloatVector& v, TCount p) {
   return values;
 }
 
-TGroupSummary SummariseGroup(const TDataSet& data, long firstRow, TCount n, int group) {
-  TGroupSummary summary;
-  summary.Group = group;
-  summary.N = n;
-  for (long v = 1; v <= data.VariableCount; ++v) {
-    TFloatVector values(n);
-    // The codes were checked at the start (RequireGroupOrder); the container still guards the rows.
-    for (long r = firstRow; r < firstRow + n; ++r)
-      values.Put(r - firstRow + 1, data.DataMatrix->Get(r, v));
-    TVariableSummary s;
-    DescriptiveStatistics(values, n, s.Mean, s.Median, s.StdDev, s.Minimum, s.Maximum);
-    summary.Variables.push_back(s);
+// The descriptive statistics of variable v in the n rows from firstRow.
+TVariableSummary SummariseVariable(const TDataSet& data, long firstRow, TCount n, long v) {
+  TFloatVector values(n);
+  // The codes were checked at the start (RequireGroupOrder); the container still guards the rows.
+  for (long r = firstRow; r < firstRow + n; ++r)
+    values.Put(r - firstRow + 1, data.DataMatrix->Get(r, v));
+  TVariableSummary s;
+  DescriptiveStatistics(values, n, s.Mean, s.Median, s.StdDev, s.Minimum, s.Maximum);
+  return s;
+}
+
+// Both groups' summaries. Each variable of each group is sorted on its own (for the median), which
+// at a million rows takes a second on one core: large data sets share the 2p sorts among threads.
+// Every summary is computed exactly as on one thread, so the results do not depend on it.
+void SummariseGroups(const TDataSet& data, TComparisonResult& r) {
+  const TCount p = data.VariableCount;
+  const TCount n[2] = {r.n1, r.n2};
+  const long first[2] = {1, long{r.n1} + 1};
+  std::vector<TVariableSummary> summaries(2 * static_cast<std::size_t>(p));
+  std::vector<std::exception_ptr> faults(summaries.size());
+  const auto task = [&](std::size_t k) {
+    const int g = static_cast<int>(k / static_cast<std::size_t>(p));
+    try {
+      summaries[k] = SummariseVariable(data, first[g], n[g], static_cast<long>(k % p) + 1);
+    } catch (...) {
+      faults[k] = std::current_exception();
+    }
+  };
+  constexpr TCount kParallelValues = 200000;
+  const std::size_t threads =
+      std::min<std::size_t>(summaries.size(), std::max(1u, std::thread::hardware_concurrency()));
+  if (r.N * p < kParallelValues || threads < 2) {
+    for (std::size_t k = 0; k < summaries.size(); ++k) task(k);
+  } else {
+    std::atomic<std::size_t> next{0};
+    std::vector<std::jthread> pool;
+    for (std::size_t t = 0; t < threads; ++t)
+      pool.emplace_back([&] {
+        for (std::size_t k; (k = next.fetch_add(1)) < summaries.size();) task(k);
+      });
   }
-  return summary;
+  // Group by group, up to the first fault in the order of one thread, as it would have met it.
+  for (int g = 0; g < 2; ++g) {
+    for (TCount v = 0; v < p; ++v)
+      if (const std::exception_ptr& fault = faults[static_cast<std::size_t>(g * p + v)])
+        std::rethrow_exception(fault);
+    r.Groups[g].Group = g + 1;
+    r.Groups[g].N = n[g];
+    r.Groups[g].Variables.assign(summaries.begin() + g * p, summaries.begin() + (g + 1) * p);
+  }
 }
 
 // Where a variable's spread leaves the range in which its cross products stay within a double
@@ -123,8 +162,7 @@ void ComputeContributions(TComparisonResult& r) {
 
 void ComputeStatistics(const TDataSet& data, TComparisonResult& r) {
   r.StoppedAt = ComparisonStage::Descriptives;
-  r.Groups[0] = SummariseGroup(data, 1, r.n1, 1);
-  r.Groups[1] = SummariseGroup(data, long{r.n1} + 1, r.n2, 2);
+  SummariseGroups(data, r);
 
   r.StoppedAt = ComparisonStage::HotellingT2;
   const std::vector<int> e = UnitExponents(*data.DataMatrix, r.N, r.p);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "data/Counts.h"
+#include "import/CsvTable.h"
 #include "stats/CpuFeatures.h"
 
 namespace tevra::cli {
@@ -19,6 +20,7 @@ Options::Options(std::string command) : command_(std::move(command)) {
       return std::optional<std::string>(
           "the number of threads must be a whole number from 1 to 1024, not '" + text + "'");
     SetWorkerThreads(static_cast<int>(*n));
+    SetCsvReadingThreads(static_cast<int>(*n));
     return std::optional<std::string>();
   });
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "data/Counts.h"
 #include "data/DataReader.h"
 #include "import/CsvTable.h"
+#include "import/ParallelWork.h"
 #include "import/SpreadsheetTable.h"
 #include "import/StatFileTable.h"
 
@@ -53,9 +55,47 @@ ColumnValues CollectValues(const TImportColumn& column, std::size_t rows) {
   ColumnValues v;
   v.ofRow.assign(rows, -1);
   if (column.Numeric) {
+    // The few numbers of most grouping columns are counted in a short list (a look through it per
+    // row costs less than the map's); a column of more numbers is counted in the map. Both keep
+    // the first of numbers that compare equal (0 and -0), in ascending order.
+    constexpr std::size_t kFew = 16;
+    std::vector<std::pair<double, std::size_t>> few;
+    std::size_t scanned = 0;
+    for (; scanned < rows; ++scanned) {
+      if (column.Kinds[scanned] != CellKind::Number) continue;
+      const double x = column.Numbers[scanned];
+      auto it = std::find_if(few.begin(), few.end(), [&](const auto& e) { return e.first == x; });
+      if (it != few.end())
+        ++it->second;
+      else if (few.size() < kFew)
+        few.emplace_back(x, 1);
+      else
+        break;
+    }
+    if (scanned == rows) {
+      std::sort(few.begin(), few.end());
+      for (const auto& [number, count] : few) {
+        const auto label = column.NumberLabels.find(number);
+        const std::string value = column.NumberText(number);
+        v.values.push_back(
+            {label != column.NumberLabels.end() ? label->second : value, value, count});
+        v.numbers.push_back(number);
+      }
+      for (std::size_t row = 0; row < rows; ++row) {
+        if (column.Kinds[row] != CellKind::Number) {
+          ++v.missing;
+          continue;
+        }
+        const double x = column.Numbers[row];
+        std::size_t i = 0;
+        while (few[i].first != x) ++i;
+        v.ofRow[row] = static_cast<int>(i);
+      }
+      return v;
+    }
     std::map<double, std::size_t> counts;
-    for (std::size_t r = 0; r < rows; ++r)
-      if (column.Kinds[r] == CellKind::Number) ++counts[column.Numbers[r]];
+    for (std::size_t row = 0; row < rows; ++row)
+      if (column.Kinds[row] == CellKind::Number) ++counts[column.Numbers[row]];
     std::map<double, int> indexOf;
     for (const auto& [number, count] : counts) {
       indexOf[number] = static_cast<int>(v.values.size());
@@ -135,8 +175,26 @@ bool LooksLikeIdentifier(const std::string& name) {
   return false;
 }
 
+// A column whose values ValueText tells apart by their numbers alone: no texts kept and no dates,
+// so that every value is the shortest form of its number, one text per double (and -0 is "-0").
+bool ValuesAreNumbers(const TImportColumn& column) {
+  return column.Texts.empty() && column.Dates == DateKind::None;
+}
+
+std::uint64_t NumberBits(double x) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+
 // The number of distinct values (missing cells aside), counted up to `limit` + 1.
 std::size_t DistinctCount(const TImportColumn& column, std::size_t rows, std::size_t limit) {
+  if (ValuesAreNumbers(column)) {
+    std::unordered_set<std::uint64_t> seen;
+    for (std::size_t r = 0; r < rows && seen.size() <= limit; ++r)
+      if (column.Kinds[r] != CellKind::Missing) seen.insert(NumberBits(column.Numbers[r]));
+    return seen.size();
+  }
   std::unordered_set<std::string> seen;
   for (std::size_t r = 0; r < rows && seen.size() <= limit; ++r)
     if (column.Kinds[r] != CellKind::Missing) seen.insert(column.ValueText(r));
@@ -145,6 +203,18 @@ std::size_t DistinctCount(const TImportColumn& column, std::size_t rows, std::si
 
 // True when the column holds exactly two distinct values (missing cells aside); stops at the third.
 bool HasTwoValues(const TImportColumn& column, std::size_t rows) {
+  if (ValuesAreNumbers(column)) {
+    std::uint64_t seen[3];
+    std::size_t count = 0;
+    for (std::size_t r = 0; r < rows; ++r) {
+      if (column.Kinds[r] == CellKind::Missing) continue;
+      const std::uint64_t bits = NumberBits(column.Numbers[r]);
+      if (std::find(seen, seen + count, bits) != seen + count) continue;
+      seen[count++] = bits;
+      if (count > 2) return false;
+    }
+    return count == 2;
+  }
   std::vector<std::string> seen;
   for (std::size_t r = 0; r < rows; ++r) {
     if (column.Kinds[r] == CellKind::Missing) continue;
@@ -158,6 +228,23 @@ bool HasTwoValues(const TImportColumn& column, std::size_t rows) {
 
 // At least one value and no value twice (missing cells aside).
 bool AllDifferent(const TImportColumn& column, std::size_t rows) {
+  if (ValuesAreNumbers(column)) {
+    // Most columns repeat a value early; one that does not is sorted rather than hashed.
+    constexpr std::size_t kHashed = 4096;
+    std::unordered_set<std::uint64_t> seen;
+    std::size_t r = 0;
+    for (; r < rows && seen.size() < kHashed; ++r)
+      if (column.Kinds[r] != CellKind::Missing &&
+          !seen.insert(NumberBits(column.Numbers[r])).second)
+        return false;
+    if (r == rows) return !seen.empty();
+    std::vector<std::uint64_t> bits(seen.begin(), seen.end());
+    std::unordered_set<std::uint64_t>().swap(seen);
+    for (; r < rows; ++r)
+      if (column.Kinds[r] != CellKind::Missing) bits.push_back(NumberBits(column.Numbers[r]));
+    std::sort(bits.begin(), bits.end());
+    return std::adjacent_find(bits.begin(), bits.end()) == bits.end();
+  }
   std::unordered_set<std::string> seen;
   for (std::size_t r = 0; r < rows; ++r)
     if (column.Kinds[r] != CellKind::Missing && !seen.insert(column.ValueText(r)).second)
@@ -191,45 +278,24 @@ std::string ListOfValues(const ColumnValues& v) {
   return list;
 }
 
-// Reads a text table block by block, asking `cancelled` between blocks.
+// Reads a text table, asking `cancelled` now and then.
 bool ReadTextFile(const std::string& fileName, TImportTable& table, std::string& error,
                   const std::function<bool()>& cancelled, bool& wasCancelled) {
-  std::FILE* f = std::fopen(fileName.c_str(), "rb");
-  if (!f) {
-    error = "Cannot open file \"" + fileName + "\". " + std::strerror(errno);
-    return false;
-  }
   const std::string ext = LowerAscii(std::filesystem::path(fileName).extension().string());
-  TCsvReader reader(ext == ".tsv" || ext == ".tab");
-  std::error_code sizeError;
-  const std::uintmax_t size = std::filesystem::file_size(fileName, sizeError);
-  if (!sizeError) reader.ExpectBytes(size);
-  std::vector<char> buffer(std::size_t{1} << 16);
-  std::size_t n;
-  bool ok = true;
-  while (ok && (n = std::fread(buffer.data(), 1, buffer.size(), f)) > 0) {
-    if (cancelled && cancelled()) {
-      wasCancelled = true;
-      std::fclose(f);
-      return false;
-    }
-    ok = reader.Feed(std::string_view(buffer.data(), n), error);
-  }
-  const bool readError = ok && std::ferror(f) != 0;
-  const int readErrno = errno;
-  std::fclose(f);
-  if (readError) {
-    error = "Cannot read file \"" + fileName + "\". " + std::strerror(readErrno);
-    return false;
-  }
-  return ok && reader.Finish(table, error);
+  TCsvReadOptions options;
+  options.TabByName = ext == ".tsv" || ext == ".tab";
+  options.Cancelled = cancelled;
+  options.WasCancelled = &wasCancelled;
+  return ReadCsvFile(fileName, table, error, options);
 }
 
 // The options resolved against a table.
 class Builder {
  public:
-  Builder(const TImportTable& table, const TImportOptions& options)
-      : table_(table), options_(options) {}
+  // owned: the same table when the data set may take its columns (freed as they are copied, so
+  // that the table and the data set are not held whole together).
+  Builder(const TImportTable& table, const TImportOptions& options, TImportTable* owned = nullptr)
+      : table_(table), options_(options), owned_(owned) {}
 
   bool Build(TDataSet& data, std::string& error) {
     try {
@@ -280,7 +346,7 @@ class Builder {
       Refuse("The grouping " + ColumnName(table_, groupColumn) + " cannot name the subjects too!");
 
     // The two groups: each one value, or the values that one label stands for.
-    const ColumnValues values = CollectValues(group, table_.RowCount);
+    ColumnValues values = CollectValues(group, table_.RowCount);
     if (values.values.empty())
       Refuse("The grouping " + ColumnName(table_, groupColumn) + " holds no values!");
     std::vector<int> groupOfValue(values.values.size(), -1);
@@ -330,39 +396,65 @@ class Builder {
       }
     }
 
-    // The rows of each group, in the file's order; every value checked.
-    std::vector<std::size_t> rows[2];
-    std::size_t incomplete = 0;
-    for (std::size_t r = 0; r < table_.RowCount; ++r) {
+    // The rows of each group, in the file's order; every value checked. Each row's state is found
+    // in blocks of rows on every thread; the first row that refuses the table is checked again
+    // alone for its message.
+    constexpr int kOtherGroup = 2, kIncomplete = 3, kRefused = 4;
+    const auto check = [&](std::size_t r, bool refuse) -> int {
       const int value = values.ofRow[r];
-      if (value < 0) continue;
+      if (value < 0) return kOtherGroup;
       const int g = groupOfValue[static_cast<std::size_t>(value)];
-      if (g < 0) continue;
+      if (g < 0) return kOtherGroup;
       bool complete = true;
       for (std::size_t c : variables) {
         const TImportColumn& column = table_.Columns[c];
-        const auto where = [&] {
-          return " in row " + std::to_string(r + 1) + ", " + ColumnName(table_, c);
-        };
-        if (column.Kinds[r] == CellKind::Text)
-          Refuse("Not a number" + where() + ": \"" + column.ValueText(r) + "\"!");
-        if (column.Kinds[r] == CellKind::Missing) {
-          if (!options_.DropIncomplete) Refuse("Missing value" + where() + "!");
+        const CellKind kind = column.Kinds[r];
+        if (kind == CellKind::Number) continue;
+        if (kind == CellKind::Missing && options_.DropIncomplete) {
           complete = false;
+          continue;
         }
+        if (!refuse) return kRefused;
+        const std::string where = " in row " + std::to_string(r + 1) + ", " + ColumnName(table_, c);
+        if (kind == CellKind::Text)
+          Refuse("Not a number" + where + ": \"" + column.ValueText(r) + "\"!");
+        Refuse("Missing value" + where + "!");
       }
       if (complete && subjectColumn >= 0 &&
           table_.Columns[static_cast<std::size_t>(subjectColumn)].Kinds[r] == CellKind::Missing) {
-        if (!options_.DropIncomplete)
+        if (!options_.DropIncomplete) {
+          if (!refuse) return kRefused;
           Refuse("Missing subject in row " + std::to_string(r + 1) + ", " +
                  ColumnName(table_, static_cast<std::size_t>(subjectColumn)) + "!");
+        }
         complete = false;
       }
-      if (complete)
-        rows[g].push_back(r);
-      else
-        ++incomplete;
+      return complete ? g : kIncomplete;
+    };
+    const std::size_t rowCount = table_.RowCount;
+    constexpr std::size_t kBlock = 1 << 16;
+    const std::size_t rowBlocks = (rowCount + kBlock - 1) / kBlock;
+    std::vector<std::uint8_t> states(rowCount);
+    std::vector<std::size_t> refusedAt(rowBlocks, rowCount);
+    ParallelFor(rowBlocks, rowBlocks > 1 ? CsvReadingThreads() : 1, [&](std::size_t block) {
+      for (std::size_t r = block * kBlock; r < std::min(rowCount, (block + 1) * kBlock); ++r) {
+        const int state = check(r, false);
+        if (state == kRefused) {
+          refusedAt[block] = r;
+          return;
+        }
+        states[r] = static_cast<std::uint8_t>(state);
+      }
+    });
+    for (std::size_t at : refusedAt)
+      if (at < rowCount) check(at, true);
+    std::vector<std::size_t> rows[2];
+    std::size_t incomplete = 0;
+    for (std::size_t r = 0; r < rowCount; ++r) {
+      if (states[r] < 2) rows[states[r]].push_back(r);
+      incomplete += states[r] == kIncomplete;
     }
+    std::vector<std::uint8_t>().swap(states);
     for (int g = 0; g < 2; ++g)
       if (rows[g].empty())
         Refuse("The group \"" + values.values[chosen[g]].Shown + "\" has no complete rows!");
@@ -416,25 +508,59 @@ class Builder {
       result.VariableLabels.push_back(
           labelOr(table_.Columns[c].Name, "VAR" + std::to_string(c + 1)));
 
+    std::vector<int>().swap(values.ofRow);
+    // A column is given up once copied, unless the labels or the subjects are read from it later.
+    const auto release = [&](std::size_t c) {
+      if (!owned_ || static_cast<int>(c) == labelColumn || static_cast<int>(c) == subjectColumn)
+        return;
+      TImportColumn& column = owned_->Columns[c];
+      TCellKinds().swap(column.Kinds);
+      TCellNumbers().swap(column.Numbers);
+      column.Texts = TCellTexts();
+    };
+    release(groupColumn);
+    // Column by column, as the matrix is stored, so that its pages are touched one column at a
+    // time while the table's columns are given back; each column in blocks of rows on every
+    // thread where there is work enough for them.
     result.DataMatrix =
         std::make_unique<TFloatMatrix>(result.ObservationCount, result.VariableCount);
-    result.GroupCodes = std::make_unique<TFloatVector>(result.ObservationCount);
-    long position = 0;
-    for (int g = 0; g < 2; ++g) {
-      for (std::size_t r : rows[g]) {
-        ++position;
-        const std::string number = std::to_string(r + 1);
-        result.ObjectLabels.push_back(
-            labelColumn < 0
-                ? number
-                : labelOr(table_.Columns[static_cast<std::size_t>(labelColumn)].ShownText(r),
-                          number));
-        result.GroupCodes->Put(position, g + 1.0);
-        for (std::size_t v = 0; v < p; ++v)
-          result.DataMatrix->Put(position, static_cast<long>(v + 1),
-                                 table_.Columns[variables[v]].Numbers[r]);
-      }
+    const std::size_t blocks = (n + kBlock - 1) / kBlock;
+    const int threads = blocks > 1 ? CsvReadingThreads() : 1;
+    const auto rowAt = [&](std::size_t i) {
+      return i < rows[0].size() ? rows[0][i] : rows[1][i - rows[0].size()];
+    };
+    for (std::size_t v = 0; v < p; ++v) {
+      const double* numbers = table_.Columns[variables[v]].Numbers.data();
+      double* out = result.DataMatrix->Data() + v * n;
+      ParallelFor(blocks, threads, [&](std::size_t block) {
+        for (std::size_t i = block * kBlock; i < std::min(n, (block + 1) * kBlock); ++i)
+          out[i] = numbers[rowAt(i)];
+      });
+      release(variables[v]);
     }
+    // Put widens the readable extent to the whole matrix (and the codes).
+    result.DataMatrix->Put(result.ObservationCount, result.VariableCount,
+                           result.DataMatrix->Data()[n * p - 1]);
+    result.GroupCodes = std::make_unique<TFloatVector>(result.ObservationCount);
+    ParallelFor(blocks, threads, [&](std::size_t block) {
+      double* codes = result.GroupCodes->Data();
+      for (std::size_t i = block * kBlock; i < std::min(n, (block + 1) * kBlock); ++i)
+        codes[i] = i < rows[0].size() ? 1.0 : 2.0;
+    });
+    result.GroupCodes->Put(result.ObservationCount, rows[1].empty() ? 1.0 : 2.0);
+    // The labels in blocks of rows on every thread.
+    result.ObjectLabels.resize(n);
+    ParallelFor(blocks, threads, [&](std::size_t block) {
+      for (std::size_t i = block * kBlock; i < std::min(n, (block + 1) * kBlock); ++i) {
+        const std::size_t r = rowAt(i);
+        std::string number = std::to_string(r + 1);
+        result.ObjectLabels[i] =
+            labelColumn < 0
+                ? std::move(number)
+                : labelOr(table_.Columns[static_cast<std::size_t>(labelColumn)].ShownText(r),
+                          number);
+      }
+    });
     if (subjectColumn >= 0) {
       // Each subject within one group: its rows move together when the groups are randomized.
       const TImportColumn& column = table_.Columns[static_cast<std::size_t>(subjectColumn)];
@@ -457,6 +583,7 @@ class Builder {
 
   const TImportTable& table_;
   const TImportOptions& options_;
+  TImportTable* owned_;
 };
 
 }  // namespace
@@ -716,6 +843,15 @@ TStatus BuildImportedDataSet(const TImportTable& Table, const TImportOptions& Op
   return TStatus::Failure(std::move(error));
 }
 
+TStatus BuildImportedDataSet(TImportTable&& Table, const TImportOptions& Options, TDataSet& Data) {
+  std::string error;
+  const bool built = Builder(Table, Options, &Table).Build(Data, error);
+  Table.Columns.clear();
+  Table.RowCount = 0;
+  if (built) return {};
+  return TStatus::Failure(std::move(error));
+}
+
 TStatus ImportDataFile(TDataSet& Data, const std::string& FileName, const TImportOptions& Options,
                        UserInterface& ui) {
   TImportTable table;
@@ -723,7 +859,7 @@ TStatus ImportDataFile(TDataSet& Data, const std::string& FileName, const TImpor
       FileName, table, [&ui] { return ui.CancelRequested(); }, Options.Sheet);
   if (loaded.Failed()) ErrorMessage(ui, loaded.Message);
   if (!loaded.Ok()) return loaded;
-  return ImportTableData(Data, table, Options, ui);
+  return ImportTableData(Data, std::move(table), Options, ui);
 }
 
 TStatus ImportTableData(TDataSet& Data, const TImportTable& Table, const TImportOptions& Options,
@@ -735,6 +871,21 @@ TStatus ImportTableData(TDataSet& Data, const TImportTable& Table, const TImport
     return built;
   }
   LogNotes(ui, DefaultChoiceNotes(Table, Options));
+  return built;
+}
+
+TStatus ImportTableData(TDataSet& Data, TImportTable&& Table, const TImportOptions& Options,
+                        UserInterface& ui) {
+  // The notes before the data set takes the columns.
+  const std::vector<std::string> choices = DefaultChoiceNotes(Table, Options);
+  const std::vector<std::string> notes = Table.Notes;
+  TStatus built = BuildImportedDataSet(std::move(Table), Options, Data);
+  LogNotes(ui, notes);
+  if (!built.Ok()) {
+    ErrorMessage(ui, built.Message);
+    return built;
+  }
+  LogNotes(ui, choices);
   return built;
 }
 

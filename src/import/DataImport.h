@@ -133,6 +133,9 @@ TStatus LoadImportBytes(std::string_view Bytes, DataFileKind Kind, TImportTable&
 // Data is replaced only on success; a failure says why.
 TStatus BuildImportedDataSet(const TImportTable& Table, const TImportOptions& Options,
                              TDataSet& Data);
+// The same, the data set taking the table's columns as it goes (each freed once copied, so that
+// the table and the data set are not held whole together); Table is left without columns.
+TStatus BuildImportedDataSet(TImportTable&& Table, const TImportOptions& Options, TDataSet& Data);
 
 // Loads the file and builds its data set; the table's notes and DefaultChoiceNotes go to
 // ui.LogDetail. A failure is shown through ErrorMessage(ui, ...), returned with that message, and
@@ -140,8 +143,11 @@ TStatus BuildImportedDataSet(const TImportTable& Table, const TImportOptions& Op
 // Cancelled.
 TStatus ImportDataFile(TDataSet& Data, const std::string& FileName, const TImportOptions& Options,
                        UserInterface& ui);
-// The same on a table already read (the import dialog's).
+// The same on a table already read (the import dialog's); the second takes the table's columns
+// (BuildImportedDataSet on a TImportTable&&).
 TStatus ImportTableData(TDataSet& Data, const TImportTable& Table, const TImportOptions& Options,
+                        UserInterface& ui);
+TStatus ImportTableData(TDataSet& Data, TImportTable&& Table, const TImportOptions& Options,
                         UserInterface& ui);
 
 // The longest label and title that the ".nts" reader takes: its lines before the header and its

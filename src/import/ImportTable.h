@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/Counts.h"
@@ -25,6 +27,30 @@ enum class DateKind : std::uint8_t {
   Date,      // days since 1970-01-01
   DateTime,  // seconds since 1970-01-01 00:00:00
 };
+
+// The allocator of a column's kinds and numbers: a column grown without a value (resize(n)) is left
+// unwritten, so that a reader that writes every cell itself (the text tables', on many threads)
+// pays for no zeros first. Growing with a value (resize(n, x)) writes it as usual.
+template <class T>
+struct TUnwrittenAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = TUnwrittenAllocator<U>;
+  };
+  TUnwrittenAllocator() = default;
+  template <class U>
+  TUnwrittenAllocator(const TUnwrittenAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+using TCellKinds = std::vector<CellKind, TUnwrittenAllocator<CellKind>>;
+using TCellNumbers = std::vector<double, TUnwrittenAllocator<double>>;
 
 // The texts of a column's cells, one after another in one block of bytes: a cell costs its bytes
 // and four more, instead of a string object each.
@@ -67,8 +93,8 @@ struct TImportColumn {
   // default even when its values are digits.
   bool StringVariable = false;
   DateKind Dates = DateKind::None;  // a numeric variable with a date or date-time format
-  std::vector<CellKind> Kinds;      // one per row
-  std::vector<double> Numbers;      // one per row; meaningful where Kinds says Number
+  TCellKinds Kinds;                 // one per row
+  TCellNumbers Numbers;             // one per row; meaningful where Kinds says Number
   // One per row for columns read as text; empty otherwise. The cell of a number is empty when the
   // number's shortest form is how it was written.
   TCellTexts Texts;
@@ -105,8 +131,9 @@ struct TImportTable {
 // Every table holds at most as many rows and columns as a data set (data/Counts.h).
 inline constexpr std::size_t kMaxImportRows = kMaxObservations;
 inline constexpr std::size_t kMaxImportColumns = kMaxColumns;
-// A statistics file's table holds at most this many cells (about 600 MB as numbers) and this many
-// bytes of texts, however well the file is compressed.
+// A workbook's sheet holds at most this many cells (about 600 MB as numbers); a statistics file's
+// table as many as memory holds. Either holds at most this many bytes of texts, however well the
+// file is compressed.
 inline constexpr std::size_t kMaxImportCells = std::size_t{1} << 26;
 inline constexpr std::size_t kMaxImportTextBytes = std::size_t{1} << 30;
 // The longest field of a text table and the longest line before its header, as the ".nts" reader

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "data/Counts.h"
 #include "data/TextEncoding.h"
 
 namespace tevra {
@@ -111,16 +112,23 @@ struct Context {
   StatFileFormat format = StatFileFormat::Spss;
   int formatVersion = 0;  // the release of the file's format (a Stata file's 105 .. 119)
   Source* source = nullptr;
-  std::size_t textBytes = 0;  // of every text cell so far
+  std::size_t textBytes = 0;     // of every text cell so far
+  std::size_t declaredRows = 0;  // the cases the file declares, once found to fit
 
-  // The cells and text bytes that the table would hold, against the bounds of an import table:
-  // counted from the cells themselves, so that a compressed file's few bytes do not hide them.
+  // The cells and text bytes that the table would hold, against this computer's memory (a cell
+  // takes its kind and its number, 9 bytes) and the bound of a table's texts: counted from the
+  // cells themselves, so that a compressed file's few bytes do not hide them.
   bool Fits(std::size_t rows, std::size_t columns, bool declared) {
-    if (columns != 0 && rows > kMaxImportCells / columns) {
+    const double bytes = static_cast<double>(rows) * static_cast<double>(columns) *
+                             static_cast<double>(sizeof(CellKind) + sizeof(double)) +
+                         static_cast<double>(textBytes);
+    const std::uint64_t memory = PhysicalMemoryBytes();
+    if (memory != 0 && bytes > static_cast<double>(memory)) {
       refusal = "The file holds " + std::string(declared ? "" : "at least ") +
                 std::to_string(rows) + " cases of " + std::to_string(columns) +
-                " variables: more than the " + std::to_string(kMaxImportCells) +
-                " values that a table can hold!";
+                " variables: their values need " +
+                MemoryText(static_cast<std::uint64_t>(std::min(bytes, 1.8e19))) +
+                ", more than the " + MemoryText(memory) + " of this computer!";
       return false;
     }
     if (textBytes > kMaxImportTextBytes) {
@@ -149,6 +157,11 @@ struct Context {
 
   void GrowTo(std::size_t rows) {
     for (TImportColumn& c : table->Columns) {
+      // The declared cases at once, rather than the columns doubled as they grow.
+      if (c.Kinds.capacity() < rows && declaredRows >= rows) {
+        c.Kinds.reserve(declaredRows);
+        c.Numbers.reserve(declaredRows);
+      }
       c.Kinds.resize(rows, CellKind::Missing);
       c.Numbers.resize(rows, 0.0);
       if (!c.Numeric) c.Texts.resize(rows);
@@ -236,9 +249,11 @@ int OnMetadata(readstat_metadata_t* metadata, void* ctx) {
                 std::to_string(kMaxImportColumns) + "!";
     return READSTAT_HANDLER_ABORT;
   }
-  if (rows > 0 && columns > 0 &&
-      !c.Fits(static_cast<std::size_t>(rows), static_cast<std::size_t>(columns), true))
-    return READSTAT_HANDLER_ABORT;
+  if (rows > 0 && columns > 0) {
+    if (!c.Fits(static_cast<std::size_t>(rows), static_cast<std::size_t>(columns), true))
+      return READSTAT_HANDLER_ABORT;
+    c.declaredRows = static_cast<std::size_t>(rows);
+  }
   c.table->Title = c.Text(readstat_get_file_label(metadata));
   return READSTAT_HANDLER_OK;
 }

@@ -19,9 +19,10 @@ enum class StatFileFormat {
 // missing and user-defined missing values, empty strings and numbers that are not finite are
 // missing cells. Texts are UTF-8; the file label becomes the table's title. String variables are
 // marked (StringVariable); numeric variables with a date or date-time format hold days or seconds
-// since 1970-01-01 (Dates). More than kMaxImportRows rows or kMaxImportColumns columns, more than
-// kMaxImportCells cells or kMaxImportTextBytes bytes of texts are refused before the table is built
-// when the file declares its size, else as soon as they are passed. Names and labels are read no
+// since 1970-01-01 (Dates). More than kMaxImportRows rows or kMaxImportColumns columns, more cells
+// than this computer's memory holds (9 bytes each) or more than kMaxImportTextBytes bytes of texts
+// are refused before the table is built when the file declares its size, else as soon as they are
+// passed. Names and labels are read no
 // further than their fields in the file, whatever terminator the library passes.
 //
 // Returns false with a message in Error when the file cannot be read; the library's own message

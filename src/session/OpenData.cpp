@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string_view>
+#include <utility>
 
 #include "data/DataReader.h"
 #include "data/Sha256.h"
@@ -101,11 +102,13 @@ OpenResult ReadDataFileAside(const std::string& path, UserInterface& ui, TReadFi
   return OpenResult::Opened;
 }
 
-OpenResult ReadImportedTableAside(const std::string& path, const TImportTable& table,
-                                  const TImportOptions& import, UserInterface& ui,
-                                  TReadFile& file) {
+namespace {
+
+template <class Table>
+OpenResult ReadTableAside(const std::string& path, Table&& table, const TImportOptions& import,
+                          UserInterface& ui, TReadFile& file) {
   TDataSet data;
-  if (!ImportTableData(data, table, import, ui)) {
+  if (!ImportTableData(data, std::forward<Table>(table), import, ui)) {
     ErrorMessage(ui, "File error");
     return OpenResult::Refused;
   }
@@ -115,6 +118,20 @@ OpenResult ReadImportedTableAside(const std::string& path, const TImportTable& t
   file.Imported = true;
   file.Import = import;
   return OpenResult::Opened;
+}
+
+}  // namespace
+
+OpenResult ReadImportedTableAside(const std::string& path, const TImportTable& table,
+                                  const TImportOptions& import, UserInterface& ui,
+                                  TReadFile& file) {
+  return ReadTableAside(path, table, import, ui, file);
+}
+
+OpenResult ReadImportedTableAside(const std::string& path, TImportTable&& table,
+                                  const TImportOptions& import, UserInterface& ui,
+                                  TReadFile& file) {
+  return ReadTableAside(path, std::move(table), import, ui, file);
 }
 
 void CommitReadFile(TMainState& state, TReadFile&& file,
@@ -141,6 +158,15 @@ OpenResult OpenImportedTable(TMainState& state, const std::string& path, const T
                              const std::function<void()>& flagsCleared) {
   TReadFile file;
   const OpenResult result = ReadImportedTableAside(path, table, import, ui, file);
+  if (result == OpenResult::Opened) CommitReadFile(state, std::move(file), flagsCleared);
+  return result;
+}
+
+OpenResult OpenImportedTable(TMainState& state, const std::string& path, TImportTable&& table,
+                             const TImportOptions& import, UserInterface& ui,
+                             const std::function<void()>& flagsCleared) {
+  TReadFile file;
+  const OpenResult result = ReadImportedTableAside(path, std::move(table), import, ui, file);
   if (result == OpenResult::Opened) CommitReadFile(state, std::move(file), flagsCleared);
   return result;
 }

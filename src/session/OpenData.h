@@ -32,10 +32,16 @@ OpenResult OpenDataFile(TMainState& state, const std::string& path, UserInterfac
                         const std::function<void()>& flagsCleared = {},
                         const TImportOptions& import = {});
 
-// The same sequence for a file whose table has been read already (by the import dialog, or by the
-// batch tool to describe it): the data set is built from `table` with the choices in `import`,
-// and the file is not read again. A refusal leaves the state untouched.
+// The same sequence for a file whose table has been read already (by the session's opening step,
+// RunSession, which lets the batch tool's `info` describe the table first): the data set is built
+// from `table` with the choices in `import`, and the file is not read again. A refusal leaves the
+// state untouched.
 OpenResult OpenImportedTable(TMainState& state, const std::string& path, const TImportTable& table,
+                             const TImportOptions& import, UserInterface& ui,
+                             const std::function<void()>& flagsCleared = {});
+// The same, the data set taking the table's columns as it is built (so that the two are not held
+// whole together); the table is left without columns.
+OpenResult OpenImportedTable(TMainState& state, const std::string& path, TImportTable&& table,
                              const TImportOptions& import, UserInterface& ui,
                              const std::function<void()>& flagsCleared = {});
 
@@ -55,6 +61,9 @@ OpenResult ReadDataFileAside(const std::string& path, UserInterface& ui, TReadFi
                              const TImportOptions& import = {});
 // The reading half of OpenImportedTable.
 OpenResult ReadImportedTableAside(const std::string& path, const TImportTable& table,
+                                  const TImportOptions& import, UserInterface& ui, TReadFile& file);
+// The same, the data set taking the table's columns (OpenImportedTable on a TImportTable&&).
+OpenResult ReadImportedTableAside(const std::string& path, TImportTable&& table,
                                   const TImportOptions& import, UserInterface& ui, TReadFile& file);
 // The committing half of both: the file read aside becomes the open one, as OpenDataFile describes.
 void CommitReadFile(TMainState& state, TReadFile&& file,

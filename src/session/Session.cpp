@@ -1,5 +1,7 @@
 #include "session/Session.h"
 
+#include <utility>
+
 #include "analysis/Comparison.h"
 #include "import/DataImport.h"
 #include "session/ComparisonJob.h"
@@ -27,7 +29,7 @@ OpenResult OpenRequestedFile(TMainState& state, const TAnalysisRequest& request,
     return OpenResult::Refused;
   }
   if (hooks.DescribeTable) hooks.DescribeTable(table);
-  return OpenImportedTable(state, request.DataFile, table, request.Import, ui);
+  return OpenImportedTable(state, request.DataFile, std::move(table), request.Import, ui);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "AnalysisFixtures.h"
+#include "analysis/Comparison.h"
 #include "data/Counts.h"
 #include "data/TextLayout.h"
 #include "session/ComparisonCommand.h"
@@ -35,6 +36,46 @@ std::string LineStarting(const TMainState& s, const std::string& prefix) {
   for (const auto& l : s.Report.Lines())
     if (l.rfind(prefix, 0) == 0) return l;
   return "<none>";
+}
+
+// A data set large enough that the groups' descriptive statistics are shared among threads: each
+// variable of each group is summarised as the one-thread computation does (the right values in
+// the right place, whatever thread took them; a mix-up of groups or variables shows).
+TEST(Comparison, LargeDataSetSummariesAsOnOneThread) {
+  const long n1 = 13000, n2 = 12001, p = 9;  // more than 200000 values
+  std::vector<std::vector<double>> rows;
+  for (long r = 0; r < n1 + n2; ++r) {
+    const bool first = r < n1;
+    std::vector<double> row{first ? 1.0 : 2.0};
+    // Each variable and group its own level and spread, with ties and an unsorted order.
+    for (long v = 1; v <= p; ++v)
+      row.push_back((first ? 0.0 : 100.0) + 10.0 * v +
+                    static_cast<double>((r * 7919 + v) % 997) / v);
+    rows.push_back(row);
+  }
+  std::vector<std::string> labels{"G"};
+  for (long v = 1; v <= p; ++v) labels.push_back("X" + std::to_string(v));
+  TMainState s;
+  test::LoadRows(s, rows, labels);
+  const TComparisonResult r = ComputeObservedComparison(s.Data, s.FileName);
+  const long first[2] = {0, n1}, count[2] = {n1, n2};
+  for (int g = 0; g < 2; ++g) {
+    ASSERT_EQ(r.Groups[g].Group, g + 1);
+    ASSERT_EQ(r.Groups[g].N, count[g]);
+    ASSERT_EQ(r.Groups[g].Variables.size(), static_cast<std::size_t>(p));
+    for (long v = 1; v <= p; ++v) {
+      TFloatVector values(count[g]);
+      for (long i = 0; i < count[g]; ++i) values.Put(i + 1, rows[first[g] + i][v]);
+      TVariableSummary e;
+      DescriptiveStatistics(values, count[g], e.Mean, e.Median, e.StdDev, e.Minimum, e.Maximum);
+      const TVariableSummary& a = r.Groups[g].Variables[v - 1];
+      EXPECT_EQ(a.Mean, e.Mean) << g << " " << v;
+      EXPECT_EQ(a.Median, e.Median) << g << " " << v;
+      EXPECT_EQ(a.StdDev, e.StdDev) << g << " " << v;
+      EXPECT_EQ(a.Minimum, e.Minimum) << g << " " << v;
+      EXPECT_EQ(a.Maximum, e.Maximum) << g << " " << v;
+    }
+  }
 }
 
 TEST(Comparison, ParseRandomizationCount) {

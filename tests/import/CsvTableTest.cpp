@@ -238,3 +238,101 @@ TEST(CsvTable, ColumnIsNumericOnlyWithNumbersAndNoText) {
   EXPECT_FALSE(t.Columns[2].Numeric);  // nothing but missing cells
   EXPECT_FALSE(t.Columns[3].Numeric);
 }
+
+namespace {
+
+// Everything a table holds, as text: names, kinds, numbers to the bit, texts, notes.
+std::string Describe(const TImportTable& t) {
+  std::string out = t.FormatName + "|" + std::to_string(t.RowCount) + "\n";
+  for (const TImportColumn& c : t.Columns) {
+    out += c.Name + (c.Numeric ? " numeric" : " text") +
+           " texts=" + std::to_string(c.Texts.size()) + ":";
+    for (std::size_t r = 0; r < c.Kinds.size(); ++r) {
+      out += " " + std::to_string(static_cast<int>(c.Kinds[r])) + "/" +
+             ShortestNumberText(c.Numbers[r]);
+      if (r < c.Texts.size()) out += "/" + std::string(c.Texts[r]);
+    }
+    out += "\n";
+  }
+  for (const std::string& note : t.Notes) out += note + "\n";
+  return out;
+}
+
+std::string ReadWith(const std::string& bytes, int threads, std::size_t chunkBytes) {
+  TImportTable t;
+  std::string error;
+  TCsvReadOptions options;
+  options.Threads = threads;
+  options.ChunkBytes = chunkBytes;
+  if (!ReadCsvTable(bytes, t, error, options)) return "error: " + error;
+  return Describe(t);
+}
+
+}  // namespace
+
+TEST(CsvTable, PiecesReadOnThreadsGiveTheTableOfOneReading) {
+  const std::string longField(kMaxImportFieldBytes + 1, 'x');
+  const std::string cases[] = {
+      // quotes, doubled quotes and line ends inside quoted fields, wherever a piece is cut
+      "a,b\n\"x\ny\",1\n\"p\"\"q\",2\n\"\"\"\",3\n\" s \"  ,\"4\"\n\"m\r\nn\r\no\",5\n",
+      // CRLF, a lone CR, blank lines and lines of spaces, no line end at the end
+      "a;b\r\n1,5;2\r\n\r\n   \r\n3;4\r5;6\n\n7;8",
+      // byte-order mark and a "sep=" line; tabs with spaces around the cells
+      "\xEF\xBB\xBFsep=\t\nx\ty\n 1 \t 2 \n3\t\t\n",
+      // ragged rows: short ones completed, empty fields beyond the header dropped
+      "a,b,c\n1\n2,3\n4,5,6,,\n,,\n7,8,9,\"\"\n",
+      // a header of numbers is data; a separator at the very end
+      "1,2\n3,4\n5,",
+      // numbers kept as written, texts late in a column, missing markers
+      "g,v,w\n1,007,NA\n2,1.50,x\n1,2,\n2,3,.\n1,4,5\n",
+      // a byte that is not UTF-8 in a mostly UTF-8 file, late in the file
+      "n\xC3\xA4me,x\n\xC3\xA9t\xC3\xA9,1\nb,2\nc\xE9,3\nd,4\n",
+      // Windows-1252
+      "h\xF6he;x\n\x80;1,5\n\xE9;2\n",
+      // refused, each naming its row: a field beyond the header's, quotes misplaced
+      "a,b\n1,2\n3,4\n5,6,7\n8,9\n",
+      "a,b\n1,2\n3,4\n5,x\"y\"\n8,9\n",
+      "a,b\n1,2\n\"3\"x,4\n5,6\n",
+      "a,b\n1,2\n\"3\" \"x\",4\n5,6\n",
+      // a misplaced quote before pieces whose quotes then look odd
+      "a,b\n1,x\"y\n\"2,3\n4,5\n6,7\n",
+      // a quote left open, with rows after it
+      "a\n1\n\"open\n2\n3\n",
+      // a field too long, late
+      "a,b\n1,2\n3," + longField + "\n5,6\n",
+      // the header only; nothing at all
+      "a,b,c\n",
+      "\n \n",
+  };
+  for (const std::string& text : cases) {
+    const std::string one = ReadWith(text, 1, 0);
+    const std::vector<std::size_t> chunks =
+        text.size() < 1000 ? std::vector<std::size_t>{1, 2, 3, 5, 8, 13}
+                           : std::vector<std::size_t>{text.size() / 7, text.size() / 3};
+    for (const std::size_t chunk : chunks)
+      EXPECT_EQ(ReadWith(text, 4, chunk), one) << "pieces of " << chunk << ":\n" << text;
+  }
+  EXPECT_EQ(ReadWith(cases[8], 4, 3),
+            "error: Row 3 has 3 fields, but the header names only 2 columns!");
+  EXPECT_EQ(ReadWith(cases[9], 4, 3), "error: Misplaced quote in row 3!");
+  EXPECT_EQ(ReadWith(cases[12], 4, 3), "error: Misplaced quote in row 1!");
+  EXPECT_EQ(ReadWith(cases[13], 4, 3),
+            "error: A quoted field is not closed before the end of the file!");
+  EXPECT_EQ(ReadWith(cases[14], 4, 3),
+            "error: A field of row 2 holds more than 65536 bytes: is this a text table?");
+  EXPECT_NE(ReadWith(cases[6], 4, 3).find("1 byte that is not UTF-8 replaced"), std::string::npos);
+}
+
+TEST(CsvTable, LargeTableOnThreadsIsTheSerialOne) {
+  // Many pieces on real threads, with quoted line ends throughout.
+  std::string text = "g,x,t\n";
+  std::mt19937_64 random(3);
+  std::uniform_real_distribution<double> value(-1e3, 1e3);
+  char buffer[64];
+  for (int r = 0; text.size() < (std::size_t{3} << 19); ++r) {
+    std::snprintf(buffer, sizeof buffer, "%d,%.9g,", r % 2 + 1, value(random));
+    text += buffer;
+    text += r % 97 == 0 ? "\"two\nlines, \"\"quoted\"\"\"\n" : "t" + std::to_string(r % 13) + "\n";
+  }
+  EXPECT_EQ(ReadWith(text, 8, 100000), ReadWith(text, 1, 0));
+}

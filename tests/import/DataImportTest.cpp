@@ -9,6 +9,7 @@
 #include "data/DataReader.h"
 #include "import/CsvTable.h"
 #include "import/DataImport.h"
+#include "import/NtsWriter.h"
 
 using namespace tevra;
 
@@ -324,4 +325,45 @@ TEST(DataImport, ShownMessageOnFailure) {
   EXPECT_EQ(ui.events.size(), 3u);  // arrow cursor, error sound, error box
   ASSERT_EQ(ui.Messages("error").size(), 1u);
   EXPECT_EQ(ui.Messages("error")[0].rfind("Cannot open file \"", 0), 0u);
+}
+
+// The data set that takes the table's columns as it copies them is the one built from the table
+// kept whole, and the first row that refuses the table is named, wherever the blocks of rows that
+// the threads check fall (70000 rows: two blocks and more).
+TEST(DataImport, DataSetTakingTheTableIsTheDataSetOfTheKeptTable) {
+  std::string big = "id,g,x,y,s\n";
+  for (int r = 0; r < 70000; ++r) {
+    const std::string x = r % 1000 == 7 ? "" : std::to_string(r * 0.5);
+    const std::string g = r % 3 ? "b" : "a";
+    big += "r" + std::to_string(r) + "," + g + "," + x + "," + std::to_string(r % 17) + "," + g +
+           std::to_string(r % 50) + "\n";
+  }
+  TImportOptions labels = Choice({"b", "a"}, true);
+  labels.LabelColumn = "id";
+  TImportOptions subjects = Choice({"a", "b"}, true);
+  subjects.SubjectColumn = "s";
+  subjects.Variables = {"y"};
+  const TImportTable bigTable = Csv(big), small = Csv("g,a,b\n1,1,2\n2,3,4\n1,5,6\n2,7,8\n");
+  const struct {
+    const TImportTable& table;
+    TImportOptions options;
+  } cases[] = {{bigTable, labels}, {bigTable, subjects}, {small, {}}};
+  for (const auto& c : cases) {
+    const TDataSet kept = BuildOk(c.table, c.options);
+    TImportTable taken = c.table;
+    TDataSet d;
+    ASSERT_TRUE(test::Succeeded(BuildImportedDataSet(std::move(taken), c.options, d)));
+    EXPECT_TRUE(taken.Columns.empty());
+    EXPECT_EQ(NtsFileText(d), NtsFileText(kept));
+    EXPECT_EQ(d.Subjects, kept.Subjects);
+    EXPECT_EQ(d.IncompleteRowsLeftOut, kept.IncompleteRowsLeftOut);
+  }
+  // Refusals late in the rows: the first in the file's order, whichever block finds it.
+  std::string refused = big;
+  refused.replace(refused.find("\nr69001,"), 1, "\nr69001,a,oops,1,s1\n");
+  const TImportTable refusedTable = Csv(refused);
+  EXPECT_EQ(ErrorOf(refusedTable, Choice({"a", "b"}, false)),
+            "Missing value in row 8, column \"x\"!");
+  EXPECT_EQ(ErrorOf(refusedTable, Choice({"a", "b"}, true)),
+            "Not a number in row 69002, column \"x\": \"oops\"!");
 }

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <readstat.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
+#include "data/Counts.h"
 #include "import/CsvTable.h"
 #include "import/StatFileTable.h"
 
@@ -191,27 +193,36 @@ TEST(StatFileTable, UnterminatedStataNamesAreReadWithinTheirFields) {
   EXPECT_FALSE(t.Columns[1].HasValueLabels());
 }
 
-// The size a file declares is checked before any cell is kept: a small compressed file of 30000
-// cases of 4000 variables (1.2e8 values) is refused at once, with the counts that it declares.
+// The size a file declares is checked before any cell is kept: a file declaring more cases than
+// this computer's memory holds is refused at once, with the counts that it declares (the file
+// large enough for its count to be believed: at most 1032 values per byte).
 TEST(StatFileTable, DeclaredSizeIsCheckedBeforeTheTableIsBuilt) {
+  constexpr int kColumns = 4000;
+  const std::uint64_t memory = PhysicalMemoryBytes();
+  ASSERT_GT(memory, 0u);
+  const long rows = static_cast<long>(memory / 9 / kColumns + 1);
+  const double bytes = static_cast<double>(rows) * kColumns * 9;
+  const long written = static_cast<long>(1.25 * bytes / 9 / 1032 / (8.0 * kColumns)) + 2;
   const struct {
     int columns;
-    long rows;
-    const char* error;
+    long rows, written;
+    bool zsav;
+    std::string error;
   } cases[] = {
-      {4000, 30000,
-       "The file holds 30000 cases of 4000 variables: more than the 67108864 values that a table "
-       "can hold!"},
+      {kColumns, rows, written, false,
+       "The file holds " + std::to_string(rows) + " cases of 4000 variables: their values need " +
+           MemoryText(static_cast<std::uint64_t>(bytes)) + ", more than the " + MemoryText(memory) +
+           " of this computer!"},
       // 70000 cases are taken now: this file, which declares them, then ends early.
-      {2, 70000,
+      {2, 70000, 1, true,
        "The file ends before the SPSS data are complete: it is cut short, or not an SPSS file!"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);
     TImportTable t;
     std::string error;
-    EXPECT_FALSE(
-        ReadStatFileTable(SavOfZeros(c.columns, c.rows, 1, true), StatFileFormat::Spss, t, error));
+    EXPECT_FALSE(ReadStatFileTable(SavOfZeros(c.columns, c.rows, c.written, c.zsav),
+                                   StatFileFormat::Spss, t, error));
     EXPECT_EQ(error, c.error);
     EXPECT_TRUE(t.Columns.empty());
   }
