@@ -11,6 +11,7 @@
 #include "analysis/RandomizationJob.h"
 #include "analysis/RevolvingDoor.h"
 #include "stats/CpuFeatures.h"
+#include "stats/MatrixAlgebra.h"
 #include "stats/Whitening.h"
 
 namespace tevra {
@@ -23,8 +24,9 @@ constexpr std::uint64_t kSaturated = std::numeric_limits<std::uint64_t>::max();
 // Fixed point: each whitened value is at most 2^46 units, so that a sum over 65535 rows stays
 // within 2^62; fewer bits for more rows (Whiten).
 constexpr int kFixedBits = 46;
-// Relative tolerance of the Cholesky pivots of T, as in the program's other eliminations.
-constexpr double kPivotTolerance = 1e-10;
+// Relative tolerance of the Cholesky pivots of T: the rule of singularity of the observed
+// statistics (MatrixAlgebra.h), so that data they are computed for are not refused here.
+constexpr double kPivotTolerance = kSingularTolerance;
 // Below this Lambda an arrangement's pooled covariance counts as singular.
 constexpr double kSingularLambda = 1e-10;
 // Steps between two looks at the cancel flag (and progress) within a piece of work.

@@ -18,6 +18,7 @@
 #include "analysis/WhitenedSums.h"
 #include "stats/BatchRandom.h"
 #include "stats/CpuFeatures.h"
+#include "stats/Philox.h"
 #include "stats/Random.h"
 #include "stats/RandomGenerator.h"
 
@@ -82,12 +83,15 @@ long VisitArrangements(const TRandomizationJob& job, int threads, const std::ato
   if (R < 2) return R;
   const long count = R - 1;  // randomizations 2..R
   threads = std::max(1, threads);
+  const long draws = N - 1;
   // A few blocks a thread, so that a thread that the scheduler holds back delays little; each
-  // block at least 16 randomizations, so that the composed exchanges stay a small part.
-  const long B = std::clamp<long>(4L * threads, 1, std::max(1L, count / 16));
+  // block at least 16 randomizations, so that the composed exchanges stay a small part, and its
+  // partners (kept from its composition to its visits) at most about 4 MB.
+  const long perBlock =
+      std::max(16L, std::min(count / (4L * threads), (4L << 20) / (2 * std::max(draws, 1L))));
+  const long B = std::clamp<long>(count / perBlock, 1, count);
   auto low = [&](long b) { return 2 + count * b / B; };  // the block's first randomization
   auto high = [&](long b) { return 1 + count * (b + 1) / B; };
-  const long draws = N - 1;
   const TBatchGenerator initial(job.Generator);
   // Philox: every arrangement drawn from its own stream, no block needs the one before it.
   const bool independent = job.Stream == TRandomStream::PhiloxMembership;
@@ -136,70 +140,67 @@ long VisitArrangements(const TRandomizationJob& job, int threads, const std::ato
     return stop.load(std::memory_order_relaxed);
   };
 
-  auto compose = [&](long b, bool caller) {
+  // A block on the Philox stream: its arrangements drawn afresh. On ran1's: its partners drawn
+  // once from its point of the stream and kept; their exchanges composed as a permutation, which
+  // gives the next block's start; then, once its own start is known (the blocks before it are
+  // taken earlier and composed first, so the wait is short), its arrangements visited with them.
+  auto block = [&](int worker, long b, bool caller, std::vector<std::uint16_t>& targets) {
+    if (independent) {
+      std::vector<std::uint8_t> codes = starts[0];
+      for (long i = low(b); i <= high(b); ++i) {
+        if (stopped(caller)) return;
+        drawnTotal.fetch_add(1, std::memory_order_relaxed);
+        DrawMembership(key, static_cast<std::uint64_t>(i), N, job.n1, codes.data());
+        visit(worker, i, codes.data());
+        done[b].store(i, std::memory_order_release);
+      }
+      return;
+    }
+    const long n = high(b) - low(b) + 1;
+    targets.resize(static_cast<std::size_t>(n * draws));  // the worker's, reused block to block
     TBatchGenerator g = initial;
     g.Skip(static_cast<std::uint64_t>(low(b) - 2) * static_cast<std::uint64_t>(draws));
-    std::vector<std::uint32_t> perm(static_cast<std::size_t>(N));
+    const bool last = b == B - 1;
+    std::vector<std::uint32_t> perm(last ? 0 : static_cast<std::size_t>(N));
     std::iota(perm.begin(), perm.end(), 0u);
-    std::vector<std::uint16_t> targets(static_cast<std::size_t>(draws));
-    for (long i = low(b); i <= high(b); ++i) {
+    for (long u = 0; u < n; ++u) {
       if (stopped(caller)) return;
-      g.DrawShuffleTargets(targets.data(), N);
+      g.DrawShuffleTargets(targets.data() + u * draws, N);
       drawnTotal.fetch_add(1, std::memory_order_relaxed);
-      ApplyShuffle(targets.data(), perm.data(), N);
+      if (!last) ApplyShuffle(targets.data() + u * draws, perm.data(), N);
     }
-    std::lock_guard<std::mutex> lock(prefixLock);
-    perms[b] = std::move(perm);
-    composed[b] = 1;
-    for (long r = ready.load(); r + 1 < B && composed[r]; r = ready.load()) {
-      std::vector<std::uint8_t> start(static_cast<std::size_t>(N));
-      for (long x = 0; x < N; ++x) start[x] = starts[r][perms[r][x]];
-      starts[r + 1] = std::move(start);
-      std::vector<std::uint32_t>().swap(perms[r]);
-      ready.store(r + 1, std::memory_order_release);
+    if (!last) {
+      std::lock_guard<std::mutex> lock(prefixLock);
+      perms[b] = std::move(perm);
+      composed[b] = 1;
+      for (long r = ready.load(); r + 1 < B && composed[r]; r = ready.load()) {
+        std::vector<std::uint8_t> start(static_cast<std::size_t>(N));
+        for (long x = 0; x < N; ++x) start[x] = starts[r][perms[r][x]];
+        starts[r + 1] = std::move(start);
+        std::vector<std::uint32_t>().swap(perms[r]);
+        ready.store(r + 1, std::memory_order_release);
+      }
     }
-  };
-
-  auto evaluate = [&](int worker, long b, bool caller) {
     while (ready.load(std::memory_order_acquire) < b) {
       if (stopped(caller)) return;
       std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
-    std::vector<std::uint8_t> codes = independent ? starts[0] : starts[b];
-    TBatchGenerator g = initial;
-    if (!independent)
-      g.Skip(static_cast<std::uint64_t>(low(b) - 2) * static_cast<std::uint64_t>(draws));
-    std::vector<std::uint16_t> targets(static_cast<std::size_t>(independent ? 0 : draws));
-    for (long i = low(b); i <= high(b); ++i) {
+    std::vector<std::uint8_t> codes = starts[b];
+    for (long u = 0; u < n; ++u) {
       if (stopped(caller)) return;
-      drawnTotal.fetch_add(1, std::memory_order_relaxed);
-      if (independent) {
-        DrawMembership(key, static_cast<std::uint64_t>(i), N, job.n1, codes.data());
-      } else {
-        g.DrawShuffleTargets(targets.data(), N);
-        ApplyShuffle(targets.data(), codes.data(), N);
-      }
-      visit(worker, i, codes.data());
-      done[b].store(i, std::memory_order_release);
+      ApplyShuffle(targets.data() + u * draws, codes.data(), N);
+      visit(worker, low(b) + u, codes.data());
+      done[b].store(low(b) + u, std::memory_order_release);
     }
   };
 
-  // Tasks in order: the first block's visits (its start is known), the compositions of the blocks
-  // but the last, then the other blocks' visits.
-  const long tasks = independent ? B : B + (B - 1);
+  // The blocks in order, each a task.
   auto work = [&](int worker, long first) {
     const bool caller = worker == 0;
     try {
-      for (long t = first; t < tasks && !stop.load(std::memory_order_relaxed); t = next++) {
-        if (independent)
-          evaluate(worker, t, caller);
-        else if (t == 0)
-          evaluate(worker, 0, caller);
-        else if (t < B)
-          compose(t - 1, caller);
-        else
-          evaluate(worker, t - B + 1, caller);
-      }
+      std::vector<std::uint16_t> targets;
+      for (long t = first; t < B && !stop.load(std::memory_order_relaxed); t = next++)
+        block(worker, t, caller, targets);
     } catch (...) {
       std::lock_guard<std::mutex> lock(faultLock);
       if (!fault) fault = std::current_exception();
@@ -238,6 +239,127 @@ std::vector<std::uint8_t> ArrangementAt(const TRandomizationJob& job, long i) {
   return codes;
 }
 
+namespace {
+
+// Rows beyond the original limits: blocks of kBlockRandomizations randomizations, a block on a
+// thread, each block's membership draws and sums run together over chunks of rows that stay in
+// the core's cache (a chunk's fixed-point rows are read once for the whole block, not once a
+// randomization), the draws listing the smaller group's rows directly. Every randomization's
+// draws and exact sums are the same whatever the thread and the block size.
+TRandomizationResult RunCompactBlocks(const TRandomizationJob& job, const TWhitenedStatistics& fast,
+                                      int threads, const std::atomic<bool>& cancel,
+                                      const TProgressCallback& progress) {
+  constexpr long kBlockRandomizations = 16;
+  TRandomizationResult result = detail::StartResult(job);
+  const long N = job.N, R = job.R, p = job.p;
+  const TCompactWhitening& rows = fast.CompactRows();
+  const long stride = rows.Stride;
+  const long chunk = std::clamp<long>((128L << 10) / (4 * std::max(stride, 1L)), 1024, 65536);
+  const long count = R - 1;
+  const long B = (count + kBlockRandomizations - 1) / kBlockRandomizations;
+  auto low = [&](long b) { return 2 + b * kBlockRandomizations; };
+  auto high = [&](long b) { return std::min(R, 1 + (b + 1) * kBlockRandomizations); };
+  const TPhiloxKey key = PhiloxKeyOf(job.Generator);
+  const bool take = fast.SmallerIsTaken();
+
+  std::vector<TWhitenedStatistics> evaluators(static_cast<std::size_t>(threads), fast);
+  std::vector<std::uint8_t> flags(static_cast<std::size_t>(R), 0);
+  std::vector<std::atomic<char>> done(static_cast<std::size_t>(B));
+  for (auto& d : done) d.store(0);
+  std::atomic<long> next{0}, drawnTotal{0};
+  std::atomic<bool> stop{false};
+  long cutoff = -1, frontierBlock = 0;
+  std::exception_ptr fault;
+  std::mutex faultLock;
+  auto frontier = [&] {
+    while (frontierBlock < B && done[frontierBlock].load(std::memory_order_acquire))
+      ++frontierBlock;
+    return frontierBlock == 0 ? 1L : high(frontierBlock - 1);
+  };
+  detail::ProgressThrottle report(progress, job.ProgressInterval);
+  auto poll = [&] {
+    const long f = frontier();
+    report(static_cast<unsigned>(f), static_cast<unsigned>(R));
+    if (cancel.load(std::memory_order_relaxed)) {
+      if (cutoff < 0) cutoff = f;
+      stop.store(true, std::memory_order_relaxed);
+    }
+  };
+  auto stopped = [&](bool caller) {
+    if (caller) poll();
+    if (cancel.load(std::memory_order_relaxed)) stop.store(true, std::memory_order_relaxed);
+    return stop.load(std::memory_order_relaxed);
+  };
+
+  auto work = [&](int worker) {
+    const bool caller = worker == 0;
+    TWhitenedStatistics& evaluator = evaluators[worker];
+    std::vector<std::int32_t> idx(static_cast<std::size_t>(chunk));
+    std::vector<std::int64_t> totals(static_cast<std::size_t>(kBlockRandomizations * p));
+    std::vector<TMembershipSampler> samplers;
+    try {
+      for (long b = next++; b < B && !stop.load(std::memory_order_relaxed); b = next++) {
+        const long first = low(b), n = high(b) - first + 1;
+        samplers.clear();
+        for (long i = first; i < first + n; ++i)
+          samplers.emplace_back(key, static_cast<std::uint64_t>(i), N, job.n1);
+        std::fill(totals.begin(), totals.end(), 0);
+        for (long from = 0; from < N; from += chunk) {
+          if (stopped(caller)) return;
+          const long m = std::min(chunk, N - from);
+          for (long u = 0; u < n; ++u) {
+            const long k = samplers[u].List(m, static_cast<std::int32_t>(from), take, idx.data());
+            FixedSum32(rows.Fixed.data(), stride, p, idx.data(), k, totals.data() + u * p);
+          }
+        }
+        for (long u = 0; u < n; ++u) {
+          const long i = first + u;
+          const TArrangementStatistics s = evaluator.EvaluateSums(totals.data() + u * p, i);
+          result.TSquared[i - 1] = s.T2;
+          result.Lambda[i - 1] = s.Lambda;
+          flags[i - 1] =
+              static_cast<std::uint8_t>(s.countsForT2 | s.countsForLambda << 1 | s.failed << 2);
+        }
+        drawnTotal.fetch_add(n, std::memory_order_relaxed);
+        done[b].store(1, std::memory_order_release);
+      }
+    } catch (...) {
+      std::lock_guard<std::mutex> lock(faultLock);
+      if (!fault) fault = std::current_exception();
+      stop.store(true);
+    }
+  };
+  {
+    std::vector<std::jthread> helpers;
+    for (int w = 1; w < threads; ++w) helpers.emplace_back([&work, w] { work(w); });
+    work(0);
+    while (!stop.load() && frontier() < R) {
+      poll();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  }
+  if (fault) std::rethrow_exception(fault);
+  const long reached = cutoff >= 0 ? std::min(cutoff, frontier()) : frontier();
+  for (long i = 2; i <= reached; ++i) {
+    result.cT += flags[i - 1] & 1;
+    result.cL += flags[i - 1] >> 1 & 1;
+    result.Failures += flags[i - 1] >> 2 & 1;
+  }
+  std::fill(result.TSquared.begin() + reached, result.TSquared.end(), 0.0);
+  std::fill(result.Lambda.begin() + reached, result.Lambda.end(), 0.0);
+  result.Completed = reached;
+  result.Cancelled = reached < R;
+  result.ShufflesDrawn = static_cast<std::uint32_t>(drawnTotal.load());
+  for (const TWhitenedStatistics& e : evaluators) {
+    result.Band = std::max(result.Band, e.LargestRelativeBand());
+    result.CloserLooks += e.CloserLooks();
+    result.ReferenceLooks += e.ReferenceLooks();
+  }
+  return result;
+}
+
+}  // namespace
+
 TRandomizationResult RunFastRandomizations(const TRandomizationJob& job,
                                            const std::atomic<bool>& cancel,
                                            const TProgressCallback& progress) {
@@ -270,6 +392,7 @@ TRandomizationResult RunFastRandomizations(const TRandomizationJob& job,
 
   int threads = job.Threads > 0 ? job.Threads : WorkerThreads();
   threads = static_cast<int>(std::min<long>(threads, std::max(1L, (R - 1) / 16)));
+  if (fast.Compact()) return RunCompactBlocks(job, fast, threads, cancel, progress);
   const std::size_t draws = static_cast<std::size_t>(N - 1);
 
   if (threads >= 3 || job.Stream == TRandomStream::PhiloxMembership) {

@@ -29,11 +29,11 @@ using TArrangementVisitor = std::function<void(int worker, long i, const std::ui
 // makes (ShuffleVector with the job's generator), visited on `threads` threads: blocks of
 // consecutive randomizations, each block started from the arrangement before it (the exchanges of
 // the blocks before composed as permutations) and its draws from its own point of the stream (the
-// period tables skip). The way a randomization test with another statistic shares the stream.
-// Returns the last randomization up to which all are visited: R, or less after a cancel (which a
-// progress call that sets it fixes at the point it was told). Progress is told on the calling
-// thread, with that same number. Rethrows a fault of a visit. `shufflesDrawn` counts the draws
-// of whole shuffles, those for the compositions included.
+// period tables skip), drawn once and kept from its composition to its visits. The way a
+// randomization test with another statistic shares the stream. Returns the last randomization up to
+// which all are visited: R, or less after a cancel (which a progress call that sets it fixes at the
+// point it was told). Progress is told on the calling thread, with that same number. Rethrows a
+// fault of a visit. `shufflesDrawn` counts the draws of whole shuffles.
 long VisitArrangements(const TRandomizationJob& job, int threads, const std::atomic<bool>& cancel,
                        const TProgressCallback& progress, const TArrangementVisitor& visit,
                        std::uint64_t* shufflesDrawn = nullptr);

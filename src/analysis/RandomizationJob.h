@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,10 +48,20 @@ inline bool CountsForLambda(double Lambdai, double Lambda) {
 }
 
 struct TRandomizationJob {
+  // A job with a copy of the data.
   TRandomizationJob(const TFloatMatrix& X, const TFloatVector& codes,
                     const TRan1Generator& generator, TCount R, TCount N, TCount p, TCount n1,
                     TCount n2, double T2, double Lambda)
-      : X(X),
+      : TRandomizationJob(std::make_shared<const TFloatMatrix>(X), codes, generator, R, N, p, n1,
+                          n2, T2, Lambda) {}
+  // A job that reads the data where they are (shared, or held by the caller until the job and its
+  // copies end: the aliasing constructor of shared_ptr with no owner), so that 10^7 rows are not
+  // copied for it.
+  TRandomizationJob(std::shared_ptr<const TFloatMatrix> data, const TFloatVector& codes,
+                    const TRan1Generator& generator, TCount R, TCount N, TCount p, TCount n1,
+                    TCount n2, double T2, double Lambda)
+      : Data(std::move(data)),
+        X(*Data),
         Codes(codes),
         Generator(generator),
         R(R),
@@ -61,8 +72,10 @@ struct TRandomizationJob {
         T2(T2),
         Lambda(Lambda),
         Stream(StreamFor(N, R)) {}
+  TRandomizationJob(const TRandomizationJob&) = default;
 
-  TFloatMatrix X;            // the data, N x p
+  std::shared_ptr<const TFloatMatrix> Data;
+  const TFloatMatrix& X;     // the data, N x p: *Data
   TFloatVector Codes;        // the arrangement before the first shuffle (N codes)
   TRan1Generator Generator;  // the program's generator before the first shuffle
   TCount R, N, p, n1, n2;

@@ -13,6 +13,7 @@
 #include "stats/BatchRandom.h"
 #include "stats/BoxM.h"
 #include "stats/CpuFeatures.h"
+#include "stats/Philox.h"
 #include "stats/Random.h"
 #include "stats/UnequalCovariances.h"
 
@@ -126,6 +127,39 @@ struct TEvaluator {
     okT = Statistics(static_cast<double>(n1), static_cast<double>(n2), t2u, okM, m);
   }
 
+  // Beyond the original limits (the Philox stream): the smaller group's rows (`small` 1 or 2, ms of
+  // them) listed chunk by chunk by list(from, rows, idx), their moments summed a chunk at a time
+  // and the chunks added in order, so that no list or copy of the whole group is made.
+  template <typename List>
+  bool EvaluateChunks(long n1, long n2, const List& list, double& t2u, bool& okM, double& m) {
+    const long N = rows.N;
+    const int p = rows.p;
+    const int a = n1 <= n2 ? 0 : 1, b = 1 - a;
+    std::fill(s[a].begin(), s[a].end(), 0.0);
+    std::fill(C[a].begin(), C[a].end(), 0.0);
+    index32.resize(kChunkRows);
+    G.resize(static_cast<std::size_t>(kChunkRows) * p + 8);
+    sc.resize(p);
+    Cc.resize(C[a].size());
+    for (long from = 0; from < N; from += kChunkRows) {
+      const long count = std::min(kChunkRows, N - from);
+      const long k = list(from, count, index32.data());
+      for (long i = 0; i < k; ++i) {
+        const double* z = &rows.Z[static_cast<std::size_t>(index32[i]) * p];
+        for (int j = 0; j < p; ++j) G[j * k + i] = z[j];
+      }
+      GroupMoments(G.data(), k, p, sc.data(), Cc.data());
+      for (int i = 0; i < p; ++i) s[a][i] += sc[i];
+      for (std::size_t q = 0; q < Cc.size(); ++q) C[a][q] += Cc[q];
+    }
+    for (int i = 0; i < p; ++i) s[b][i] = rows.Sum[i] - s[a][i];
+    for (std::size_t q = 0; q < C[a].size(); ++q) C[b][q] = rows.Cross[q] - C[a][q];
+    return Statistics(static_cast<double>(n1), static_cast<double>(n2), t2u, okM, m);
+  }
+  static constexpr long kChunkRows = 4096;
+  std::vector<std::int32_t> index32;
+  std::vector<double> sc, Cc;
+
   bool Statistics(double n1, double n2, double& t2u, bool& okM, double& m) {
     okM = kernel.BoxM(n1, s[0].data(), C[0].data(), n2, s[1].data(), C[1].data(), m);
     return kernel.UnpooledT2(n1, s[0].data(), C[0].data(), n2, s[1].data(), C[1].data(), t2u);
@@ -162,9 +196,29 @@ TStudentizedResult RunStudentizedRandomizations(const TRandomizationJob& job,
     std::vector<TEvaluator> evaluators;
     evaluators.reserve(T);
     for (int t = 0; t < T; ++t) evaluators.emplace_back(rows);
+    // Beyond the original limits the classic test's Philox arrangements, each drawn where it is
+    // evaluated; within them its serial chain of ran1 shuffles, drawn on this thread.
+    const bool philox = job.Stream == TRandomStream::PhiloxMembership;
+    const TPhiloxKey key = PhiloxKeyOf(job.Generator);
+    const bool takeSmaller = job.n1 <= job.n2;
     bool okT = false, okM = false;
     double t2u = 0.0, m = 0.0;
-    evaluators[0].Evaluate(codes.data(), okT, t2u, okM, m);
+    if (philox) {
+      const std::uint8_t small = takeSmaller ? 1 : 2;
+      okT = evaluators[0].EvaluateChunks(
+          job.n1, job.n2,
+          [&](long from, long count, std::int32_t* idx) {
+            long k = 0;
+            for (long r = from; r < from + count; ++r) {
+              idx[k] = static_cast<std::int32_t>(r);
+              k += codes[r] == small;
+            }
+            return k;
+          },
+          t2u, okM, m);
+    } else {
+      evaluators[0].Evaluate(codes.data(), okT, t2u, okM, m);
+    }
     if (!okT) {
       result.Fault = "the unpooled T squared of the observed groups could not be computed";
       return result;
@@ -173,8 +227,8 @@ TStudentizedResult RunStudentizedRandomizations(const TRandomizationJob& job,
     result.BoxMComputed = okM;
     result.BoxM = okM ? m : 0.0;
     if (job.R == 0) return result;
-    // The shuffles' partners are drawn as 16-bit positions.
-    if (N > 65536) {
+    // The shuffles' partners are drawn as 16-bit positions: beyond, the Philox stream.
+    if (!philox && N > 65536) {
       result.Fault = "the randomizations of the unpooled T squared take at most 65536 observations";
       return result;
     }
@@ -187,10 +241,11 @@ TStudentizedResult RunStudentizedRandomizations(const TRandomizationJob& job,
     const long batch = std::max<long>(64, 16L * T);
     // Two buffers of arrangements: while the other threads evaluate one batch, this thread draws
     // the shuffles of the next (the one serial chain of the test).
-    std::vector<std::uint8_t> arrangements[2] = {
-        std::vector<std::uint8_t>(static_cast<std::size_t>(batch) * N),
-        std::vector<std::uint8_t>(static_cast<std::size_t>(batch) * N)};
+    const std::size_t held = philox ? 0 : static_cast<std::size_t>(batch) * N;
+    std::vector<std::uint8_t> arrangements[2] = {std::vector<std::uint8_t>(held),
+                                                 std::vector<std::uint8_t>(held)};
     const auto draw = [&](std::vector<std::uint8_t>& into, long count) {
+      if (philox) return;
       for (long b = 0; b < count; ++b) {
         generator.DrawShuffleTargets(targets.data(), N);
         ApplyShuffle(targets.data(), codes.data(), N);
@@ -218,7 +273,17 @@ TStudentizedResult RunStudentizedRandomizations(const TRandomizationJob& job,
         try {
           for (long q; (q = next.fetch_add(1, std::memory_order_relaxed)) < count;) {
             bool t = false, w = false;
-            e.Evaluate(&work[q * N], t, valueT[q], w, valueM[q]);
+            if (philox) {
+              TMembershipSampler sampler(key, static_cast<std::uint64_t>(i + q), N, job.n1);
+              t = e.EvaluateChunks(
+                  job.n1, job.n2,
+                  [&](long from, long rowsIn, std::int32_t* idx) {
+                    return sampler.List(rowsIn, static_cast<std::int32_t>(from), takeSmaller, idx);
+                  },
+                  valueT[q], w, valueM[q]);
+            } else {
+              e.Evaluate(&work[q * N], t, valueT[q], w, valueM[q]);
+            }
             goodT[q] = t;
             goodM[q] = w;
           }
@@ -271,6 +336,8 @@ TStudentizedResult RunStudentizedReference(const TRandomizationJob& job) {
   const int p = job.p;
   TRan1Generator generator = job.Generator;
   TFloatVector codes = job.Codes;
+  const bool philox = job.Stream == TRandomStream::PhiloxMembership;
+  std::vector<std::uint8_t> drawn(philox ? static_cast<std::size_t>(N) : 0);
   // The statistics of the rows in the order group 1, group 2.
   const auto evaluate = [&](bool& okT, double& t2u, bool& okM, double& m) {
     TFloatMatrix Y(static_cast<TCount>(N), static_cast<TCount>(p));
@@ -302,7 +369,13 @@ TStudentizedResult RunStudentizedReference(const TRandomizationJob& job) {
   result.CountT2u = 1.0;
   result.CountBoxM = okM ? 1.0 : 0.0;
   for (long i = 2; i <= job.R; ++i) {
-    ShuffleVector(generator, codes, job.N);
+    if (philox) {
+      DrawMembership(PhiloxKeyOf(job.Generator), static_cast<std::uint64_t>(i), N, job.n1,
+                     drawn.data());
+      for (long r = 0; r < N; ++r) codes.Put(r + 1, drawn[r]);
+    } else {
+      ShuffleVector(generator, codes, job.N);
+    }
     bool t = false, q = false;
     double t2u = 0.0, m = 0.0;
     evaluate(t, t2u, q, m);

@@ -15,9 +15,11 @@
 //
 // The fast route draws the shuffles in batches on the calling thread and evaluates them on several
 // threads from each group's sums and sums of products of the centred rows; the counts depend only
-// on the arrangements, never on the number of threads. The exact version enumerates every
-// assignment of the rows to groups of n1 and n2 (revolving-door order, one row in and one out per
-// step), half of them when n1 = n2.
+// on the arrangements, never on the number of threads. Beyond the original limits the
+// arrangements are the classic test's Philox ones (RandomizationJob.h), each drawn on the thread
+// that evaluates it, its smaller group's moments summed over chunks of rows: any number of rows.
+// The exact version enumerates every assignment of the rows to groups of n1 and n2 (revolving-door
+// order, one row in and one out per step), half of them when n1 = n2.
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -45,8 +47,8 @@ TStudentizedResult RunStudentizedRandomizations(const TRandomizationJob& job,
                                                 const std::atomic<bool>& cancel,
                                                 const TProgressCallback& progress, int threads = 0);
 
-// The straightforward loop, the reference of the fast route: ShuffleVector and the statistics
-// from the data of each arrangement.
+// The straightforward loop, the reference of the fast route: ShuffleVector (or DrawMembership on
+// the Philox stream) and the statistics from the data of each arrangement.
 TStudentizedResult RunStudentizedReference(const TRandomizationJob& job);
 
 struct TStudentizedExact {

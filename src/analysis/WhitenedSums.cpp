@@ -5,6 +5,8 @@
 #include <functional>
 #include <limits>
 
+#include "stats/CpuFeatures.h"
+#include "stats/MatrixAlgebra.h"
 #include "stats/Philox.h"
 #include "stats/TwoGroup.h"
 #include "stats/WhitenedKernels.h"
@@ -17,15 +19,17 @@ namespace {
 // Unit roundoffs.
 constexpr double kUnit = std::numeric_limits<double>::epsilon() / 2;
 
-// The reference's elimination counts a pivot below this times the diagonal element of its column
-// (before the elimination) as zero.
-constexpr double kPivotTolerance = 1e-10;
+// The reference's rule of singularity (MatrixAlgebra.h): a pivot at or below this times the
+// diagonal element of its column (before the elimination) makes the matrix singular.
+constexpr double kPivotTolerance = kSingularTolerance;
 // Slack for the rounding of the reference's own pivots.
 constexpr double kPivotMargin = 4.0;
 // Below this Lambda, 1 - a in double has lost too many digits for the series: the closer look.
 constexpr double kAccurateLambda = 1e-4;
 // The band is the derived bound times this.
 constexpr double kBandSafety = 2.0;
+// Beyond this many rows the Philox stream's arrangements are evaluated from compact rows.
+constexpr long kCompactRows = 65535;
 // Data whose cross-products leave this range overflow or underflow in the reference computation.
 constexpr double kLargestDiagonal = 1e300, kSmallestDiagonal = 1e-290;
 
@@ -46,11 +50,13 @@ TWhitenedStatistics::TWhitenedStatistics(const TRandomizationJob& job)
       k_(std::min(job.n1, job.n2)),
       lines_((job.p + kPerLine - 1) / kPerLine),
       smallCode_(job.n1 <= job.n2 ? 1 : 2),
-      masked_(job.p <= 2),
+      masked_(job.p <= 2 &&
+              !(job.Stream == TRandomStream::PhiloxMembership && job.N > kCompactRows)),
+      compact_(job.Stream == TRandomStream::PhiloxMembership && job.N > kCompactRows),
       idx_(static_cast<std::size_t>(job.N) + 16),
       sums_(static_cast<std::size_t>(job.p)),
-      fixedSums_(static_cast<std::size_t>(lines_ * kPerLine)),
-      codes_(job.N),
+      fixedSums_(static_cast<std::size_t>(compact_ ? 0 : lines_ * kPerLine)),
+      codes_(compact_ ? 0 : job.N),
       m1_(job.p),
       m2_(job.p),
       md_(job.p),
@@ -70,7 +76,7 @@ TWhitenedStatistics::TWhitenedStatistics(const TRandomizationJob& job)
     count1 += c == 1.0;
   }
   if (count1 != n1_) return;
-  if (!Whiten(job.X)) return;
+  if (!Whiten(job.X, job.Threads > 0 ? job.Threads : WorkerThreads())) return;
 
   scale_ = static_cast<double>(N_) / (static_cast<double>(n1_) * static_cast<double>(n2_));
   if (List(observed.data()) != k_) return;
@@ -84,11 +90,32 @@ TWhitenedStatistics::TWhitenedStatistics(const TRandomizationJob& job)
   aL_ = 1 - (1 - aObs_) * (1 + tol);
   aTd_ = static_cast<double>(aT_);
   aLd_ = static_cast<double>(aL_);
+  // The copies for the threads take no listing of N rows along.
+  if (compact_) std::vector<std::int32_t>().swap(idx_);
   usable_ = true;
 }
 
-bool TWhitenedStatistics::Whiten(const TFloatMatrix& X) {
+bool TWhitenedStatistics::Whiten(const TFloatMatrix& X, int threads) {
   const long N = N_, p = p_;
+  if (compact_) {
+    // Rows in 32-bit fixed point: the error of the sum of component j over k rows is at most
+    // k / 2 units, as below.
+    TCompactWhitening& w = rows_->compact;
+    w = WhitenCompact(X.Data(), X.Rows(), N, p, threads);
+    if (!w.Whitened() || !(w.MinDiagonal >= kSmallestDiagonal && w.MaxDiagonal <= kLargestDiagonal))
+      return false;
+    amplification_ = 4.0 * Gamma(static_cast<double>(N + 3 * p + 8), kUnit) *
+                     static_cast<double>(p) * w.TraceInverseCorrelation;
+    minPivotRatio_ = w.MinPivotRatio;
+    rows_->bound.assign(static_cast<std::size_t>(p), 0.0);
+    boundSquares_ = 0.0;
+    for (long j = 0; j < p; ++j) {
+      const double e = 0.5 * static_cast<double>(k_) * w.Unit[j];
+      rows_->bound[j] = 2.0 * e;
+      boundSquares_ += e * e;
+    }
+    return true;
+  }
   TWhitening w = WhitenRows(X.Data(), X.Rows(), N, p);
   if (!w.Whitened() || !(w.MinDiagonal >= kSmallestDiagonal && w.MaxDiagonal <= kLargestDiagonal))
     return false;
@@ -155,6 +182,7 @@ bool TWhitenedStatistics::Whiten(const TFloatMatrix& X) {
 }
 
 long TWhitenedStatistics::List(const std::uint8_t* codes) {
+  idx_.resize(static_cast<std::size_t>(N_) + 16);
   return ListRows(codes, N_, smallCode_, idx_.data());
 }
 
@@ -165,6 +193,24 @@ TWhitenedStatistics::Wide TWhitenedStatistics::WideA(long k) const {
   if (p_ > 16) {
     big.assign(static_cast<std::size_t>(p_), 0);
     s = big.data();
+  }
+  if (compact_) {
+    // u = L^-1 (sum of the listed y_r), z being linear in y: the sums of x_r - shift (exact
+    // differences) in long double, less k times the centre, and one triangular solve.
+    const TCompactWhitening& w = rows_->compact;
+    const double* x = job_.X.Data();
+    const long ld = job_.X.Rows();
+    for (long j = 0; j < p_; ++j) {
+      Wide t = 0;
+      for (long m = 0; m < k; ++m)
+        t += static_cast<Wide>(x[static_cast<long>(idx_[m]) + j * ld]) - w.Shift[j];
+      t -= static_cast<Wide>(k) * w.Centre[j];
+      for (long i = 0; i < j; ++i) t -= w.L[j * p_ + i] * s[i];
+      s[j] = t / w.L[j * p_ + j];
+    }
+    Wide s2 = 0;
+    for (long j = 0; j < p_; ++j) s2 += s[j] * s[j];
+    return static_cast<Wide>(N_) / (static_cast<Wide>(n1_) * n2_) * s2;
   }
   for (long m = 0; m < k; ++m) {
     const Wide* zr = rows_->zWide.data() + static_cast<long>(idx_[m]) * p_;
@@ -210,6 +256,24 @@ TArrangementStatistics TWhitenedStatistics::Evaluate(const std::uint8_t* codes) 
     }
     for (long j = 0; j < p_; ++j) sum[j] = static_cast<double>(total[j]) * rows_->fixedUnit[j];
   }
+  return Decide(k, [codes] { return codes; });
+}
+
+TArrangementStatistics TWhitenedStatistics::EvaluateSums(const std::int64_t* totals, long i) {
+  double* sum = sums_.data();
+  for (long j = 0; j < p_; ++j) sum[j] = static_cast<double>(totals[j]) * rows_->compact.Unit[j];
+  // A closer look draws the arrangement again, into storage of its own made then.
+  return Decide(k_, [this, i] {
+    drawn_.resize(static_cast<std::size_t>(N_));
+    DrawMembership(PhiloxKeyOf(job_.Generator), static_cast<std::uint64_t>(i), N_, n1_,
+                   drawn_.data());
+    return static_cast<const std::uint8_t*>(drawn_.data());
+  });
+}
+
+template <typename Codes>
+TArrangementStatistics TWhitenedStatistics::Decide(long k, const Codes& codes) {
+  const double* sum = sums_.data();
   double s2 = 0.0, e = boundSquares_;
   for (long j = 0; j < p_; ++j) {
     s2 += sum[j] * sum[j];
@@ -223,8 +287,9 @@ TArrangementStatistics TWhitenedStatistics::Evaluate(const std::uint8_t* codes) 
                                      4.0 * kUnit * a);
   largestBand_ = std::max(largestBand_, band);
   if (k != k_ || !PivotsSafe(1.0 - (a + band))) {
-    if (masked_) k = List(codes);
-    return Reference(codes, WideA(k));
+    const std::uint8_t* c = codes();
+    if (masked_ || compact_) k = List(c);
+    return Reference(c, WideA(k));
   }
 
   TArrangementStatistics s;
@@ -238,7 +303,7 @@ TArrangementStatistics TWhitenedStatistics::Evaluate(const std::uint8_t* codes) 
     return s;
   }
   ++closerLooks_;
-  if (masked_) k = List(codes);
+  if (masked_ || compact_) k = List(codes());
   const Wide aw = WideA(k);
   s.countsForT2 = aw >= aT_;
   s.countsForLambda = aw >= aL_;
@@ -249,6 +314,7 @@ TArrangementStatistics TWhitenedStatistics::Evaluate(const std::uint8_t* codes) 
 
 TArrangementStatistics TWhitenedStatistics::Reference(const std::uint8_t* codes, Wide a) {
   ++referenceLooks_;
+  if (codes_.Size() < N_) codes_ = TFloatVector(static_cast<TCount>(N_));
   codes_.Fill(static_cast<TCount>(N_), 0.0);
   double* c = codes_.Data();
   for (long r = 0; r < N_; ++r) c[r] = codes[r];

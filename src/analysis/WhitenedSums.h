@@ -18,7 +18,10 @@
 // is the rounding of each value to the fixed point; the whole columns of one or two variables are
 // summed in double, where the longest chain of additions of the cascaded sum times the largest
 // total of |z| that the smaller group can reach bounds it. An arrangement whose band straddles a
-// threshold is evaluated again from the long double rows (the closer look), which then decides. The
+// threshold is evaluated again from the long double rows (the closer look), which then decides.
+// Beyond 65535 rows on the Philox stream the rows are kept compact instead: 32-bit fixed point
+// summed exactly in 64 bits (the band k / 2 units wide), no long double rows, the closer look
+// solving L u = (the long double sum of the group's centred data rows) from the data. The
 // bounds use the actual precision of long double (64 bits on x86, 113 on AArch64 in software, only
 // 53 on a few other targets, where the closer look adds nothing and the decision is as good as the
 // double evaluation).
@@ -36,6 +39,7 @@
 #include "analysis/RandomizationJob.h"
 #include "data/DynArray.h"
 #include "stats/WhitenedKernels.h"
+#include "stats/Whitening.h"
 
 namespace tevra {
 
@@ -56,6 +60,16 @@ class TWhitenedStatistics {
   // The statistics of the arrangement codes[0..N) (codes 1 and 2) and whether it counts.
   TArrangementStatistics Evaluate(const std::uint8_t* codes);
 
+  // Rows beyond the original limits on the Philox stream (Compact()): the rows are kept in 32-bit
+  // fixed point (CompactRows), and the caller sums them itself, in blocks of rows and of
+  // randomizations. Evaluates randomization i from the sums of the fixed-point values of its
+  // smaller group (SmallerIsTaken: the rows that its membership draw takes, else those it leaves);
+  // a closer look draws the arrangement again.
+  bool Compact() const { return compact_; }
+  const TCompactWhitening& CompactRows() const { return rows_->compact; }
+  bool SmallerIsTaken() const { return smallCode_ == 1; }
+  TArrangementStatistics EvaluateSums(const std::int64_t* totals, long i);
+
   // The largest band of the double evaluation met so far, relative to the observed a.
   double LargestRelativeBand() const { return aObs_ > 0 ? largestBand_ / aObs_ : largestBand_; }
   std::uint32_t CloserLooks() const { return closerLooks_; }
@@ -63,7 +77,9 @@ class TWhitenedStatistics {
 
  private:
   using Wide = long double;
-  bool Whiten(const TFloatMatrix& X);
+  bool Whiten(const TFloatMatrix& X, int threads);
+  template <typename Codes>
+  TArrangementStatistics Decide(long k, const Codes& codes);
   long List(const std::uint8_t* codes);
   Wide WideA(long k) const;  // a of the listed rows from the long double rows
   bool PivotsSafe(double lambda) const;
@@ -72,7 +88,8 @@ class TWhitenedStatistics {
   const TRandomizationJob& job_;
   long N_, p_, n1_, n2_, k_, lines_;
   std::uint8_t smallCode_;
-  bool masked_;  // one or two variables: sums over whole columns, no listing
+  bool masked_;   // one or two variables: sums over whole columns, no listing
+  bool compact_;  // rows beyond the original limits: 32-bit fixed point, no long double rows
   bool usable_ = false;
   // The whitened rows, read only once built: copies of the object (one a thread) share them.
   struct TRows {
@@ -81,6 +98,7 @@ class TWhitenedStatistics {
     std::vector<double> fixedUnit;  // per component: the value of one unit of the fixed point
     std::vector<Wide> zWide;        // N rows of p_ long doubles
     std::vector<double> bound;      // per component: 2 * the bound of the error of its sum
+    TCompactWhitening compact;      // when compact_: instead of all of the above but bound
   };
   std::shared_ptr<TRows> rows_ = std::make_shared<TRows>();
   double boundSquares_ = 0.0;        // sum of the squared bounds
@@ -89,7 +107,10 @@ class TWhitenedStatistics {
   double amplification_ = 0.0;       // the reference's pivots are within this / Lambda, relatively
   Wide aObs_ = 0, aT_ = 0, aL_ = 0;  // observed a and the two thresholds
   double aTd_ = 0.0, aLd_ = 0.0;
+  // The listing of the smaller group; when compact_, allocated only for a closer look, as are the
+  // drawn arrangement and the reference's storage.
   std::vector<std::int32_t> idx_;
+  std::vector<std::uint8_t> drawn_;
   std::vector<double> sums_;              // per component: the sum over the listed rows
   std::vector<std::uint64_t> fixedSums_;  // the same in fixed point, per line of ten
   double largestBand_ = 0.0;

@@ -93,9 +93,12 @@ TComparisonResult BeginComparison(TMainState& state, UserInterface& ui,
 }
 
 TRandomizationJob MakeRandomizationJob(const TMainState& state, const TComparisonResult& result) {
-  return TRandomizationJob(*state.Data.DataMatrix, *state.Data.GroupCodes, state.Generator,
-                           result.Randomization.R, result.N, result.p, result.n1, result.n2,
-                           result.T2, result.Lambda);
+  // The data are not replaced while the job runs (the commands that would wait for it): the job
+  // reads them in place instead of a copy (10^7 rows).
+  return TRandomizationJob(
+      std::shared_ptr<const TFloatMatrix>(std::shared_ptr<void>(), state.Data.DataMatrix.get()),
+      *state.Data.GroupCodes, state.Generator, result.Randomization.R, result.N, result.p,
+      result.n1, result.n2, result.T2, result.Lambda);
 }
 
 TFinishedComparison ComputeFinishedComparison(const TDataSet& data, TComparisonResult result,

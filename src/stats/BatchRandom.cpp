@@ -27,6 +27,21 @@ std::int32_t Slot(std::int64_t ix3) {
   return static_cast<std::int32_t>(1 + (97 * ix3) / M3);
 }
 
+// The m states of x -> (a x + c) mod m from 0, in order, and a check of the full period. Four
+// interleaved chains, each four steps at a time (x -> (a^4 x + (a^3 + a^2 + a + 1) c) mod m gives
+// the same states): a step's multiplication and remainder (by a constant) no longer wait for the
+// one before, which cuts the tables' building, before the first skip of a run, to a fraction.
+template <std::int64_t a, std::int64_t c, std::int64_t m>
+std::vector<std::int64_t> Cycle() {
+  std::vector<std::int64_t> x(static_cast<std::size_t>(m));
+  for (long q = 1; q < std::min<long>(4, m); ++q) x[q] = (a * x[q - 1] + c) % m;
+  constexpr std::int64_t a2 = a * a % m, a4 = a2 * a2 % m;
+  constexpr std::int64_t c4 = (a2 * a % m + a2 + a + 1) % m * c % m;
+  for (long q = 4; q < m; ++q) x[q] = (a4 * x[q - 4] + c4) % m;
+  if ((a * x[m - 1] + c) % m != 0) throw std::logic_error("a generator has no full period");
+  return x;
+}
+
 // Each cycle from state 0, in the order the generator visits it.
 struct PeriodTables {
   std::vector<std::int32_t> ix1;    // generator 1's states
@@ -36,14 +51,11 @@ struct PeriodTables {
   int maxBack = 0;
 
   PeriodTables() : ix1(M1 + kPad), f2(M2 + kPad), slot(M3 + kPad), back(M3 + kPad) {
-    std::int64_t x = 0;
-    for (long q = 0; q < M1; ++q, x = (A1 * x + C1) % M1) ix1[q] = static_cast<std::int32_t>(x);
-    if (x != 0) throw std::logic_error("generator 1 has no full period");
-    for (long q = 0; q < M2; ++q, x = (A2 * x + C2) % M2) f2[q] = x / static_cast<double>(M2);
-    if (x != 0) throw std::logic_error("generator 2 has no full period");
-    for (long q = 0; q < M3; ++q, x = (A3 * x + C3) % M3)
-      slot[q] = static_cast<std::uint8_t>(Slot(x));
-    if (x != 0) throw std::logic_error("generator 3 has no full period");
+    const std::vector<std::int64_t> states1 = Cycle<A1, C1, M1>(), states2 = Cycle<A2, C2, M2>(),
+                                    states3 = Cycle<A3, C3, M3>();
+    for (long q = 0; q < M1; ++q) ix1[q] = static_cast<std::int32_t>(states1[q]);
+    for (long q = 0; q < M2; ++q) f2[q] = states2[q] / static_cast<double>(M2);
+    for (long q = 0; q < M3; ++q) slot[q] = static_cast<std::uint8_t>(Slot(states3[q]));
     // The cycle twice over: the first round finds each slot's last position, the second the
     // distances, wrapping round the cycle's end.
     std::vector<long> last(98, -1);

@@ -57,10 +57,38 @@ class TPhiloxStream {
   int used_ = 4;
 };
 
-// Arrangement `stream` of N rows with n1 in group 1: codes[r] = 1 for the rows chosen by
-// selection sampling (Knuth, TAOCP vol. 2, sect. 3.4.2, Algorithm S: row r is taken with
-// probability (still to take) / (rows left), one uniform number a row, in row order), 2 for the
-// others. Exactly n1 rows are taken, every set of n1 rows equally likely.
+// Group membership of the rows of one arrangement by selection sampling (Knuth, TAOCP vol. 2,
+// sect. 3.4.2, Algorithm S): row r, in row order, is taken with probability (still to take) /
+// (rows left), so that exactly n1 rows are taken, every set of n1 rows equally likely. Each row
+// reads 16 bits of the stream (counters (stream, j, 0, 0)), the leading digits of its uniform
+// number u: they decide whether u < left / rest unless the 2^-16 wide cell they leave straddles
+// that fraction, and only then (once in 65536 rows) 64 further bits are read from counters
+// (stream, j, 1, 0); a cell of 2^-80 that still straddles it is taken as below. Sixteen rows a
+// Philox block instead of four, and no division: the comparisons are products of integers.
+class TMembershipSampler {
+ public:
+  TMembershipSampler(TPhiloxKey key, std::uint64_t stream, long N, long n1)
+      : key_(key), stream_(stream), rest_(N), left_(n1) {}
+  // The next `rows` rows: writes first + m (m < rows) of those taken (take == true) or of those
+  // left (take == false) to idx, in order; returns their count. idx needs `rows` elements.
+  long List(long rows, std::int32_t first, bool take, std::int32_t* idx);
+  // The next `rows` rows as codes: 1 taken, 2 left.
+  void Codes(long rows, std::uint8_t* codes);
+
+ private:
+  // The rare decision of a straddling cell.
+  bool Finer(std::uint64_t u16, std::uint64_t rest, std::uint64_t left);
+  TPhiloxKey key_;
+  std::uint64_t stream_, next_ = 0, nextFine_ = 0;
+  TPhiloxBlock block_{}, fine_{};
+  int used_ = 16, fineUsed_ = 4;  // 16-bit parts of block_ used, 64-bit words of fine_ used
+  long rest_, left_;
+  template <typename Out>
+  void Run(long rows, Out out);
+};
+
+// Arrangement `stream` of N rows with n1 in group 1 (TMembershipSampler): codes[r] = 1 for the
+// rows taken, 2 for the others.
 void DrawMembership(TPhiloxKey key, std::uint64_t stream, long N, long n1, std::uint8_t* codes);
 
 }  // namespace tevra

@@ -151,6 +151,48 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void FixedSumAvx512(const
 }
 #endif
 
+void FixedSum32Generic(const std::int32_t* rows, long stride, long p, const std::int32_t* idx,
+                       long k, std::int64_t* sums) {
+  for (long m = 0; m < k; ++m) {
+    const std::int32_t* row = rows + static_cast<long>(idx[m]) * stride;
+    for (long j = 0; j < p; ++j) sums[j] += row[j];
+  }
+}
+
+#ifdef TEVRA_HAVE_X86
+// Four values at a time widened to 64 bits; two sets of sums, rows taken in turn, so that the
+// additions of consecutive rows do not wait for each other.
+template <int G>
+__attribute__((target("avx2"))) void FixedSum32Avx2(const std::int32_t* rows,
+                                                    const std::int32_t* idx, long k,
+                                                    std::int64_t* sums) {
+  __m256i a[2][G];
+  for (int u = 0; u < 2; ++u)
+    for (int g = 0; g < G; ++g) a[u][g] = _mm256_setzero_si256();
+  long m = 0;
+  for (; m + 1 < k; m += 2)
+    for (int u = 0; u < 2; ++u) {
+      const std::int32_t* row = rows + static_cast<long>(idx[m + u]) * (4 * G);
+      for (int g = 0; g < G; ++g)
+        a[u][g] = _mm256_add_epi64(
+            a[u][g],
+            _mm256_cvtepi32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * g))));
+    }
+  for (; m < k; ++m) {
+    const std::int32_t* row = rows + static_cast<long>(idx[m]) * (4 * G);
+    for (int g = 0; g < G; ++g)
+      a[0][g] = _mm256_add_epi64(
+          a[0][g],
+          _mm256_cvtepi32_epi64(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * g))));
+  }
+  for (int g = 0; g < G; ++g) {
+    alignas(32) std::int64_t out[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out), _mm256_add_epi64(a[0][g], a[1][g]));
+    for (int l = 0; l < 4; ++l) sums[4 * g + l] += out[l];
+  }
+}
+#endif
+
 // The positions of the set bits of every byte, as eight bytes, for the vector listing.
 struct TBitPositions {
   std::uint64_t of[256];
@@ -304,6 +346,45 @@ void FixedSum(const TFixedLine* rows, long L, const std::int32_t* idx, long k,
   }
 #endif
   FixedSumGeneric(rows, L, idx, k, sums);
+}
+
+void FixedSum32(const std::int32_t* rows, long stride, long p, const std::int32_t* idx, long k,
+                std::int64_t* sums) {
+#ifdef TEVRA_HAVE_X86
+  if (stride == 4 * ((p + 3) / 4) && stride >= 4 && stride <= 32 && UseAvx2Kernels()) {
+    // The padding values are 0: their sums, added beyond p, go to a scratch copy.
+    alignas(32) std::int64_t all[32] = {};
+    switch (stride / 4) {
+      case 1:
+        FixedSum32Avx2<1>(rows, idx, k, all);
+        break;
+      case 2:
+        FixedSum32Avx2<2>(rows, idx, k, all);
+        break;
+      case 3:
+        FixedSum32Avx2<3>(rows, idx, k, all);
+        break;
+      case 4:
+        FixedSum32Avx2<4>(rows, idx, k, all);
+        break;
+      case 5:
+        FixedSum32Avx2<5>(rows, idx, k, all);
+        break;
+      case 6:
+        FixedSum32Avx2<6>(rows, idx, k, all);
+        break;
+      case 7:
+        FixedSum32Avx2<7>(rows, idx, k, all);
+        break;
+      default:
+        FixedSum32Avx2<8>(rows, idx, k, all);
+        break;
+    }
+    for (long j = 0; j < p; ++j) sums[j] += all[j];
+    return;
+  }
+#endif
+  FixedSum32Generic(rows, stride, p, idx, k, sums);
 }
 
 long ListRows(const std::uint8_t* codes, long N, std::uint8_t code, std::int32_t* idx) {

@@ -39,6 +39,11 @@ double ChainLength(long k);
 // into sums[0 .. 10 L), each the sum of the offset values.
 void FixedSum(const TFixedLine* rows, long L, const std::int32_t* idx, long k, std::uint64_t* sums);
 
+// Adds to sums[0..p) the 32-bit fixed-point rows listed in idx[0..k), each row `stride` values
+// (TCompactWhitening): exact in 64 bits for any k below 2^32.
+void FixedSum32(const std::int32_t* rows, long stride, long p, const std::int32_t* idx, long k,
+                std::int64_t* sums);
+
 // The numbers of the rows r < N with codes[r] == code into idx, in order; their count. idx needs
 // 16 elements beyond the last row.
 long ListRows(const std::uint8_t* codes, long N, std::uint8_t code, std::int32_t* idx);

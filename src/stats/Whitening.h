@@ -8,6 +8,7 @@
 // Everything is in long double. The rows are centred about a shifted mean (the mean of x - x_1,
 // taken about the first row): x - x_1 is exact, and so are the centred values up to one rounding,
 // whatever the data's offset.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,29 @@ struct TWhitening {
 // variables, no more rows than variables); the callers check their own pivot tolerance on
 // MinPivotRatio.
 TWhitening WhitenRows(const double* x, long ld, long N, long p);
+
+// The same whitening for rows beyond the original limits, kept compact: no N x p long double copy.
+// The centring, T and the factor are computed in long double as by WhitenRows (the sums over
+// fixed blocks of 65536 rows, added in block order, so that the threads do not change a bit), and
+// each z_r, solved again when needed, only kept rounded to 32-bit fixed point: Fixed holds N rows
+// of Stride values q_rj = round(z_rj 2^f_j), |q_rj| < 2^31 (the unit 2^-f_j per column, Unit; the
+// values beyond p in a row are 0). Shift, Centre and L give z_r = L^-1 ((x_r - Shift) - Centre)
+// again, for the few arrangements that a closer look decides.
+struct TCompactWhitening {
+  using Wide = long double;
+  long N = 0, p = 0, Stride = 0;
+  std::vector<std::int32_t> Fixed;
+  std::vector<double> Unit;
+  std::vector<Wide> Shift, Centre, L;  // L: p x p, row-major, lower triangle
+  double MinPivotRatio = 0.0, MinDiagonal = 0.0, MaxDiagonal = 0.0;
+  double TraceInverseCorrelation = 0.0;
+  std::string Failure;
+  bool Whitened() const { return Failure.empty(); }
+};
+
+// Stride: p for p < 4, else p rounded up to a multiple of 4 (the vector kernels' width). Runs on
+// up to `threads` threads.
+TCompactWhitening WhitenCompact(const double* x, long ld, long N, long p, int threads);
 
 // The fixed-point resolution of a column whose largest magnitude is `largest`: the exponent f of
 // the largest unit 2^-f that keeps every value of the column below 2^(bits - 1) units, so that a

@@ -397,3 +397,48 @@ TEST(FastRandomization, PhiloxStreamBeyondTheOriginalLimits) {
     EXPECT_EQ(f.TSquared, first);
   }
 }
+
+TEST(FastRandomization, CompactRowsBeyondTheOriginalLimits) {
+  // More than 65535 rows: the rows kept in 32-bit fixed point and summed in blocks of rows and of
+  // randomizations give the reference loop's counts (the closer looks decide the exact ties), its
+  // series to the fixed point's rounding (2^-31 of a column's largest value a row; many equal
+  // small values, as beside the four ones, round alike, a few parts in a million), the same bits
+  // on any number of threads; the smaller group is the first or the second.
+  const Case cases[] = {
+      {"continuous, group 1 smaller", 30000, 40000, 5, 40,
+       [](std::mt19937& rng, int, int v, int g) {
+         return 100.0 + Normal(rng) + (g == 1 ? 0.004 * v : 0.0);
+       }},
+      // Four rows of 1 among zeros: every arrangement ties one of five values.
+      {"ties, group 2 smaller", 40000, 30001, 1, 40,
+       [](std::mt19937&, int r, int, int) { return r % 20000 == 0 ? 1.0 : 0.0; }},
+      {"three variables", 35000, 35000, 3, 23,
+       [](std::mt19937& rng, int, int v, int g) {
+         return Normal(rng) * (1 + v) + (g == 2 ? 0.01 : 0.0);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TRandomizationJob job = MakeJob(c, 5, 31);
+    ASSERT_EQ(job.Stream, TRandomStream::PhiloxMembership);
+    job.Reference = true;
+    const TRandomizationResult ref = RunRandomizationJob(job, kNoCancel, {});
+    job.Reference = false;
+    std::vector<double> first;
+    for (int threads : {1, 3}) {
+      job.Threads = threads;
+      const TRandomizationResult f = RunRandomizationJob(job, kNoCancel, {});
+      EXPECT_EQ(f.cT, ref.cT);
+      EXPECT_EQ(f.cL, ref.cL);
+      EXPECT_EQ(f.Failures, 0u);
+      EXPECT_EQ(f.Completed, c.R);
+      EXPECT_EQ(f.ShufflesDrawn, static_cast<std::uint32_t>(c.R - 1));
+      if (c.p == 1) {
+        EXPECT_GT(f.CloserLooks, 0u);
+      }
+      for (int i = 0; i < c.R; ++i) EXPECT_CLOSE(f.TSquared[i], ref.TSquared[i], 1e-5, 1e-9);
+      if (first.empty()) first = f.TSquared;
+      EXPECT_EQ(f.TSquared, first) << threads << " threads";
+    }
+  }
+}

@@ -21,7 +21,7 @@ namespace {
 const std::atomic<bool> kNoCancel{false};
 
 TRandomizationJob MakeJob(const test::TwoGroups& d, std::uint16_t R, std::int32_t seed) {
-  const std::uint16_t N = d.n1 + d.n2;
+  const TCount N = d.n1 + d.n2;
   TFloatVector codes(N), m1(d.p), m2(d.p), md(d.p), dc(d.p);
   for (long r = 1; r <= N; ++r) codes.Put(r, r <= d.n1 ? 1.0 : 2.0);
   double T2 = 0, D2 = 0;
@@ -79,6 +79,41 @@ TEST(StudentizedRandomization, StopsWhenCancelled) {
   const TStudentizedResult s = RunStudentizedRandomizations(job, cancel, {}, 2);
   EXPECT_TRUE(s.Cancelled);
   EXPECT_EQ(s.Completed, 1);
+}
+
+TEST(StudentizedRandomization, PhiloxArrangementsBeyondTheOriginalLimits) {
+  // The classic test's Philox arrangements, forced on small jobs and natural beyond 65536 rows:
+  // the reference loop's counts on any number of threads, and with equal groups the classic
+  // test's own count over the same arrangements.
+  const struct {
+    const char* name;
+    test::TwoGroups data;
+    std::uint16_t R;
+  } rows[] = {
+      {"9+15 x 3", test::RandomTwoGroups(9, 15, 3, 11, 0.6), 300},
+      {"30000+40000 x 2", test::RandomTwoGroups(30000, 40000, 2, 12, 0.01), 12},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TRandomizationJob job = MakeJob(row.data, row.R, 4711);
+    job.Stream = TRandomStream::PhiloxMembership;
+    const TStudentizedResult reference = RunStudentizedReference(job);
+    ASSERT_EQ(reference.Fault, "");
+    for (const int threads : {1, 3}) {
+      const TStudentizedResult fast = RunStudentizedRandomizations(job, kNoCancel, {}, threads);
+      ASSERT_EQ(fast.Fault, "");
+      EXPECT_EQ(fast.Completed, row.R);
+      EXPECT_NEAR(fast.T2u, reference.T2u, 1e-9 * reference.T2u);
+      EXPECT_EQ(fast.CountT2u, reference.CountT2u);
+      EXPECT_EQ(fast.CountBoxM, reference.CountBoxM);
+      EXPECT_EQ(fast.FailuresT2u + fast.FailuresBoxM, 0u);
+    }
+  }
+  TRandomizationJob equal = MakeJob(test::RandomTwoGroups(12, 12, 3, 21, 0.4), 600, 99);
+  equal.Stream = TRandomStream::PhiloxMembership;
+  const TRandomizationResult classic = RunRandomizationJob(equal, kNoCancel, {});
+  EXPECT_GT(classic.cT, 5.0);
+  EXPECT_EQ(RunStudentizedRandomizations(equal, kNoCancel, {}, 2).CountT2u, classic.cT);
 }
 
 // The exact p-value by brute force: every subset of the rows as group 1, its T2u from the data
