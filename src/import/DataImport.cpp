@@ -455,18 +455,30 @@ class Builder {
     });
     for (std::size_t at : refusedAt)
       if (at < rowCount) check(at, true);
-    std::vector<std::size_t> rows[2];
+    // Where each block's rows go in the data set: group 1's rows first, each group in the file's
+    // order (the states say it all, one byte a row, rather than lists of row numbers).
+    std::vector<std::size_t> first[2] = {std::vector<std::size_t>(rowBlocks + 1),
+                                         std::vector<std::size_t>(rowBlocks + 1)};
     std::size_t incomplete = 0;
-    for (std::size_t r = 0; r < rowCount; ++r) {
-      if (states[r] < 2) rows[states[r]].push_back(r);
-      incomplete += states[r] == kIncomplete;
+    for (std::size_t block = 0; block < rowBlocks; ++block) {
+      std::size_t counts[4] = {};
+      for (std::size_t r = block * kBlock; r < std::min(rowCount, (block + 1) * kBlock); ++r)
+        ++counts[states[r]];
+      for (int g = 0; g < 2; ++g) first[g][block + 1] = first[g][block] + counts[g];
+      incomplete += counts[kIncomplete];
     }
-    std::vector<std::uint8_t>().swap(states);
+    const std::size_t groupSize[2] = {first[0][rowBlocks], first[1][rowBlocks]};
     for (int g = 0; g < 2; ++g)
-      if (rows[g].empty())
+      if (groupSize[g] == 0)
         Refuse("The group \"" + values.values[chosen[g]].Shown + "\" has no complete rows!");
+    // Calls place(position, row) for each row of the data set in a block of the table's rows.
+    const auto forRowsOf = [&](std::size_t block, auto&& place) {
+      std::size_t next[2] = {first[0][block], groupSize[0] + first[1][block]};
+      for (std::size_t r = block * kBlock; r < std::min(rowCount, (block + 1) * kBlock); ++r)
+        if (states[r] < 2) place(next[states[r]]++, r);
+    };
 
-    const std::size_t n = rows[0].size() + rows[1].size();
+    const std::size_t n = groupSize[0] + groupSize[1];
     const std::size_t p = variables.size();
     if (const std::string refusal =
             DataMemoryRefusal(static_cast<TCount>(n), static_cast<TCount>(p));
@@ -531,17 +543,12 @@ class Builder {
     // thread where there is work enough for them.
     result.DataMatrix =
         std::make_unique<TFloatMatrix>(result.ObservationCount, result.VariableCount);
-    const std::size_t blocks = (n + kBlock - 1) / kBlock;
-    const int threads = blocks > 1 ? CsvReadingThreads() : 1;
-    const auto rowAt = [&](std::size_t i) {
-      return i < rows[0].size() ? rows[0][i] : rows[1][i - rows[0].size()];
-    };
+    const int threads = rowBlocks > 1 ? CsvReadingThreads() : 1;
     for (std::size_t v = 0; v < p; ++v) {
       const double* numbers = table_.Columns[variables[v]].Numbers.data();
       double* out = result.DataMatrix->Data() + v * n;
-      ParallelFor(blocks, threads, [&](std::size_t block) {
-        for (std::size_t i = block * kBlock; i < std::min(n, (block + 1) * kBlock); ++i)
-          out[i] = numbers[rowAt(i)];
+      ParallelFor(rowBlocks, threads, [&](std::size_t block) {
+        forRowsOf(block, [&](std::size_t i, std::size_t r) { out[i] = numbers[r]; });
       });
       release(variables[v]);
     }
@@ -549,24 +556,23 @@ class Builder {
     result.DataMatrix->Put(result.ObservationCount, result.VariableCount,
                            result.DataMatrix->Data()[n * p - 1]);
     result.GroupCodes = std::make_unique<TFloatVector>(result.ObservationCount);
-    ParallelFor(blocks, threads, [&](std::size_t block) {
-      double* codes = result.GroupCodes->Data();
+    double* codes = result.GroupCodes->Data();
+    ParallelFor((n + kBlock - 1) / kBlock, threads, [&](std::size_t block) {
       for (std::size_t i = block * kBlock; i < std::min(n, (block + 1) * kBlock); ++i)
-        codes[i] = i < rows[0].size() ? 1.0 : 2.0;
+        codes[i] = i < groupSize[0] ? 1.0 : 2.0;
     });
-    result.GroupCodes->Put(result.ObservationCount, rows[1].empty() ? 1.0 : 2.0);
+    result.GroupCodes->Put(result.ObservationCount, 2.0);
     // The labels in blocks of rows on every thread.
     result.ObjectLabels.resize(n);
-    ParallelFor(blocks, threads, [&](std::size_t block) {
-      for (std::size_t i = block * kBlock; i < std::min(n, (block + 1) * kBlock); ++i) {
-        const std::size_t r = rowAt(i);
+    ParallelFor(rowBlocks, threads, [&](std::size_t block) {
+      forRowsOf(block, [&](std::size_t i, std::size_t r) {
         std::string number = std::to_string(r + 1);
         result.ObjectLabels[i] =
             labelColumn < 0
                 ? std::move(number)
                 : labelOr(table_.Columns[static_cast<std::size_t>(labelColumn)].ShownText(r),
                           number);
-      }
+      });
     });
     if (subjectColumn >= 0) {
       // Each subject within one group: its rows move together when the groups are randomized.
@@ -574,7 +580,8 @@ class Builder {
       std::map<std::string, int> groupOf;
       result.SubjectColumn = column.Name;
       for (int g = 0; g < 2; ++g)
-        for (std::size_t r : rows[g]) {
+        for (std::size_t r = 0; r < rowCount; ++r) {
+          if (states[r] != g) continue;
           const std::string subject = column.ShownText(r);
           const auto [at, added] = groupOf.emplace(subject, g);
           if (!added && at->second != g)
