@@ -56,8 +56,8 @@ ColumnValues CollectValues(const TImportColumn& column, std::size_t rows) {
   v.ofRow.assign(rows, -1);
   if (column.Numeric) {
     // The few numbers of most grouping columns are counted in a short list (a look through it per
-    // row costs less than the map's); a column of more numbers is counted in the map. Both keep
-    // the first of numbers that compare equal (0 and -0), in ascending order.
+    // row costs less than sorting); a column of more numbers is counted by sorting. Both keep the
+    // first of numbers that compare equal (0 and -0), in ascending order.
     constexpr std::size_t kFew = 16;
     std::vector<std::pair<double, std::size_t>> few;
     std::size_t scanned = 0;
