@@ -19,13 +19,12 @@ OpenResult OpenRequestedFile(TMainState& state, const TAnalysisRequest& request,
   if (DataFileKindOf(request.DataFile) == DataFileKind::Nts)
     return OpenDataFile(state, request.DataFile, ui);
   TImportTable table;
-  std::string error;
-  bool cancelled = false;
-  if (!LoadImportTable(
-          AbsoluteDataPath(request.DataFile), table, error, [&ui] { return ui.CancelRequested(); },
-          &cancelled, request.Import.Sheet)) {
-    if (cancelled) return OpenResult::Cancelled;
-    ErrorMessage(ui, error);
+  const TStatus loaded = LoadImportTable(
+      AbsoluteDataPath(request.DataFile), table, [&ui] { return ui.CancelRequested(); },
+      request.Import.Sheet);
+  if (loaded.Cancelled()) return OpenResult::Cancelled;
+  if (!loaded.Ok()) {
+    ErrorMessage(ui, loaded.Message);
     ErrorMessage(ui, "File error");
     return OpenResult::Refused;
   }
