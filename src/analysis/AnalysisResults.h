@@ -1,9 +1,10 @@
 #pragma once
 // What the analyses of the open data produced, as the report writers, the charts and the saved
-// files read it: the data set, the flags of what has run, the result series and the result
-// structs, and the run's request. The session's main state (session/MainState.h) holds these
-// beside what only the commands need (the report text, the options, the generator); the layers
-// below the session take this part, never the state.
+// files read it: the data set, the flags of what has run, the result structs (the only holders
+// of the results, the randomized series and the scores among them), and the run's request. The
+// session's main state (session/MainState.h) holds these beside what only the commands need (the
+// report text, the options, the generator); the layers below the session take this part, never the
+// state.
 #include <memory>
 #include <optional>
 #include <string>

@@ -56,8 +56,8 @@ ColumnValues CollectValues(const TImportColumn& column, std::size_t rows) {
   v.ofRow.assign(rows, -1);
   if (column.Numeric) {
     // The few numbers of most grouping columns are counted in a short list (a look through it per
-    // row costs less than the map's); a column of more numbers is counted in the map. Both keep
-    // the first of numbers that compare equal (0 and -0), in ascending order.
+    // row costs less than sorting); a column of more numbers is counted by sorting. Both keep the
+    // first of numbers that compare equal (0 and -0), in ascending order.
     constexpr std::size_t kFew = 16;
     std::vector<std::pair<double, std::size_t>> few;
     std::size_t scanned = 0;
@@ -93,23 +93,30 @@ ColumnValues CollectValues(const TImportColumn& column, std::size_t rows) {
       }
       return v;
     }
-    std::map<double, std::size_t> counts;
+    // Sorted pairs of number and row rather than a map: a column of a million numbers is counted
+    // in a tenth of the time. Equal numbers sort by row, so each value is the first of its equals
+    // as the short list keeps it.
+    std::vector<std::pair<double, std::size_t>> sorted;
+    sorted.reserve(rows);
     for (std::size_t row = 0; row < rows; ++row)
-      if (column.Kinds[row] == CellKind::Number) ++counts[column.Numbers[row]];
-    std::map<double, int> indexOf;
-    for (const auto& [number, count] : counts) {
-      indexOf[number] = static_cast<int>(v.values.size());
+      if (column.Kinds[row] == CellKind::Number)
+        sorted.emplace_back(column.Numbers[row], row);
+      else
+        ++v.missing;  // a numeric column holds no texts
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+      return a.first < b.first || (!(b.first < a.first) && a.second < b.second);
+    });
+    for (std::size_t i = 0; i < sorted.size();) {
+      const double number = sorted[i].first;
+      const int index = static_cast<int>(v.values.size());
+      std::size_t count = 0;
+      for (; i < sorted.size() && !(number < sorted[i].first); ++i, ++count)
+        v.ofRow[sorted[i].second] = index;
       const auto label = column.NumberLabels.find(number);
       const std::string value = column.NumberText(number);
       v.values.push_back(
           {label != column.NumberLabels.end() ? label->second : value, value, count});
       v.numbers.push_back(number);
-    }
-    for (std::size_t r = 0; r < rows; ++r) {
-      if (column.Kinds[r] == CellKind::Number)
-        v.ofRow[r] = indexOf[column.Numbers[r]];
-      else
-        ++v.missing;  // a numeric column holds no texts
     }
   } else {
     std::unordered_map<std::string, int> indexOf;
@@ -448,18 +455,30 @@ class Builder {
     });
     for (std::size_t at : refusedAt)
       if (at < rowCount) check(at, true);
-    std::vector<std::size_t> rows[2];
+    // Where each block's rows go in the data set: group 1's rows first, each group in the file's
+    // order (the states say it all, one byte a row, rather than lists of row numbers).
+    std::vector<std::size_t> first[2] = {std::vector<std::size_t>(rowBlocks + 1),
+                                         std::vector<std::size_t>(rowBlocks + 1)};
     std::size_t incomplete = 0;
-    for (std::size_t r = 0; r < rowCount; ++r) {
-      if (states[r] < 2) rows[states[r]].push_back(r);
-      incomplete += states[r] == kIncomplete;
+    for (std::size_t block = 0; block < rowBlocks; ++block) {
+      std::size_t counts[4] = {};
+      for (std::size_t r = block * kBlock; r < std::min(rowCount, (block + 1) * kBlock); ++r)
+        ++counts[states[r]];
+      for (int g = 0; g < 2; ++g) first[g][block + 1] = first[g][block] + counts[g];
+      incomplete += counts[kIncomplete];
     }
-    std::vector<std::uint8_t>().swap(states);
+    const std::size_t groupSize[2] = {first[0][rowBlocks], first[1][rowBlocks]};
     for (int g = 0; g < 2; ++g)
-      if (rows[g].empty())
+      if (groupSize[g] == 0)
         Refuse("The group \"" + values.values[chosen[g]].Shown + "\" has no complete rows!");
+    // Calls place(position, row) for each row of the data set in a block of the table's rows.
+    const auto forRowsOf = [&](std::size_t block, auto&& place) {
+      std::size_t next[2] = {first[0][block], groupSize[0] + first[1][block]};
+      for (std::size_t r = block * kBlock; r < std::min(rowCount, (block + 1) * kBlock); ++r)
+        if (states[r] < 2) place(next[states[r]]++, r);
+    };
 
-    const std::size_t n = rows[0].size() + rows[1].size();
+    const std::size_t n = groupSize[0] + groupSize[1];
     const std::size_t p = variables.size();
     if (const std::string refusal =
             DataMemoryRefusal(static_cast<TCount>(n), static_cast<TCount>(p));
@@ -524,17 +543,12 @@ class Builder {
     // thread where there is work enough for them.
     result.DataMatrix =
         std::make_unique<TFloatMatrix>(result.ObservationCount, result.VariableCount);
-    const std::size_t blocks = (n + kBlock - 1) / kBlock;
-    const int threads = blocks > 1 ? CsvReadingThreads() : 1;
-    const auto rowAt = [&](std::size_t i) {
-      return i < rows[0].size() ? rows[0][i] : rows[1][i - rows[0].size()];
-    };
+    const int threads = rowBlocks > 1 ? CsvReadingThreads() : 1;
     for (std::size_t v = 0; v < p; ++v) {
       const double* numbers = table_.Columns[variables[v]].Numbers.data();
       double* out = result.DataMatrix->Data() + v * n;
-      ParallelFor(blocks, threads, [&](std::size_t block) {
-        for (std::size_t i = block * kBlock; i < std::min(n, (block + 1) * kBlock); ++i)
-          out[i] = numbers[rowAt(i)];
+      ParallelFor(rowBlocks, threads, [&](std::size_t block) {
+        forRowsOf(block, [&](std::size_t i, std::size_t r) { out[i] = numbers[r]; });
       });
       release(variables[v]);
     }
@@ -542,24 +556,23 @@ class Builder {
     result.DataMatrix->Put(result.ObservationCount, result.VariableCount,
                            result.DataMatrix->Data()[n * p - 1]);
     result.GroupCodes = std::make_unique<TFloatVector>(result.ObservationCount);
-    ParallelFor(blocks, threads, [&](std::size_t block) {
-      double* codes = result.GroupCodes->Data();
+    double* codes = result.GroupCodes->Data();
+    ParallelFor((n + kBlock - 1) / kBlock, threads, [&](std::size_t block) {
       for (std::size_t i = block * kBlock; i < std::min(n, (block + 1) * kBlock); ++i)
-        codes[i] = i < rows[0].size() ? 1.0 : 2.0;
+        codes[i] = i < groupSize[0] ? 1.0 : 2.0;
     });
-    result.GroupCodes->Put(result.ObservationCount, rows[1].empty() ? 1.0 : 2.0);
+    result.GroupCodes->Put(result.ObservationCount, 2.0);
     // The labels in blocks of rows on every thread.
     result.ObjectLabels.resize(n);
-    ParallelFor(blocks, threads, [&](std::size_t block) {
-      for (std::size_t i = block * kBlock; i < std::min(n, (block + 1) * kBlock); ++i) {
-        const std::size_t r = rowAt(i);
+    ParallelFor(rowBlocks, threads, [&](std::size_t block) {
+      forRowsOf(block, [&](std::size_t i, std::size_t r) {
         std::string number = std::to_string(r + 1);
         result.ObjectLabels[i] =
             labelColumn < 0
                 ? std::move(number)
                 : labelOr(table_.Columns[static_cast<std::size_t>(labelColumn)].ShownText(r),
                           number);
-      }
+      });
     });
     if (subjectColumn >= 0) {
       // Each subject within one group: its rows move together when the groups are randomized.
@@ -567,7 +580,8 @@ class Builder {
       std::map<std::string, int> groupOf;
       result.SubjectColumn = column.Name;
       for (int g = 0; g < 2; ++g)
-        for (std::size_t r : rows[g]) {
+        for (std::size_t r = 0; r < rowCount; ++r) {
+          if (states[r] != g) continue;
           const std::string subject = column.ShownText(r);
           const auto [at, added] = groupOf.emplace(subject, g);
           if (!added && at->second != g)
@@ -764,14 +778,13 @@ std::vector<std::string> DefaultChoiceNotes(const TImportTable& Table,
   return notes;
 }
 
-bool LoadImportTable(const std::string& FileName, TImportTable& Table, std::string& Error,
-                     const std::function<bool()>& Cancelled, bool* WasCancelled,
-                     const std::string& Sheet) {
+TStatus LoadImportTable(const std::string& FileName, TImportTable& Table,
+                        const std::function<bool()>& Cancelled, const std::string& Sheet) {
   const DataFileKind kind = DataFileKindOf(FileName);
-  if (kind == DataFileKind::Nts) {
-    Error = "\"" + FileName + "\" is not a text table, a workbook or a SPSS, Stata or SAS file!";
-    return false;
-  }
+  if (kind == DataFileKind::Nts)
+    return TStatus::Failure("\"" + FileName +
+                            "\" is not a text table, a workbook or a SPSS, Stata or SAS file!");
+  std::string Error;
   bool cancelled = false;
   bool ok = false;
   try {
@@ -792,9 +805,9 @@ bool LoadImportTable(const std::string& FileName, TImportTable& Table, std::stri
   } catch (const std::length_error&) {
     Error = "Not enough memory to read the file!";
   }
-  if (WasCancelled) *WasCancelled = cancelled;
-  if (!ok) Table = TImportTable();
-  return ok;
+  if (ok) return {};
+  Table = TImportTable();
+  return cancelled ? TStatus::Cancel() : TStatus::Failure(std::move(Error));
 }
 
 namespace {
@@ -825,76 +838,69 @@ bool LoadBytes(std::string_view Bytes, DataFileKind Kind, TImportTable& Table, s
 
 }  // namespace
 
-bool LoadImportBytes(std::string_view Bytes, DataFileKind Kind, TImportTable& Table,
-                     std::string& Error) {
+TStatus LoadImportBytes(std::string_view Bytes, DataFileKind Kind, TImportTable& Table) {
+  std::string error;
   try {
-    return LoadBytes(Bytes, Kind, Table, Error);
+    if (LoadBytes(Bytes, Kind, Table, error)) return {};
+    return TStatus::Failure(std::move(error));
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
   Table = TImportTable();
-  Error = "Not enough memory to read the file!";
-  return false;
+  return TStatus::Failure("Not enough memory to read the file!");
 }
 
-bool BuildImportedDataSet(const TImportTable& Table, const TImportOptions& Options, TDataSet& Data,
-                          std::string& Error) {
-  return Builder(Table, Options).Build(Data, Error);
+TStatus BuildImportedDataSet(const TImportTable& Table, const TImportOptions& Options,
+                             TDataSet& Data) {
+  std::string error;
+  if (Builder(Table, Options).Build(Data, error)) return {};
+  return TStatus::Failure(std::move(error));
 }
 
-bool BuildImportedDataSet(TImportTable&& Table, const TImportOptions& Options, TDataSet& Data,
-                          std::string& Error) {
-  const bool built = Builder(Table, Options, &Table).Build(Data, Error);
+TStatus BuildImportedDataSet(TImportTable&& Table, const TImportOptions& Options, TDataSet& Data) {
+  std::string error;
+  const bool built = Builder(Table, Options, &Table).Build(Data, error);
   Table.Columns.clear();
   Table.RowCount = 0;
-  return built;
+  if (built) return {};
+  return TStatus::Failure(std::move(error));
 }
 
-bool ImportDataFile(TDataSet& Data, const std::string& FileName, const TImportOptions& Options,
-                    UserInterface& ui, TReadStatus* Status) {
+TStatus ImportDataFile(TDataSet& Data, const std::string& FileName, const TImportOptions& Options,
+                       UserInterface& ui) {
   TImportTable table;
-  std::string error;
-  bool cancelled = false;
-  if (!LoadImportTable(
-          FileName, table, error, [&ui] { return ui.CancelRequested(); }, &cancelled,
-          Options.Sheet)) {
-    if (cancelled) {
-      if (Status) Status->Cancelled = true;
-    } else {
-      ErrorMessage(ui, error);
-    }
-    return false;
-  }
+  TStatus loaded = LoadImportTable(
+      FileName, table, [&ui] { return ui.CancelRequested(); }, Options.Sheet);
+  if (loaded.Failed()) ErrorMessage(ui, loaded.Message);
+  if (!loaded.Ok()) return loaded;
   return ImportTableData(Data, std::move(table), Options, ui);
 }
 
-bool ImportTableData(TDataSet& Data, const TImportTable& Table, const TImportOptions& Options,
-                     UserInterface& ui) {
-  std::string error;
-  if (!BuildImportedDataSet(Table, Options, Data, error)) {
-    LogNotes(ui, Table.Notes);
-    ErrorMessage(ui, error);
-    return false;
-  }
+TStatus ImportTableData(TDataSet& Data, const TImportTable& Table, const TImportOptions& Options,
+                        UserInterface& ui) {
+  TStatus built = BuildImportedDataSet(Table, Options, Data);
   LogNotes(ui, Table.Notes);
+  if (!built.Ok()) {
+    ErrorMessage(ui, built.Message);
+    return built;
+  }
   LogNotes(ui, DefaultChoiceNotes(Table, Options));
-  return true;
+  return built;
 }
 
-bool ImportTableData(TDataSet& Data, TImportTable&& Table, const TImportOptions& Options,
-                     UserInterface& ui) {
+TStatus ImportTableData(TDataSet& Data, TImportTable&& Table, const TImportOptions& Options,
+                        UserInterface& ui) {
   // The notes before the data set takes the columns.
   const std::vector<std::string> choices = DefaultChoiceNotes(Table, Options);
   const std::vector<std::string> notes = Table.Notes;
-  std::string error;
-  if (!BuildImportedDataSet(std::move(Table), Options, Data, error)) {
-    LogNotes(ui, notes);
-    ErrorMessage(ui, error);
-    return false;
-  }
+  TStatus built = BuildImportedDataSet(std::move(Table), Options, Data);
   LogNotes(ui, notes);
+  if (!built.Ok()) {
+    ErrorMessage(ui, built.Message);
+    return built;
+  }
   LogNotes(ui, choices);
-  return true;
+  return built;
 }
 
 namespace {

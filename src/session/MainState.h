@@ -1,7 +1,7 @@
 #pragma once
 // The state that the main window owns: the results of the open data (TAnalysisResults: the data
-// set, the result vectors and series, the flags that enable the commands, the name of the current
-// data file), the report text, the options and the generator. The desktop window, the batch tool
+// set, the result structs, the flags that enable the commands, the name of the current data
+// file), the report text, the options and the generator. The desktop window, the batch tool
 // and the tests all drive this one object.
 #include <cstdint>
 #include <memory>

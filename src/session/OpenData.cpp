@@ -76,22 +76,21 @@ OpenResult ReadDataFileAside(const std::string& path, UserInterface& ui, TReadFi
     return OpenResult::Refused;
   }
   TDataSet data;
-  bool read = false;
-  TReadStatus status;
+  TStatus read;
   const bool imported = DataFileKindOf(absolute) != DataFileKind::Nts;
   try {
     if (!imported)
-      read = ReadDataFile(data, absolute, ui, &status);
+      read = ReadDataFile(data, absolute, ui);
     else
-      read = ImportDataFile(data, absolute, import, ui, &status);
+      read = ImportDataFile(data, absolute, import, ui);
   } catch (const std::exception& e) {
     // A count field that is not a whole number ends the sequence with that message alone.
     ui.SetCursor(CursorShape::Arrow);
     ui.ShowFault(e.what());
     return OpenResult::Fault;
   }
-  if (status.Cancelled) return OpenResult::Cancelled;
-  if (!read) {
+  if (read.Cancelled()) return OpenResult::Cancelled;
+  if (!read.Ok()) {
     ErrorMessage(ui, "File error");
     return OpenResult::Refused;
   }

@@ -23,6 +23,9 @@ namespace tevra::shell {
 namespace {
 
 constexpr std::size_t kPreviewRows = 20;
+// The group boxes list at most this many values of the grouping column: a column of a million
+// distinct numbers would take the window a second to list, and no one picks a group among them.
+constexpr std::size_t kListedGroupValues = 1000;
 
 QString Q(const std::string& s) {
   return QString::fromStdString(s);
@@ -259,7 +262,8 @@ bool TImportDialog::Apply(const TImportOptions& o) {
   if (o.GroupValues.size() == 2) {
     const int first = FindValue(values_, o.GroupValues[0]);
     const int second = FindValue(values_, o.GroupValues[1]);
-    fits = first >= 0 && second >= 0;
+    const int listed = static_cast<int>(std::min(values_.size(), kListedGroupValues));
+    fits = first >= 0 && second >= 0 && first < listed && second < listed;
     if (fits) FillGroupValues(first, second);
   }
   unchecked_.clear();
@@ -289,7 +293,8 @@ void TImportDialog::FillGroupValues(int first, int second) {
   const QSignalBlocker block1(Group1Box_), block2(Group2Box_);
   values_ = DistinctColumnValues(table_, static_cast<std::size_t>(GroupColumn()), missingGroups_);
   QStringList items;
-  for (const TColumnValue& v : values_) {
+  for (std::size_t i = 0; i < std::min(values_.size(), kListedGroupValues); ++i) {
+    const TColumnValue& v = values_[i];
     QString item = Q(v.Shown);
     if (v.Shown != v.Value) item += QStringLiteral(" = ") + Q(v.Value);
     items << item + QStringLiteral(" (") + RowsText(v.Count) + ")";
@@ -298,7 +303,7 @@ void TImportDialog::FillGroupValues(int first, int second) {
     box->clear();
     box->addItems(items);
   }
-  const int last = static_cast<int>(values_.size()) - 1;
+  const int last = static_cast<int>(items.size()) - 1;
   Group1Box_->setCurrentIndex(std::min(first, last));
   Group2Box_->setCurrentIndex(std::min(second, last));
 }
@@ -396,19 +401,18 @@ void TImportDialog::UpdateState() {
 
 void TImportDialog::accept() {
   if (!Reason().isEmpty()) return;
-  std::string error;
-  bool built = false;
+  TStatus built;
   if (trialBuild_) {
-    built = trialBuild_(Options(), error);
-    if (!built && error.empty()) return;  // the trial was cancelled
+    built = trialBuild_(Options());
+    if (built.Cancelled()) return;  // the trial was cancelled
   } else {
     TDataSet trial;
     TBusyCursor busy;
-    built = BuildImportedDataSet(table_, Options(), trial, error);
+    built = BuildImportedDataSet(table_, Options(), trial);
   }
-  if (!built) {
+  if (!built.Ok()) {
     PlaySystemSound(SystemSound::Error);
-    ShowMessageBox(this, QMessageBox::Critical, Q(error), QMessageBox::Cancel);
+    ShowMessageBox(this, QMessageBox::Critical, Q(built.Message), QMessageBox::Cancel);
     return;
   }
   QDialog::accept();
