@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "data/Sha256.h"
 #include "data/TextEncoding.h"
 #include "import/ParallelWork.h"
 
@@ -1106,8 +1107,24 @@ bool ReadCsvFile(const std::string& FileName, TImportTable& Table, std::string& 
   }
   if (map != MAP_FAILED) {
     close(fd);
-    const bool ok = ReadSource(TSource{std::string_view(static_cast<const char*>(map), size), true},
-                               Table, Error, Options);
+    const TSource source{std::string_view(static_cast<const char*>(map), size), true};
+    // The file's digest on a thread of its own while the pieces are read (it is one sequential
+    // pass, as long as the reading itself), its pages given back behind it as well.
+    std::string digest;
+    std::thread hashing([&] {
+      TSha256 sha;
+      for (std::size_t at = 0; at < size;) {
+        const std::size_t step =
+            std::min(size - at, static_cast<std::size_t>(source.ReleaseStep()));
+        sha.Add(source.text.substr(at, step));
+        source.Release(source.text.data() + at, source.text.data() + at + step);
+        at += step;
+      }
+      digest = sha.Hex();
+    });
+    const bool ok = ReadSource(source, Table, Error, Options);
+    hashing.join();
+    if (ok) Table.Sha256 = digest;
     munmap(map, size);
     return ok;
   }

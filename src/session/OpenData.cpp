@@ -107,6 +107,8 @@ namespace {
 template <class Table>
 OpenResult ReadTableAside(const std::string& path, Table&& table, const TImportOptions& import,
                           UserInterface& ui, TReadFile& file) {
+  // The digest that the reader took of the bytes it read, else the file's now.
+  const std::string digest = table.Sha256;
   TDataSet data;
   if (!ImportTableData(data, std::forward<Table>(table), import, ui)) {
     ErrorMessage(ui, "File error");
@@ -114,7 +116,7 @@ OpenResult ReadTableAside(const std::string& path, Table&& table, const TImportO
   }
   file.Data = std::move(data);
   file.AbsolutePath = AbsoluteDataPath(path);
-  file.Sha256 = FileSha256(file.AbsolutePath);
+  file.Sha256 = digest.empty() ? FileSha256(file.AbsolutePath) : digest;
   file.Imported = true;
   file.Import = import;
   return OpenResult::Opened;
