@@ -56,7 +56,7 @@ void BM_GroupedBars100x100(benchmark::State& state) {
   (void)graph.UpdateGraph();
   (void)graph.ResizeGraph();
   for (auto _ : state) {
-    const TDrawStatus st = graph.DrawGraph();
+    const TStatus st = graph.DrawGraph();
     benchmark::DoNotOptimize(st);
   }
   state.counters["calls/draw"] =

@@ -48,7 +48,7 @@ void BM_SaveScores(benchmark::State& state, const char* ext) {
   TXLSfile xls;
   const std::string path = OutPath(ext);
   for (auto _ : state) {
-    if (SaveDiscriminantScores(ui, xls, path, scores, kCount / 2, kCount) != SaveOutcome::Saved)
+    if (!SaveDiscriminantScores(ui, xls, path, scores, kCount / 2, kCount).Ok())
       state.SkipWithError("save failed");
   }
   std::remove(path.c_str());

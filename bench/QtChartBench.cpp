@@ -28,8 +28,8 @@ void GroupedBars(benchmark::State& state, int width, int height) {
   (void)graph.UpdateGraph();
   (void)graph.ResizeGraph();
   for (auto _ : state) {
-    const TDrawStatus status = graph.DrawGraph();
-    if (!status.Ok()) state.SkipWithError(status.Error.c_str());
+    const TStatus status = graph.DrawGraph();
+    if (!status.Ok()) state.SkipWithError(status.Message.c_str());
     benchmark::DoNotOptimize(host.Picture().constBits());
   }
 }
@@ -62,10 +62,10 @@ void BM_Histogram65535_FillDrawEncode(benchmark::State& state) {
     TImageChartHost host(427, 254);
     TVantrelGraph graph(host);
     ApplyReportWindowSettings(graph);
-    TDrawStatus status = PlotHistogram(graph, values, n, kTSquaredCaption);
+    TStatus status = PlotHistogram(graph, values, n, kTSquaredCaption);
     status += graph.ResizeGraph();
     status += graph.ApplyDefaults();
-    if (!status.Ok()) state.SkipWithError(status.Error.c_str());
+    if (!status.Ok()) state.SkipWithError(status.Message.c_str());
     QBuffer png;
     png.open(QIODevice::WriteOnly);
     host.Picture().save(&png, "PNG");

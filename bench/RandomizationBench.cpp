@@ -160,7 +160,7 @@ void BM_CancelLatency(benchmark::State& st) {
   for (auto _ : st) {
     std::atomic<bool> cancel{false};
     std::chrono::steady_clock::time_point at;
-    const auto r = RunRandomizationJob(job, cancel, [&](unsigned i, unsigned) {
+    const auto r = RunRandomizationJob(job, cancel, [&](std::uint64_t i, std::uint64_t) {
       if (i == 100) {
         at = std::chrono::steady_clock::now();
         cancel = true;

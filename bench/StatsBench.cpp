@@ -47,10 +47,10 @@ BENCHMARK(BM_HotellingT2AndWilksLambda)->Unit(benchmark::kMicrosecond);
 void BM_RandomizationStep(benchmark::State& state) {
   Fixture f;
   SilentUserInterface ui;
-  SetRandomSeed(1);
-  ResetRandomGenerator();
+  TRan1Generator g;
+  SeedGenerator(g, 1);
   for (auto _ : state) {
-    ShuffleVector(f.codes, Fixture::N);
+    ShuffleVector(g, f.codes, Fixture::N);
     double T2 = 0, D2 = 0;
     HotellingT2(f.X, f.codes, Fixture::n1, Fixture::n2, Fixture::p, f.m1, f.m2, f.diff, f.coef, T2,
                 D2);

@@ -49,10 +49,10 @@ void CheckDataSet(const TDataSet& d) {
 
 void TryBuild(const TImportTable& table, const TImportOptions& options) {
   TDataSet d;
-  std::string error;
-  if (BuildImportedDataSet(table, options, d, error))
+  const TStatus built = BuildImportedDataSet(table, options, d);
+  if (built.Ok())
     CheckDataSet(d);
-  else if (error.empty())
+  else if (built.Message.empty())
     std::abort();
 }
 
@@ -67,9 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                            : kKinds[data[0] % 4];
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   TImportTable table;
-  std::string error;
-  if (!LoadImportBytes(bytes, kind, table, error)) {
-    if (error.empty() || !table.Columns.empty()) std::abort();
+  if (const TStatus loaded = LoadImportBytes(bytes, kind, table); !loaded.Ok()) {
+    if (loaded.Message.empty() || !table.Columns.empty()) std::abort();
     return 0;
   }
   for (const TImportColumn& c : table.Columns)

@@ -30,8 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   tevra::TDataSet set;
   CountingUserInterface ui;
   try {
-    const bool ok =
+    const tevra::TStatus read =
         tevra::ReadDataBytes(set, std::string_view(reinterpret_cast<const char*>(data), size), ui);
+    const bool ok = read.Ok();
+    if (read.Failed() && read.Message.empty()) std::abort();  // a failure carries its message
     if (ok != (ui.errors == 0) || ui.errors > 1) std::abort();
     if (ok) {
       // A successful read leaves a consistent data set behind.

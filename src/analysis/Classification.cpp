@@ -93,8 +93,7 @@ TClassificationResult ClassifyObservations(const TFloatMatrix& X, TCount n1, TCo
   for (long r = 1; r <= N; ++r) codes.Put(r, r <= n1 ? 1.0 : 2.0);
   TFloatVector m1(p), m2(p), md(p), b(p);
   double T2 = 0.0, D2 = 0.0;
-  HotellingT2(X, codes, n1, n2, p, m1, m2, md, b, T2, D2);
-  if (T2 == FailureValue || !pw.Factored) {
+  if (!HotellingT2(X, codes, n1, n2, p, m1, m2, md, b, T2, D2).Ok() || !pw.Factored) {
     result.Error = "The pooled covariance matrix is singular.";
     return result;
   }

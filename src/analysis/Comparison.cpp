@@ -101,7 +101,8 @@ std::vector<int> UnitExponents(const TFloatMatrix& X, TCount N, TCount p) {
 bool ComputeHotelling(const TFloatMatrix& X, const TDataSet& data, const std::vector<int>& e,
                       TComparisonResult& r) {
   TFloatVector m1(r.p), m2(r.p), md(r.p), b(r.p);
-  HotellingT2(X, *data.GroupCodes, r.n1, r.n2, r.p, m1, m2, md, b, r.T2, r.D2);
+  const TStatus status =
+      HotellingT2(X, *data.GroupCodes, r.n1, r.n2, r.p, m1, m2, md, b, r.T2, r.D2);
   r.Means1 = Values(m1, r.p);
   r.Means2 = Values(m2, r.p);
   r.MeanDifference = Values(md, r.p);
@@ -112,7 +113,7 @@ bool ComputeHotelling(const TFloatMatrix& X, const TDataSet& data, const std::ve
     r.MeanDifference[v] = std::ldexp(r.MeanDifference[v], e[v]);
     r.Coefficients[v] = std::ldexp(r.Coefficients[v], -e[v]);
   }
-  return !(r.T2 < 0.0);
+  return status.Ok();
 }
 
 void ComputePooledCovariance(const TDataSet& data, TComparisonResult& r) {
@@ -141,8 +142,9 @@ void ComputeTests(const TFloatMatrix& X, const TDataSet& data, TComparisonResult
   r.PX2Accurate = AccurateChiSquareUpperTail(r.X2, p);
 
   THomogeneityTest& h = r.Homogeneity;
-  CovarianceHomogeneity(X, *data.GroupCodes, r.n1, r.n2, p, h.X2, h.df);
-  h.Computed = h.X2 >= 0.0;
+  // A chi-square that rounding took below 0 (equal matrices) is not reported either.
+  h.Computed =
+      CovarianceHomogeneity(X, *data.GroupCodes, r.n1, r.n2, p, h.X2, h.df).Ok() && h.X2 >= 0.0;
   if (h.Computed) {
     h.P = UpperTailProbability(kChiSquare, h.X2, h.df, h.df);
     h.PAccurate = AccurateChiSquareUpperTail(h.X2, h.df);
@@ -185,7 +187,7 @@ void ComputeStatistics(const TDataSet& data, TComparisonResult& r) {
   const TWilksLambda lambda = WilksLambda(r.N, r.p, X, *data.GroupCodes);
   r.Lambda = lambda.Value;
   r.LogLambda = lambda.LogValue;
-  if (lambda.Status != LambdaStatus::Computed || !std::isfinite(r.LogLambda)) {
+  if (!lambda.Status.Ok() || !std::isfinite(r.LogLambda)) {
     r.Status = ComparisonStatus::ZeroDeterminant;
     return;
   }

@@ -49,6 +49,10 @@ TFrequencyTable ClassesOf(const std::vector<double>& scores) {
 void ScoreGroup(const TDataSet& data, const std::vector<double>& b, long first, TGroupScores& g,
                 double cut, std::vector<double>& all) {
   const long nv = data.VariableCount;
+  // Reserved: grown one by one, the vectors held up to twice the room (and both copies while
+  // moving), 10^7 labels a good part of a gigabyte.
+  g.Scores.reserve(static_cast<std::size_t>(g.n));
+  g.ObjectLabels.reserve(static_cast<std::size_t>(g.n));
   for (long u = first; u < first + g.n; ++u) {
     double s = 0.0;
     for (long v = 1; v <= nv; ++v) s += data.DataMatrix->Get(u, v) * b[v - 1];

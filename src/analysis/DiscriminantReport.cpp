@@ -17,13 +17,32 @@ std::string Centre(const std::string& s, int w) {
   return CenterStr(s, ' ', w);
 }
 
-void WriteScores(TReportText& report, const TDiscriminantResult& r, const TGroupScores& g) {
+// The labels' column of the score lists: 8 characters, as every report of data within the
+// original limits (at most 65535 observations) has it; beyond them as wide as the longest label
+// of both lists, so that "OBJ100000" and longer keep the "=" in one column.
+std::size_t ScoreLabelWidth(const TDiscriminantResult& r) {
+  std::size_t width = 8;
+  if (r.Groups[0].Scores.size() + r.Groups[1].Scores.size() <= 65535) return width;
+  for (const TGroupScores& g : r.Groups)
+    for (const std::string& label : g.ObjectLabels) width = std::max(width, Utf8CharCount(label));
+  return width;
+}
+
+void WriteScores(TReportText& report, const TDiscriminantResult& r, const TGroupScores& g,
+                 std::size_t labelWidth) {
   report.AddLine("");
   report.AddLine("Discriminant Scores " + GroupHeading(r.GroupLabel, r.GroupNames, g.Group));
   report.AddLine("Centroid =  " + PadLeftStr(Fix(g.Centroid, 3), ' ', 7));
-  for (std::size_t u = 0; u < g.Scores.size(); ++u)
-    report.AddLine(PadRightStr(g.ObjectLabels[u], ' ', 8) + " =  " +
-                   PadLeftStr(Fix(g.Scores[u], 3), ' ', 7));
+  std::string line;
+  for (std::size_t u = 0; u < g.Scores.size(); ++u) {
+    const std::string& label = g.ObjectLabels[u];
+    line = label;
+    const std::size_t chars = Utf8CharCount(label);
+    if (chars < labelWidth) line.append(labelWidth - chars, ' ');
+    line += " =  ";
+    line += PadLeftStr(Fix(g.Scores[u], 3), ' ', 7);
+    report.AddLine(line);
+  }
 }
 
 void WriteClasses(TReportText& report, const TFrequencyTable& t) {
@@ -89,14 +108,15 @@ void WriteDiscriminantReport(TReportText& report, const TDiscriminantResult& r,
     report.AddLine(" C( " + Int(static_cast<long>(i) + 1) +
                    ") =  " + PadRightStr(Fix(r.Coefficients[i], 3), ' ', 6));
 
-  WriteScores(report, r, r.Groups[0]);
+  const std::size_t labelWidth = ScoreLabelWidth(r);
+  WriteScores(report, r, r.Groups[0], labelWidth);
   report.AddLine("");
   report.AddLine("Frequency Distribution of Scores " + GroupHeading(r.GroupLabel, r.GroupNames, 1));
   report.AddLine("");
   if (r.StoppedAt == DiscriminantStage::Classes1) return;
   WriteClasses(report, r.Groups[0].Classes);
 
-  WriteScores(report, r, r.Groups[1]);
+  WriteScores(report, r, r.Groups[1], labelWidth);
   report.AddLine("");
   report.AddLine("Frequency Distribution of Scores " + GroupHeading(r.GroupLabel, r.GroupNames, 2));
   if (r.StoppedAt == DiscriminantStage::Classes2) return;

@@ -277,7 +277,7 @@ TExactResult RunExactRandomization(const TFloatMatrix& X, TCount n1, TCount n2, 
   std::atomic<bool> stopped{false};
   std::vector<TCounts> counts(static_cast<std::size_t>(threads));
   // The throttle keeps a reference to its callback: it must outlive it.
-  const TProgressCallback report = progress ? TProgressCallback([&](unsigned, unsigned) {
+  const TProgressCallback report = progress ? TProgressCallback([&](std::uint64_t, std::uint64_t) {
     progress(done.load(std::memory_order_relaxed), result.Enumerated);
   })
                                             : TProgressCallback();

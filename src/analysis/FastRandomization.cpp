@@ -128,7 +128,7 @@ long VisitArrangements(const TRandomizationJob& job, int threads, const std::ato
   // told, so that a cancel from the callback stops at the randomization it was told.
   auto poll = [&] {
     const long f = frontier();
-    report(static_cast<unsigned>(f), static_cast<unsigned>(R));
+    report(static_cast<std::uint64_t>(f), static_cast<std::uint64_t>(R));
     if (cancel.load(std::memory_order_relaxed)) {
       if (cutoff < 0) cutoff = f;
       stop.store(true, std::memory_order_relaxed);
@@ -382,7 +382,7 @@ TRandomizationResult RunFastRandomizations(const TRandomizationJob& job,
     result.TSquared[i - 1] = s.T2;
     result.Lambda[i - 1] = s.Lambda;
     result.Completed = i;
-    report(static_cast<unsigned>(i), job.R);
+    report(static_cast<std::uint64_t>(i), static_cast<std::uint64_t>(job.R));
   };
   auto finish = [&] {
     result.Band = fast.LargestRelativeBand();

@@ -76,7 +76,7 @@ TRandomizationResult RunReferenceRandomizations(const TRandomizationJob& job,
     if (CountsForT2(T2i, job.T2)) result.cT += 1.0;
     if (CountsForLambda(Lambdai, job.Lambda)) result.cL += 1.0;
     result.Completed = static_cast<TCount>(i);
-    report(static_cast<unsigned>(i), job.R);
+    report(static_cast<std::uint64_t>(i), static_cast<std::uint64_t>(job.R));
   }
   return result;
 }

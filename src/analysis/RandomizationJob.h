@@ -114,7 +114,8 @@ struct TRandomizationResult {
 // The Philox key of a run: a function of the seeded generator's state, so of the seed alone.
 TPhiloxKey PhiloxKeyOf(const TRan1Generator& g);
 
-using TProgressCallback = std::function<void(unsigned i, unsigned R)>;
+// Randomizations done and asked for, in 64 bits as every count of arrangements.
+using TProgressCallback = std::function<void(std::uint64_t i, std::uint64_t R)>;
 
 // Runs the job: for i = 2..R, shuffles the codes (each shuffle continuing from the previous
 // arrangement) with the job's generator and evaluates T squared and Lambda. Stops before the next
@@ -137,7 +138,7 @@ class ProgressThrottle {
  public:
   ProgressThrottle(const TProgressCallback& progress, std::chrono::milliseconds interval)
       : progress_(progress), interval_(interval), last_(std::chrono::steady_clock::now()) {}
-  void operator()(unsigned i, unsigned R) {
+  void operator()(std::uint64_t i, std::uint64_t R) {
     if (!progress_) return;
     if (interval_.count() > 0) {
       // The clock is read on every 16th randomization only.

@@ -319,7 +319,7 @@ TStudentizedResult RunStudentizedRandomizations(const TRandomizationJob& job,
       }
       i += count;
       result.Completed = i - 1;
-      report(static_cast<unsigned>(i - 1), job.R);
+      report(static_cast<std::uint64_t>(i - 1), static_cast<std::uint64_t>(job.R));
       count = nextCount;
       current = 1 - current;
     }

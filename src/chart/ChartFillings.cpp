@@ -24,8 +24,8 @@ void ApplyReportWindowSettings(TVantrelGraph& Graph) {
   Graph.AxisFontColor = kColorBlack;
 }
 
-TDrawStatus FillScoreChart(TVantrelGraph& Graph, const TScoreChart& Chart) {
-  TDrawStatus status;
+TStatus FillScoreChart(TVantrelGraph& Graph, const TScoreChart& Chart) {
+  TStatus status;
   Graph.ClearData();
   status += Graph.SetXAxisHeader(Chart.XAxisHeader);
   status += Graph.SwapSeriesAndPoints();
@@ -52,15 +52,15 @@ std::string ObservedMarkText(double Observed) {
   return "Observed " + FixedStr(static_cast<std::uint8_t>(decimals), Observed);
 }
 
-TDrawStatus PlotHistogram(TVantrelGraph& Graph, std::span<const double> Values, TCount n,
-                          const std::string& Title) {
+TStatus PlotHistogram(TVantrelGraph& Graph, std::span<const double> Values, TCount n,
+                      const std::string& Title) {
   TFloatVector marks(ClassCount(n));
   TIntegerVector counts(ClassCount(n));
   double width = 0.0;
   // Raises before the chart changes; values that are all equal make one class.
   const TCount K = FrequencyClasses(Values, n, ClassCount(n), width, marks, counts);
 
-  TDrawStatus status;
+  TStatus status;
   Graph.ClearData();
   status += Graph.SetXAxisHeader(Title);
   status += Graph.SwapSeriesAndPoints();

@@ -29,7 +29,7 @@ void ApplyReportWindowSettings(TVantrelGraph& Graph);
 
 // Replays the discriminant analysis's chart calls: ClearData, SetXAxisHeader, SwapSeriesAndPoints,
 // then per series its SetValue/SetXLegend per point, SetSeriesLegend and UpdateGraph.
-TDrawStatus FillScoreChart(TVantrelGraph& Graph, const TScoreChart& Chart);
+TStatus FillScoreChart(TVantrelGraph& Graph, const TScoreChart& Chart);
 
 // "Observed " and the value with four significant digits ("Observed 12.35", "Observed 0.2346").
 std::string ObservedMarkText(double Observed);
@@ -40,10 +40,10 @@ std::string ObservedMarkText(double Observed);
 // ObservedMarkText. Values that are all equal (n = 1 included) make one bar of 100 % at the value.
 // FrequencyClasses' errors (no values, a value that is not a number) are raised before anything in
 // the chart changes.
-TDrawStatus PlotHistogram(TVantrelGraph& Graph, std::span<const double> Values, TCount n,
-                          const std::string& Title);
-inline TDrawStatus PlotHistogram(TVantrelGraph& Graph, const TFloatVector& Values, TCount n,
-                                 const std::string& Title) {
+TStatus PlotHistogram(TVantrelGraph& Graph, std::span<const double> Values, TCount n,
+                      const std::string& Title);
+inline TStatus PlotHistogram(TVantrelGraph& Graph, const TFloatVector& Values, TCount n,
+                             const std::string& Title) {
   return PlotHistogram(Graph, {Values.Data(), static_cast<std::size_t>(Values.Count())}, n, Title);
 }
 
@@ -55,7 +55,7 @@ enum class TPlotKind { Scores, TSquared, Lambda, Roc, QQ };
 
 struct TPlotResult {
   std::string Caption;  // the report window's caption
-  TDrawStatus Status;   // the filling's drawings
+  TStatus Status;       // the filling's drawings
 };
 
 // What the "Display" command of that kind puts into the chart (the scores refilled from

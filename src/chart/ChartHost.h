@@ -5,7 +5,7 @@
 //
 // Use: a front end implements every function and passes itself to TVantrelGraph's constructor. The
 // chart never opens a message box while drawing or resizing: drawing operations return their
-// error (TDrawStatus) and the front end reports it once per user action with ShowMessage, outside
+// error (TStatus) and the front end reports it once per user action with ShowMessage, outside
 // any paint or resize event.
 #include <string>
 

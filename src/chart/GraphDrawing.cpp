@@ -248,7 +248,7 @@ void TVantrelGraph::DrawLegends(Px dx, Px dy) {
 
 // --- The whole picture ---
 
-TDrawStatus TVantrelGraph::DrawGraph() {
+TStatus TVantrelGraph::DrawGraph() {
   TChartCanvas* canvas = nullptr;
   int width = 0, height = 0;
   if (Printing) {
@@ -269,17 +269,17 @@ TDrawStatus TVantrelGraph::DrawGraph() {
   } scope{target_ = canvas};
   schemes_.SetFileName(IniFileName);
   schemes_.BeginPass();
-  TDrawStatus status;
+  TStatus status;
   try {
     status = DrawGraphOn();
   } catch (const Exception& e) {
-    status.Error = e.what();
+    status = TStatus::Failure(e.what());
   }
   if (!Printing) host_.Invalidate();
   return status;
 }
 
-TDrawStatus TVantrelGraph::DrawGraphOn() {
+TStatus TVantrelGraph::DrawGraphOn() {
   // A white picture, and the counts and the step brought into the range the drawing can show.
   ClearCanvas();
   if (YLegendCount > kMaxYLegends) YLegendCount = kMaxYLegends;
@@ -334,7 +334,7 @@ TDrawStatus TVantrelGraph::DrawGraphOn() {
   DrawXAxisHeader(XAxisHeader, y0);
   DrawYAxisHeader();
   // The data, and the mark over them.
-  if (GraphType < 1 || GraphType > 9) return {kUnsupportedGraphType};
+  if (GraphType < 1 || GraphType > 9) return TStatus::Failure(kUnsupportedGraphType);
   DrawData(dx, dy, y0, hx, g);
   DrawMark(dx, T + YC * dy);  // down to the lowest level
   return {};

@@ -17,7 +17,7 @@ int TVantrelGraph::MinimumPlotWidth() const {
   return Store(Px{LeftMargin} + kMinimumAxisLength);
 }
 
-TDrawStatus TVantrelGraph::ResizeGraph() {
+TStatus TVantrelGraph::ResizeGraph() {
   host_.SetPictureSize(std::max(0, host_.ControlWidth()), std::max(0, host_.ControlHeight()));
   const double width = host_.PictureWidth(), height = host_.PictureHeight();
   PlotHeight = Store(static_cast<Px>(height) - 2 * Px{TopMargin});
@@ -35,7 +35,7 @@ TDrawStatus TVantrelGraph::ResizeGraph() {
   return DrawGraph();
 }
 
-TDrawStatus TVantrelGraph::PrintGraph(TPrinterTarget& Printer) {
+TStatus TVantrelGraph::PrintGraph(TPrinterTarget& Printer) {
   // Whatever happens, the screen geometry and the flag come back and a started job that did not
   // end is cancelled, so that later drawings go to the screen again.
   struct Restore {
@@ -65,7 +65,7 @@ TDrawStatus TVantrelGraph::PrintGraph(TPrinterTarget& Printer) {
   PlotHeight = Store(R(PH * 0.75));
   if (PlotWidth < PlotHeight) PlotHeight = PlotWidth;
 
-  if (std::string error = Printer.BeginDoc(); !error.empty()) return {error};
+  if (TStatus started = Printer.BeginDoc(); !started.Ok()) return started;
   restore.started = true;
   // The printer's fonts are sized in points: a legend that took a small share of a wide window
   // would cut its labels on paper. It gets the width its rows need, up to 45 % of the page.
@@ -84,10 +84,10 @@ TDrawStatus TVantrelGraph::PrintGraph(TPrinterTarget& Printer) {
   }
   Printing = true;
   printer_ = &Printer;
-  TDrawStatus status = DrawGraph();
+  TStatus status = DrawGraph();
   if (!status.Ok()) return status;  // the job is cancelled on the way out
   restore.ended = true;
-  if (std::string error = Printer.EndDoc(); !error.empty()) return {error};
+  if (TStatus ended = Printer.EndDoc(); !ended.Ok()) return ended;
   return {};
 }
 
@@ -95,7 +95,7 @@ void TVantrelGraph::CopyToClipboard() {
   host_.CopyPictureToClipboard();
 }
 
-TDrawStatus TVantrelGraph::ApplyDefaults() {
+TStatus TVantrelGraph::ApplyDefaults() {
   NegativeSteps = SavedNegativeSteps;
   YStep = SavedYStep;
   YLegendCount = SavedYLegendCount;
@@ -103,21 +103,21 @@ TDrawStatus TVantrelGraph::ApplyDefaults() {
   return DrawGraph();
 }
 
-TDrawStatus TVantrelGraph::EditText(std::string& text) {
+TStatus TVantrelGraph::EditText(std::string& text) {
   std::string answer = text;
   if (host_.InputQuery(kEditCaption, text + "->", answer)) text = CopyChars(answer, kMaxTextLength);
   return DrawGraph();
 }
 
-TDrawStatus TVantrelGraph::EditHeader() {
+TStatus TVantrelGraph::EditHeader() {
   return EditText(Header);
 }
-TDrawStatus TVantrelGraph::EditXAxisHeader() {
+TStatus TVantrelGraph::EditXAxisHeader() {
   return EditText(XAxisHeader);
 }
 
-TDrawStatus TVantrelGraph::MouseDown(int X, int Y) {
-  TDrawStatus status;
+TStatus TVantrelGraph::MouseDown(int X, int Y) {
+  TStatus status;
   if (MouseEdit) {
     if (Y < TopMargin) status += EditHeader();
     if (Px{Y} > Px{TopMargin} + PlotHeight) status += EditXAxisHeader();
@@ -165,9 +165,9 @@ TDrawStatus TVantrelGraph::MouseDown(int X, int Y) {
   return status;
 }
 
-TDrawStatus TVantrelGraph::MouseUp(int X, int /*Y*/) {
+TStatus TVantrelGraph::MouseUp(int X, int /*Y*/) {
   host_.SetCursor(TChartCursor::Default);
-  TDrawStatus status;
+  TStatus status;
   if (ResizingLegend) {
     // The plot keeps a usable width (or what it had, if less), and the legend none below 0.
     const Px shrinkable = std::max<Px>(0, Px{PlotWidth} - MinimumPlotWidth());
@@ -184,7 +184,7 @@ TDrawStatus TVantrelGraph::MouseUp(int X, int /*Y*/) {
   return status;
 }
 
-TDrawStatus TVantrelGraph::ShowValueInfo(int X, int Y, int P, int S) {
+TStatus TVantrelGraph::ShowValueInfo(int X, int Y, int P, int S) {
   InfoShown = true;  // also after a failure, so that the release redraws the picture
   if (host_.PictureWidth() <= 0 || host_.PictureHeight() <= 0) return {};
   struct TargetScope {
@@ -193,7 +193,7 @@ TDrawStatus TVantrelGraph::ShowValueInfo(int X, int Y, int P, int S) {
   } scope{target_ = &host_.PictureCanvas()};
   schemes_.SetFileName(IniFileName);
   schemes_.BeginPass();
-  TDrawStatus status;
+  TStatus status;
   try {
     const Px x = X, y = Y;
     const char sep = host_.DecimalSeparator();
@@ -233,7 +233,7 @@ TDrawStatus TVantrelGraph::ShowValueInfo(int X, int Y, int P, int S) {
       }
     }
   } catch (const Exception& e) {
-    status.Error = e.what();
+    status = TStatus::Failure(e.what());
   }
   host_.Invalidate();
   return status;

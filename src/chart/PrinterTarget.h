@@ -4,9 +4,8 @@
 // Use: the Qt front end wraps a QPrinter (the printable area in device pixels; fonts in points
 // scale with the printer's resolution, pen widths do not); tests use a recording fake.
 // PrintGraph calls BeginDoc, draws on Canvas(), then EndDoc, or Abort when drawing fails.
-#include <string>
-
 #include "chart/ChartCanvas.h"
+#include "data/Status.h"
 
 namespace tevra {
 
@@ -17,10 +16,10 @@ class TPrinterTarget {
   // The printable page in device pixels.
   virtual int PageWidth() const = 0;
   virtual int PageHeight() const = 0;
-  // Starts the job; "" on success, otherwise the reason it could not start.
-  virtual std::string BeginDoc() = 0;
-  // Ends the job and sends it; "" on success, otherwise the reason.
-  virtual std::string EndDoc() = 0;
+  // Starts the job; a failure gives the reason it could not start.
+  virtual TStatus BeginDoc() = 0;
+  // Ends the job and sends it; a failure gives the reason.
+  virtual TStatus EndDoc() = 0;
   // Cancels a started job; nothing is printed.
   virtual void Abort() = 0;
   // The page's canvas, valid between BeginDoc and EndDoc or Abort.

@@ -74,35 +74,35 @@ void TVantrelGraph::ClearData() {
   for (int p = 1; p <= kMaxPoints; ++p) tables_->XLegends[p - 1] = std::to_string(p);
 }
 
-TDrawStatus TVantrelGraph::SetValue(int Series, int Point, double V) {
+TStatus TVantrelGraph::SetValue(int Series, int Point, double V) {
   if (!InRange(Series, kMaxSeries) || !InRange(Point, kMaxPoints)) return {};
   // Only values of -1 and below count as negative here (UpdateGraph looks at the minimum).
   if (V <= -1.0) HasNegativeValues = true;
   tables_->At(Series, Point) = V;
-  return AutoUpdateGraph ? DrawGraph() : TDrawStatus{};
+  return AutoUpdateGraph ? DrawGraph() : TStatus{};
 }
 
-TDrawStatus TVantrelGraph::SetXAxisHeader(const std::string& Text) {
+TStatus TVantrelGraph::SetXAxisHeader(const std::string& Text) {
   XAxisHeader = CopyChars(Text, kMaxTextLength);
-  return AutoUpdateGraph ? DrawGraph() : TDrawStatus{};
+  return AutoUpdateGraph ? DrawGraph() : TStatus{};
 }
 
-TDrawStatus TVantrelGraph::SetSeriesLegend(int Series, const std::string& Text) {
+TStatus TVantrelGraph::SetSeriesLegend(int Series, const std::string& Text) {
   if (!InRange(Series, kMaxSeries)) return {};
   tables_->SeriesLegends[Series - 1] = CopyChars(Text, kMaxTextLength);
-  return AutoUpdateGraph ? DrawGraph() : TDrawStatus{};
+  return AutoUpdateGraph ? DrawGraph() : TStatus{};
 }
 
-TDrawStatus TVantrelGraph::SetXLegend(int Point, const std::string& Text) {
+TStatus TVantrelGraph::SetXLegend(int Point, const std::string& Text) {
   if (!InRange(Point, kMaxPoints)) return {};
   tables_->XLegends[Point - 1] = CopyChars(Text, kMaxTextLength);
-  return AutoUpdateGraph ? DrawGraph() : TDrawStatus{};
+  return AutoUpdateGraph ? DrawGraph() : TStatus{};
 }
 
-TDrawStatus TVantrelGraph::SetMark(double Position, const std::string& Text) {
+TStatus TVantrelGraph::SetMark(double Position, const std::string& Text) {
   MarkPosition = std::isfinite(Position) && Position > 0.0 ? Position : 0.0;
   MarkText = CopyChars(Text, kMaxTextLength);
-  return AutoUpdateGraph ? DrawGraph() : TDrawStatus{};
+  return AutoUpdateGraph ? DrawGraph() : TStatus{};
 }
 
 void TVantrelGraph::ComputeYLegends(int negativeSteps) {
@@ -111,7 +111,7 @@ void TVantrelGraph::ComputeYLegends(int negativeSteps) {
         IntText(std::nearbyint((static_cast<double>(k) - 1.0 - negativeSteps) * YStep));
 }
 
-TDrawStatus TVantrelGraph::UpdateGraph() {
+TStatus TVantrelGraph::UpdateGraph() {
   GraphType = DefaultGraphType;
   double max = -99999999.0, min = 99999999.0;
   int nPoints = 0, nSeries = 0;
@@ -156,7 +156,7 @@ void TVantrelGraph::ComputePointAverages() {
   }
 }
 
-TDrawStatus TVantrelGraph::SwapSeriesAndPoints() {
+TStatus TVantrelGraph::SwapSeriesAndPoints() {
   for (int s = 1; s <= kMaxSeries; ++s)
     for (int p = s + 1; p <= kMaxPoints; ++p) std::swap(tables_->At(s, p), tables_->At(p, s));
   std::swap(tables_->XLegends, tables_->SeriesLegends);

@@ -10,11 +10,11 @@
 //   graph.SwapSeriesAndPoints();
 //   graph.SetValue(1, p, v); graph.SetXLegend(p, "label");   // per point
 //   graph.SetSeriesLegend(1, "series");                       // per series
-//   TDrawStatus st = graph.UpdateGraph(); // counts, scale and labels, then draws
+//   TStatus st = graph.UpdateGraph(); // counts, scale and labels, then draws
 //   graph.ResizeGraph();                  // fit the picture to the control (show/resize events)
 //   graph.MouseDown(x, y); graph.MouseUp(x, y);  // value box, legend drag, title edits
 //   graph.PrintGraph(printer);            // one page
-// Drawing operations never show a message: they return a TDrawStatus whose Error the front end
+// Drawing operations never show a message: they return a TStatus whose Message the front end
 // reports (once per user action, outside paint and resize events). An unsupported graph type
 // draws the frame and returns "DefaultGraphType not supported"; a bad colour text in the scheme
 // file stops the drawing and returns "'text' is not a valid integer value".
@@ -33,19 +33,9 @@
 #include "chart/ChartHost.h"
 #include "chart/ColorScheme.h"
 #include "chart/PrinterTarget.h"
+#include "data/Status.h"
 
 namespace tevra {
-
-// The result of an operation that draws: Error is "" when the drawing completed.
-struct TDrawStatus {
-  std::string Error;
-  bool Ok() const { return Error.empty(); }
-  // Keeps the first error of a sequence of drawings.
-  TDrawStatus& operator+=(const TDrawStatus& later) {
-    if (Error.empty()) Error = later.Error;
-    return *this;
-  }
-};
 
 inline constexpr const char* kUnsupportedGraphType = "DefaultGraphType not supported";
 inline constexpr const char* kNoValuesHere = "No values here!";
@@ -138,43 +128,43 @@ class TVantrelGraph {
   // Empties values, texts and counts; never draws.
   void ClearData();
   // Stores one value (nothing outside 1..100); a value <= -1 sets HasNegativeValues.
-  TDrawStatus SetValue(int Series, int Point, double Value);
-  TDrawStatus SetXAxisHeader(const std::string& Text);
-  TDrawStatus SetSeriesLegend(int Series, const std::string& Text);
-  TDrawStatus SetXLegend(int Point, const std::string& Text);
+  TStatus SetValue(int Series, int Point, double Value);
+  TStatus SetXAxisHeader(const std::string& Text);
+  TStatus SetSeriesLegend(int Series, const std::string& Text);
+  TStatus SetXLegend(int Point, const std::string& Text);
   // Sets the mark (MarkPosition, MarkText; the text's first 70 characters); 0 removes it.
-  TDrawStatus SetMark(double Position, const std::string& Text);
+  TStatus SetMark(double Position, const std::string& Text);
   // The scale rule: graph type, counts, YStep, NegativeSteps, level labels; then draws.
-  TDrawStatus UpdateGraph();
+  TStatus UpdateGraph();
   // Transposes the whole table and swaps the point and series labels and counts; then draws.
-  TDrawStatus SwapSeriesAndPoints();
+  TStatus SwapSeriesAndPoints();
   // PointAverages p := sum of the 100 series at p / SeriesCount (0 when SeriesCount is 0).
   void ComputePointAverages();
 
   // --- Drawing and output ---
   // Draws the whole picture from the current state (on the printer page while Printing).
-  TDrawStatus DrawGraph();
+  TStatus DrawGraph();
   // Gives the host a new picture of the control's size, fits the plot to it and draws.
-  TDrawStatus ResizeGraph();
+  TStatus ResizeGraph();
   // Prints the chart on one page. Geometry and the Printing flag are restored on every path; a
   // failed drawing aborts the job. The screen picture is not redrawn.
-  TDrawStatus PrintGraph(TPrinterTarget& Printer);
+  TStatus PrintGraph(TPrinterTarget& Printer);
   // Puts the picture on the clipboard.
   void CopyToClipboard();
   // Restores the scale the last drawing found, selects RestoredGraphType (grouped bars unless a
   // filling chose another) and draws.
-  TDrawStatus ApplyDefaults();
+  TStatus ApplyDefaults();
   // The smallest PlotWidth a legend drag leaves: LeftMargin + kMinimumAxisLength.
   int MinimumPlotWidth() const;
 
   // --- Interaction (any mouse button; control pixels) ---
-  TDrawStatus MouseDown(int X, int Y);
-  TDrawStatus MouseUp(int X, int Y);
+  TStatus MouseDown(int X, int Y);
+  TStatus MouseUp(int X, int Y);
   // The "VTLGraph" input dialog for Header / XAxisHeader; draws whatever the answer.
-  TDrawStatus EditHeader();
-  TDrawStatus EditXAxisHeader();
+  TStatus EditHeader();
+  TStatus EditXAxisHeader();
   // Draws the value box at (X, Y) onto the picture: point P, series S (0: all series).
-  TDrawStatus ShowValueInfo(int X, int Y, int P, int S);
+  TStatus ShowValueInfo(int X, int Y, int P, int S);
 
   // --- Colours ---
   // The colour of Index in scheme Scheme. Raises EConvertError for a bad colour text.
@@ -189,7 +179,7 @@ class TVantrelGraph {
   struct TTables;
 
   // Drawing (GraphDrawing.cpp, GraphTypes.cpp), on target_ during DrawGraph and ShowValueInfo.
-  TDrawStatus DrawGraphOn();
+  TStatus DrawGraphOn();
   long long Height(double v, long long dy) const;  // h(v), the pixel height of a value
   void DrawGroupedBars(long long dx, long long dy, long long y0, long long hx);
   void ClearCanvas();
@@ -231,7 +221,7 @@ class TVantrelGraph {
   void DrawDeviationGraph();
   void DrawMarker(long long x, long long y);
 
-  TDrawStatus EditText(std::string& text);
+  TStatus EditText(std::string& text);
 
   TChartHost& host_;
   TChartCanvas* target_ = nullptr;     // the canvas of the drawing in progress

@@ -37,9 +37,8 @@ int RunConvert(const Args& args) {
   if (!RunCommandSession(state, ui, CommandRequest(files[0], import.options), TSessionGoal::Open)
            .Completed())
     return 1;
-  std::string error;
-  if (!WriteNtsFile(state.Data, files[1], error)) {
-    ErrorMessage(ui, error);
+  if (const TStatus written = WriteNtsFile(state.Data, files[1]); !written.Ok()) {
+    ErrorMessage(ui, written.Message);
     return 1;
   }
   return 0;

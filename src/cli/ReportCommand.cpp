@@ -60,8 +60,15 @@ std::string WriteDocument(const ReportOutput& out, const TMainState& state) {
 // The report of what the run got to, in the output's format; false after saying why on stderr
 // when it could not be written.
 bool WriteReport(const ReportOutput& out, const TMainState& state) {
-  const std::string error =
-      out.format == "txt" ? WriteText(out, state.Report.Text("\n")) : WriteDocument(out, state);
+  std::string error;
+  if (out.format != "txt")
+    error = WriteDocument(out, state);
+  else if (!out.path.empty())
+    error = WriteReportTextFile(out.path, state.Report);  // without a copy of the whole text
+  else
+    state.Report.Write(
+        [](std::string_view piece) { return static_cast<bool>(std::cout << piece); }),
+        std::cout << std::flush;
   if (!error.empty()) std::cerr << error << "\n";
   return error.empty();
 }
@@ -95,10 +102,15 @@ int WriteJsonReport(const TMainState& state, const TSessionOutcome& outcome,
     case TSessionStep::Done:
       break;
   }
-  const std::string error = WriteText(
-      out, ReportJson(state, loaded, compared, analysed, std::move(errors))
-                   .dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
-               "\n");
+  // Streamed: the per-observation arrays are never held as a whole JSON tree.
+  std::string error;
+  if (!out.path.empty())
+    error = WriteReportJsonFile(out.path, state, loaded, compared, analysed, std::move(errors));
+  else if (!WriteReportJson(
+               [](std::string_view piece) { return static_cast<bool>(std::cout << piece); }, state,
+               loaded, compared, analysed, std::move(errors)) ||
+           !(std::cout << std::flush))
+    error = "Cannot write the report to the standard output.";
   if (!error.empty()) {
     std::cerr << error << "\n";
     return 1;

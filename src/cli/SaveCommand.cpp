@@ -77,7 +77,7 @@ int RunSave(const Args& args) {
                               : kind == "scores"   ? TSavedSeries::Scores
                               : kind == "tsquared" ? TSavedSeries::TSquared
                                                    : TSavedSeries::Lambda;
-  return SaveResultOf(ui, xls, outFile, state, series) == SaveOutcome::Saved ? 0 : 1;
+  return SaveResultOf(ui, xls, outFile, state, series).Ok() ? 0 : 1;
 }
 
 }  // namespace tevra::cli

@@ -538,7 +538,7 @@ class Reader {
   }
 };
 
-bool Read(TDataSet& Data, ByteSource& source, UserInterface& ui, TReadStatus* status) {
+TStatus Read(TDataSet& Data, ByteSource& source, UserInterface& ui) {
   Reader reader(Data, source, ui);
   bool ok = true;
   const char* refusal = nullptr;
@@ -554,34 +554,30 @@ bool Read(TDataSet& Data, ByteSource& source, UserInterface& ui, TReadStatus* st
     throw;
   }
   reader.DecodeTexts();
-  if (status) status->Cancelled = reader.Cancelled();
-  if (refusal && !reader.Cancelled())
-    ErrorMessage(ui, detail.empty() ? std::string(refusal) : std::string(refusal) + "\n" + detail);
-  return ok;
+  if (reader.Cancelled()) return TStatus::Cancel();
+  if (ok) return {};
+  TStatus failed = TStatus::Failure(refusal ? std::string(refusal) : std::string());
+  if (!detail.empty()) failed.Message += "\n" + detail;
+  if (refusal) ErrorMessage(ui, failed.Message);
+  return failed;
 }
 
 }  // namespace
 
-bool ReadDataBytes(TDataSet& Data, std::string_view Bytes, UserInterface& ui, TReadStatus* status) {
-  if (status) *status = TReadStatus();
+TStatus ReadDataBytes(TDataSet& Data, std::string_view Bytes, UserInterface& ui) {
   MemorySource source(Bytes);
-  return Read(Data, source, ui, status);
+  return Read(Data, source, ui);
 }
 
-bool ReadDataFile(TDataSet& Data, const std::string& FileName, UserInterface& ui,
-                  TReadStatus* status) {
-  if (status) *status = TReadStatus();
+TStatus ReadDataFile(TDataSet& Data, const std::string& FileName, UserInterface& ui) {
   Data.DataTitle.clear();
   FileSource source(FileName, ui);
-  if (source.Interrupted()) {
-    if (status) status->Cancelled = true;
-    return false;
-  }
+  if (source.Interrupted()) return TStatus::Cancel();
   if (!source.IsOpen()) {
     ErrorMessage(ui, kFileError);
-    return false;
+    return TStatus::Failure(kFileError);
   }
-  return Read(Data, source, ui, status);
+  return Read(Data, source, ui);
 }
 
 }  // namespace tevra

@@ -44,10 +44,25 @@ std::string FileSha256(const std::string& path) {
   return d.Hex();
 }
 
-std::string Sha256Hex(const std::string& bytes) {
+std::string Sha256Hex(std::string_view bytes) {
   Digest d;
   d.Add(bytes.data(), bytes.size());
   return d.Hex();
+}
+
+struct TSha256::State {
+  Digest digest;
+};
+
+TSha256::TSha256() : state_(std::make_unique<State>()) {}
+TSha256::~TSha256() = default;
+
+void TSha256::Add(std::string_view bytes) {
+  state_->digest.Add(bytes.data(), bytes.size());
+}
+
+std::string TSha256::Hex() {
+  return state_->digest.Hex();
 }
 
 }  // namespace tevra

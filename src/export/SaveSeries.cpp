@@ -19,9 +19,15 @@ namespace {
 
 const char* const kLineEnd = "\r\n";
 
+// Shows a failure's message as the save commands do, and passes the status on.
+TStatus Shown(UserInterface& ui, TStatus status) {
+  if (status.Failed()) ErrorMessage(ui, status.Message);
+  return status;
+}
+
 // Writes the lines of a text file; reports the first failure.
-SaveOutcome WriteLines(UserInterface& ui, const std::string& fileName, const std::string& header,
-                       TCount count, const auto& lineOf) {
+TStatus WriteLines(UserInterface& ui, const std::string& fileName, const std::string& header,
+                   TCount count, const auto& lineOf) {
   TOutputFile file(fileName);
   bool ok = file.Create() && file.Write(header) && file.Write(kLineEnd);
   std::string line;
@@ -31,25 +37,18 @@ SaveOutcome WriteLines(UserInterface& ui, const std::string& fileName, const std
     ok = file.Write(line);
   }
   if (ok) ok = file.Close();
-  if (ok) return SaveOutcome::Saved;
-  ErrorMessage(ui, file.ErrorText());
-  return SaveOutcome::Failed;
+  if (ok) return {};
+  return Shown(ui, TStatus::Failure(file.ErrorText()));
 }
 
-SaveOutcome WriteWorkbook(UserInterface& ui, const std::string& fileName,
-                          const std::vector<std::string>& names, TCount rows,
-                          const std::function<void(std::uint64_t, TWorkbookRow&)>& rowOf) {
-  const std::string error = WriteSeriesWorkbook(fileName, names, rows, rowOf);
-  if (error.empty()) return SaveOutcome::Saved;
-  ErrorMessage(ui, error);
-  return SaveOutcome::Failed;
+TStatus WriteWorkbook(UserInterface& ui, const std::string& fileName,
+                      const std::vector<std::string>& names, TCount rows,
+                      const std::function<void(std::uint64_t, TWorkbookRow&)>& rowOf) {
+  return Shown(ui, WriteSeriesWorkbook(fileName, names, rows, rowOf));
 }
 
-SaveOutcome WriteWorksheet(UserInterface& ui, TXLSfile& xls) {
-  const TWriteStatus status = xls.WriteFile();
-  if (status.Ok()) return SaveOutcome::Saved;
-  ErrorMessage(ui, status.Error);
-  return SaveOutcome::Failed;
+TStatus WriteWorksheet(UserInterface& ui, TXLSfile& xls) {
+  return Shown(ui, xls.WriteFile());
 }
 
 void RequireEntries(std::span<const double> v, TCount count) {
@@ -58,12 +57,19 @@ void RequireEntries(std::span<const double> v, TCount count) {
 
 // A worksheet of the legacy format addresses its rows in 16 bits: the heading and 65535 rows of
 // values. Larger series are refused with the formats that hold them.
-bool FitsWorksheet(UserInterface& ui, TCount rows) {
-  if (rows <= kMaxWorksheetRows) return true;
-  ErrorMessage(ui, "An Excel 5.0 worksheet (.xls) holds at most " +
-                       std::to_string(kMaxWorksheetRows) + " rows of values, not " +
-                       std::to_string(rows) + ".\nSave them as a .xlsx or .csv file instead.");
-  return false;
+TStatus FitsWorksheet(UserInterface& ui, TCount rows) {
+  if (rows <= kMaxWorksheetRows) return {};
+  return Shown(
+      ui, TStatus::Failure("An Excel 5.0 worksheet (.xls) holds at most " +
+                           std::to_string(kMaxWorksheetRows) + " rows of values, not " +
+                           std::to_string(rows) + ".\nSave them as a .xlsx or .csv file instead."));
+}
+
+// A name with none of the four extensions: nothing written, nothing shown.
+TStatus NotWritten(const std::string& fileName) {
+  const std::size_t slash = fileName.find_last_of('/');
+  return TStatus::Failure(
+      UnknownSeriesTypeText(slash == std::string::npos ? fileName : fileName.substr(slash + 1)));
 }
 
 }  // namespace
@@ -111,11 +117,11 @@ TCount CountGroupOne(const TFloatVector& groupCodes, TCount count) {
   return CountGroups(groupCodes, count).n1;
 }
 
-SaveOutcome SaveDiscriminantScores(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
-                                   std::span<const double> scores, TCount groupOneCount,
-                                   TCount observationCount) {
+TStatus SaveDiscriminantScores(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
+                               std::span<const double> scores, TCount groupOneCount,
+                               TCount observationCount) {
   const SeriesFormat format = SeriesFormatOf(fileName);
-  if (format == SeriesFormat::None) return SaveOutcome::NotWritten;
+  if (format == SeriesFormat::None) return NotWritten(fileName);
   RequireEntries(scores, observationCount);
   const double* score = scores.data();
   auto group = [groupOneCount](TCount u) { return u <= groupOneCount ? 1 : 2; };
@@ -127,7 +133,7 @@ SaveOutcome SaveDiscriminantScores(UserInterface& ui, TXLSfile& xls, const std::
                            row.Number(1, score[i]);
                          });
   if (format == SeriesFormat::Xls) {
-    if (!FitsWorksheet(ui, observationCount)) return SaveOutcome::Failed;
+    if (TStatus fits = FitsWorksheet(ui, observationCount); !fits.Ok()) return fits;
     xls.Clear();
     xls.FileName = fileName;
     xls.AddStrCell(1, 1, {}, "Group");
@@ -147,11 +153,10 @@ SaveOutcome SaveDiscriminantScores(UserInterface& ui, TXLSfile& xls, const std::
                     });
 }
 
-SaveOutcome SaveResultSeries(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
-                             const std::string& header, std::span<const double> series,
-                             TCount count) {
+TStatus SaveResultSeries(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
+                         const std::string& header, std::span<const double> series, TCount count) {
   const SeriesFormat format = SeriesFormatOf(fileName);
-  if (format == SeriesFormat::None) return SaveOutcome::NotWritten;
+  if (format == SeriesFormat::None) return NotWritten(fileName);
   RequireEntries(series, count);
   const double* value = series.data();
 
@@ -159,7 +164,7 @@ SaveOutcome SaveResultSeries(UserInterface& ui, TXLSfile& xls, const std::string
     return WriteWorkbook(ui, fileName, {header}, count,
                          [&](std::uint64_t i, TWorkbookRow& row) { row.Number(0, value[i]); });
   if (format == SeriesFormat::Xls) {
-    if (!FitsWorksheet(ui, count)) return SaveOutcome::Failed;
+    if (TStatus fits = FitsWorksheet(ui, count); !fits.Ok()) return fits;
     xls.Clear();
     xls.FileName = fileName;
     xls.AddStrCell(1, 1, {}, header);
@@ -188,14 +193,13 @@ std::string LabelField(const std::string& label) {
 
 }  // namespace
 
-SaveOutcome SavePosteriors(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
-                           const TFurtherDiscriminant& further) {
+TStatus SavePosteriors(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
+                       const TFurtherDiscriminant& further) {
   const SeriesFormat format = SeriesFormatOf(fileName);
-  if (format == SeriesFormat::None) return SaveOutcome::NotWritten;
+  if (format == SeriesFormat::None) return NotWritten(fileName);
   const std::string& error = !further.Error.empty() ? further.Error : further.Classification.Error;
   if (!error.empty()) {
-    ErrorMessage(ui, "No posterior probabilities to save: " + error);
-    return SaveOutcome::Failed;
+    return Shown(ui, TStatus::Failure("No posterior probabilities to save: " + error));
   }
   const std::vector<TObservationClass>& obs = further.Classification.Observations;
   const auto count = static_cast<TCount>(obs.size());
@@ -237,7 +241,7 @@ SaveOutcome SavePosteriors(UserInterface& ui, TXLSfile& xls, const std::string& 
                            }
                          });
   if (format == SeriesFormat::Xls) {
-    if (!FitsWorksheet(ui, count)) return SaveOutcome::Failed;
+    if (TStatus fits = FitsWorksheet(ui, count); !fits.Ok()) return fits;
     xls.Clear();
     xls.FileName = fileName;
     for (std::uint16_t c = 0; c < kColumns; ++c) xls.AddStrCell(c + 1, 1, {}, headers[c]);

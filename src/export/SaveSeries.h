@@ -5,12 +5,17 @@
 // Text files end their lines with CR LF. A file is written whole or not at all (TOutputFile): a
 // failure to create, write or close it is shown with ErrorMessage (arrow cursor, error sound, error
 // box) naming the file and the system's reason, and an existing file keeps its old bytes.
+//
+// Each save returns Ok, or Failed with the message it showed; a name with none of the four
+// extensions fails with UnknownSeriesTypeText, shown by no one here (the callers check the name
+// before they ask) and writes nothing.
 #include <cstdint>
 #include <span>
 #include <string>
 
 #include "analysis/FurtherResults.h"
 #include "data/DynArray.h"
+#include "data/Status.h"
 #include "data/UserInterface.h"
 #include "export/XLSfile.h"
 
@@ -38,21 +43,15 @@ inline constexpr TCount kMaxWorksheetRows = 65535;
 // The number of codes equal to 1 among the first `count` codes (group 1 comes first in the data).
 TCount CountGroupOne(const TFloatVector& groupCodes, TCount count);
 
-enum class SaveOutcome {
-  Saved,
-  NotWritten,  // another extension: nothing written, nothing shown
-  Failed,      // the error message has been shown
-};
-
 // The discriminant scores 1..observationCount with their groups (1 for the first groupOneCount
 // observations, 2 after). `xls` is cleared and refilled for ".xls". Raises EOutOfBounds, before
 // anything is written, when `scores` holds fewer than observationCount entries.
-SaveOutcome SaveDiscriminantScores(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
-                                   std::span<const double> scores, TCount groupOneCount,
-                                   TCount observationCount);
-inline SaveOutcome SaveDiscriminantScores(UserInterface& ui, TXLSfile& xls,
-                                          const std::string& fileName, const TFloatVector& scores,
-                                          TCount groupOneCount, TCount observationCount) {
+TStatus SaveDiscriminantScores(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
+                               std::span<const double> scores, TCount groupOneCount,
+                               TCount observationCount);
+inline TStatus SaveDiscriminantScores(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
+                                      const TFloatVector& scores, TCount groupOneCount,
+                                      TCount observationCount) {
   return SaveDiscriminantScores(ui, xls, fileName,
                                 {scores.Data(), static_cast<std::size_t>(scores.Count())},
                                 groupOneCount, observationCount);
@@ -60,12 +59,11 @@ inline SaveOutcome SaveDiscriminantScores(UserInterface& ui, TXLSfile& xls,
 
 // Entries 1..count of a series under the header ("TSquared" or "Lambda"). Raises EOutOfBounds,
 // before anything is written, when `series` holds fewer than count entries.
-SaveOutcome SaveResultSeries(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
-                             const std::string& header, std::span<const double> series,
-                             TCount count);
-inline SaveOutcome SaveResultSeries(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
-                                    const std::string& header, const TFloatVector& series,
-                                    TCount count) {
+TStatus SaveResultSeries(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
+                         const std::string& header, std::span<const double> series, TCount count);
+inline TStatus SaveResultSeries(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
+                                const std::string& header, const TFloatVector& series,
+                                TCount count) {
   return SaveResultSeries(ui, xls, fileName, header,
                           {series.Data(), static_cast<std::size_t>(series.Count())}, count);
 }
@@ -76,7 +74,7 @@ inline SaveOutcome SaveResultSeries(UserInterface& ui, TXLSfile& xls, const std:
 // the two assignments differ, then the squared distance to the own group's centroid, its exact
 // p-value and a mark "*" where that is below kOutlierLevel (empty where not computed). Nothing is
 // written when the classification was not computed (the error is shown).
-SaveOutcome SavePosteriors(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
-                           const TFurtherDiscriminant& further);
+TStatus SavePosteriors(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
+                       const TFurtherDiscriminant& further);
 
 }  // namespace tevra

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "data/CNumbers.h"
 #include "data/OutputFile.h"
@@ -45,11 +46,10 @@ std::string ReadAll(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-}  // namespace
-
-std::string WriteSeriesWorkbook(const std::string& FileName, const std::vector<std::string>& Names,
-                                std::uint64_t Rows,
-                                const std::function<void(std::uint64_t, TWorkbookRow&)>& RowOf) {
+// The workbook written, "" or the message of its failure.
+std::string WorkbookError(const std::string& FileName, const std::vector<std::string>& Names,
+                          std::uint64_t Rows,
+                          const std::function<void(std::uint64_t, TWorkbookRow&)>& RowOf) {
   if (Rows > kMaxWorkbookRows)
     return "A workbook's sheet (.xlsx) holds at most " + std::to_string(kMaxWorkbookRows) +
            " rows of values, not " + std::to_string(Rows) +
@@ -94,6 +94,16 @@ std::string WriteSeriesWorkbook(const std::string& FileName, const std::vector<s
   std::remove(temp.c_str());
   if (bytes.empty()) return "Cannot write the workbook \"" + FileName + "\"";
   return WriteWholeFile(FileName, bytes);
+}
+
+}  // namespace
+
+TStatus WriteSeriesWorkbook(const std::string& FileName, const std::vector<std::string>& Names,
+                            std::uint64_t Rows,
+                            const std::function<void(std::uint64_t, TWorkbookRow&)>& RowOf) {
+  std::string error = WorkbookError(FileName, Names, Rows, RowOf);
+  if (error.empty()) return {};
+  return TStatus::Failure(std::move(error));
 }
 
 }  // namespace tevra

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/Status.h"
+
 namespace tevra {
 
 // The rows of values that a workbook's sheet holds below its heading (2^20 rows in all).
@@ -24,10 +26,10 @@ class TWorkbookRow {
 };
 
 // Writes FileName whole or not at all: the column names, then Rows rows that RowOf fills
-// (RowOf(i, row) for i from 0). Returns "" on success, else the message naming the file and the
-// reason; more than kMaxWorkbookRows rows are refused before anything is written.
-std::string WriteSeriesWorkbook(const std::string& FileName, const std::vector<std::string>& Names,
-                                std::uint64_t Rows,
-                                const std::function<void(std::uint64_t, TWorkbookRow&)>& RowOf);
+// (RowOf(i, row) for i from 0). A failure's message names the file and the reason; more than
+// kMaxWorkbookRows rows are refused before anything is written.
+TStatus WriteSeriesWorkbook(const std::string& FileName, const std::vector<std::string>& Names,
+                            std::uint64_t Rows,
+                            const std::function<void(std::uint64_t, TWorkbookRow&)>& RowOf);
 
 }  // namespace tevra

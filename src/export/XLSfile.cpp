@@ -182,11 +182,12 @@ std::string TXLSfile::Bytes() {
   return stream.Bytes();
 }
 
-TWriteStatus TXLSfile::WriteFile() {
+TStatus TXLSfile::WriteFile() {
   const std::string bytes = Bytes();
   TOutputFile file(FileName);
   if (file.Create() && file.Write(bytes)) file.Close();
-  return TWriteStatus{file.ErrorText()};
+  if (file.ErrorText().empty()) return {};
+  return TStatus::Failure(file.ErrorText());
 }
 
 }  // namespace tevra

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/Errors.h"
+#include "data/Status.h"
 
 namespace tevra {
 
@@ -196,12 +197,6 @@ class TDispatcher {
   TMemoryStream* stream_ = nullptr;
 };
 
-// The outcome of writing a file: empty Error on success, else the text to show.
-struct TWriteStatus {
-  std::string Error;
-  bool Ok() const { return Error.empty(); }
-};
-
 class TXLSfile {
  public:
   TXLSfile();
@@ -226,7 +221,7 @@ class TXLSfile {
   std::string Bytes();
   // Creates FileName (replacing an existing file) and writes the records, which stay in memory.
   // Failures to create, write or close come back as a text naming the file and the reason.
-  TWriteStatus WriteFile();
+  TStatus WriteFile();
 
   TBOF* BOF() const { return bof_; }
   TDimension* Dimension() const { return dimension_; }

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "data/Sha256.h"
 #include "data/TextEncoding.h"
 #include "import/ParallelWork.h"
 
@@ -493,6 +494,15 @@ struct TSource {
   std::string_view text;
   bool mapped = false;
 
+  // A mapped file's pages are given back in steps of a 128th of the file per thread as they are
+  // read, from 1 to 8 MiB: each step makes the system flush the address caches of the process's
+  // other threads, so that steps of 1 MiB on a large file cost more than the reading itself,
+  // while a small file's pages held by every thread at once would outweigh its table.
+  std::ptrdiff_t ReleaseStep() const {
+    return static_cast<std::ptrdiff_t>(
+        std::clamp<std::size_t>(text.size() / 128, std::size_t{1} << 20, std::size_t{8} << 20));
+  }
+
   // Drops the whole pages inside [a, b) from this process's memory: read again, they come back
   // from the file (the system's cache).
   void Release(const char* a, const char* b) const {
@@ -567,7 +577,7 @@ class TRowSink {
     field_ = 0;
     ++piece_.read;
     if ((piece_.read & 4095) == 0) {
-      if (at - released_ >= (1 << 20)) {
+      if (at - released_ >= source_.ReleaseStep()) {
         source_.Release(released_, at);
         released_ = at;
       }
@@ -872,7 +882,7 @@ class TReading {
           [&](std::size_t k) {
             std::size_t quotes = 0;
             for (const char* p = nominal[k]; p < nominal[k + 1];) {
-              const char* e = std::min(nominal[k + 1], p + (1 << 20));
+              const char* e = std::min(nominal[k + 1], p + source_.ReleaseStep());
               quotes += static_cast<std::size_t>(std::count(p, e, '"'));
               source_.Release(p, e);
               p = e;
@@ -908,7 +918,8 @@ class TReading {
           TPiece& piece = pieces[k];
           TRowCounter counter(dialect_);
           for (const char* p = piece.begin; p < piece.end;) {
-            const char* e = piece.end - p > (1 << 20) ? p + (1 << 20) : piece.end;
+            const char* e =
+                piece.end - p > source_.ReleaseStep() ? p + source_.ReleaseStep() : piece.end;
             counter.Feed(p, e);
             source_.Release(p, e);
             p = e;
@@ -1096,8 +1107,24 @@ bool ReadCsvFile(const std::string& FileName, TImportTable& Table, std::string& 
   }
   if (map != MAP_FAILED) {
     close(fd);
-    const bool ok = ReadSource(TSource{std::string_view(static_cast<const char*>(map), size), true},
-                               Table, Error, Options);
+    const TSource source{std::string_view(static_cast<const char*>(map), size), true};
+    // The file's digest on a thread of its own while the pieces are read (it is one sequential
+    // pass, as long as the reading itself), its pages given back behind it as well.
+    std::string digest;
+    std::thread hashing([&] {
+      TSha256 sha;
+      for (std::size_t at = 0; at < size;) {
+        const std::size_t step =
+            std::min(size - at, static_cast<std::size_t>(source.ReleaseStep()));
+        sha.Add(source.text.substr(at, step));
+        source.Release(source.text.data() + at, source.text.data() + at + step);
+        at += step;
+      }
+      digest = sha.Hex();
+    });
+    const bool ok = ReadSource(source, Table, Error, Options);
+    hashing.join();
+    if (ok) Table.Sha256 = digest;
     munmap(map, size);
     return ok;
   }

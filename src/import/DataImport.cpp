@@ -778,14 +778,13 @@ std::vector<std::string> DefaultChoiceNotes(const TImportTable& Table,
   return notes;
 }
 
-bool LoadImportTable(const std::string& FileName, TImportTable& Table, std::string& Error,
-                     const std::function<bool()>& Cancelled, bool* WasCancelled,
-                     const std::string& Sheet) {
+TStatus LoadImportTable(const std::string& FileName, TImportTable& Table,
+                        const std::function<bool()>& Cancelled, const std::string& Sheet) {
   const DataFileKind kind = DataFileKindOf(FileName);
-  if (kind == DataFileKind::Nts) {
-    Error = "\"" + FileName + "\" is not a text table, a workbook or a SPSS, Stata or SAS file!";
-    return false;
-  }
+  if (kind == DataFileKind::Nts)
+    return TStatus::Failure("\"" + FileName +
+                            "\" is not a text table, a workbook or a SPSS, Stata or SAS file!");
+  std::string Error;
   bool cancelled = false;
   bool ok = false;
   try {
@@ -806,9 +805,9 @@ bool LoadImportTable(const std::string& FileName, TImportTable& Table, std::stri
   } catch (const std::length_error&) {
     Error = "Not enough memory to read the file!";
   }
-  if (WasCancelled) *WasCancelled = cancelled;
-  if (!ok) Table = TImportTable();
-  return ok;
+  if (ok) return {};
+  Table = TImportTable();
+  return cancelled ? TStatus::Cancel() : TStatus::Failure(std::move(Error));
 }
 
 namespace {
@@ -839,76 +838,69 @@ bool LoadBytes(std::string_view Bytes, DataFileKind Kind, TImportTable& Table, s
 
 }  // namespace
 
-bool LoadImportBytes(std::string_view Bytes, DataFileKind Kind, TImportTable& Table,
-                     std::string& Error) {
+TStatus LoadImportBytes(std::string_view Bytes, DataFileKind Kind, TImportTable& Table) {
+  std::string error;
   try {
-    return LoadBytes(Bytes, Kind, Table, Error);
+    if (LoadBytes(Bytes, Kind, Table, error)) return {};
+    return TStatus::Failure(std::move(error));
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
   Table = TImportTable();
-  Error = "Not enough memory to read the file!";
-  return false;
+  return TStatus::Failure("Not enough memory to read the file!");
 }
 
-bool BuildImportedDataSet(const TImportTable& Table, const TImportOptions& Options, TDataSet& Data,
-                          std::string& Error) {
-  return Builder(Table, Options).Build(Data, Error);
+TStatus BuildImportedDataSet(const TImportTable& Table, const TImportOptions& Options,
+                             TDataSet& Data) {
+  std::string error;
+  if (Builder(Table, Options).Build(Data, error)) return {};
+  return TStatus::Failure(std::move(error));
 }
 
-bool BuildImportedDataSet(TImportTable&& Table, const TImportOptions& Options, TDataSet& Data,
-                          std::string& Error) {
-  const bool built = Builder(Table, Options, &Table).Build(Data, Error);
+TStatus BuildImportedDataSet(TImportTable&& Table, const TImportOptions& Options, TDataSet& Data) {
+  std::string error;
+  const bool built = Builder(Table, Options, &Table).Build(Data, error);
   Table.Columns.clear();
   Table.RowCount = 0;
-  return built;
+  if (built) return {};
+  return TStatus::Failure(std::move(error));
 }
 
-bool ImportDataFile(TDataSet& Data, const std::string& FileName, const TImportOptions& Options,
-                    UserInterface& ui, TReadStatus* Status) {
+TStatus ImportDataFile(TDataSet& Data, const std::string& FileName, const TImportOptions& Options,
+                       UserInterface& ui) {
   TImportTable table;
-  std::string error;
-  bool cancelled = false;
-  if (!LoadImportTable(
-          FileName, table, error, [&ui] { return ui.CancelRequested(); }, &cancelled,
-          Options.Sheet)) {
-    if (cancelled) {
-      if (Status) Status->Cancelled = true;
-    } else {
-      ErrorMessage(ui, error);
-    }
-    return false;
-  }
+  TStatus loaded = LoadImportTable(
+      FileName, table, [&ui] { return ui.CancelRequested(); }, Options.Sheet);
+  if (loaded.Failed()) ErrorMessage(ui, loaded.Message);
+  if (!loaded.Ok()) return loaded;
   return ImportTableData(Data, std::move(table), Options, ui);
 }
 
-bool ImportTableData(TDataSet& Data, const TImportTable& Table, const TImportOptions& Options,
-                     UserInterface& ui) {
-  std::string error;
-  if (!BuildImportedDataSet(Table, Options, Data, error)) {
-    LogNotes(ui, Table.Notes);
-    ErrorMessage(ui, error);
-    return false;
-  }
+TStatus ImportTableData(TDataSet& Data, const TImportTable& Table, const TImportOptions& Options,
+                        UserInterface& ui) {
+  TStatus built = BuildImportedDataSet(Table, Options, Data);
   LogNotes(ui, Table.Notes);
+  if (!built.Ok()) {
+    ErrorMessage(ui, built.Message);
+    return built;
+  }
   LogNotes(ui, DefaultChoiceNotes(Table, Options));
-  return true;
+  return built;
 }
 
-bool ImportTableData(TDataSet& Data, TImportTable&& Table, const TImportOptions& Options,
-                     UserInterface& ui) {
+TStatus ImportTableData(TDataSet& Data, TImportTable&& Table, const TImportOptions& Options,
+                        UserInterface& ui) {
   // The notes before the data set takes the columns.
   const std::vector<std::string> choices = DefaultChoiceNotes(Table, Options);
   const std::vector<std::string> notes = Table.Notes;
-  std::string error;
-  if (!BuildImportedDataSet(std::move(Table), Options, Data, error)) {
-    LogNotes(ui, notes);
-    ErrorMessage(ui, error);
-    return false;
-  }
+  TStatus built = BuildImportedDataSet(std::move(Table), Options, Data);
   LogNotes(ui, notes);
+  if (!built.Ok()) {
+    ErrorMessage(ui, built.Message);
+    return built;
+  }
   LogNotes(ui, choices);
-  return true;
+  return built;
 }
 
 namespace {

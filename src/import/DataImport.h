@@ -11,6 +11,7 @@
 #include "data/DataReader.h"
 #include "data/DataSet.h"
 #include "data/ImportOptions.h"
+#include "data/Status.h"
 #include "data/UserInterface.h"
 #include "import/ImportTable.h"
 
@@ -108,14 +109,12 @@ std::vector<std::string> DefaultChoiceNotes(const TImportTable& Table,
 
 // Reads a text table (".tsv" and ".tab" files prefer tabs), a statistics file or a workbook's
 // sheet (Sheet; empty: the first) (by DataFileKindOf; not for Nts) into Table, block by block.
-// False with the message in Error when the file cannot be read; when Cancelled (asked between
-// blocks of 64 KiB) returns true, false with *WasCancelled set and no message.
-bool LoadImportTable(const std::string& FileName, TImportTable& Table, std::string& Error,
-                     const std::function<bool()>& Cancelled = {}, bool* WasCancelled = nullptr,
-                     const std::string& Sheet = {});
+// Fails with the message when the file cannot be read; ends Cancelled, with no message, when
+// Cancelled (asked between blocks of 64 KiB) returns true. Table is empty unless the status is Ok.
+TStatus LoadImportTable(const std::string& FileName, TImportTable& Table,
+                        const std::function<bool()>& Cancelled = {}, const std::string& Sheet = {});
 // The same on the bytes of a file already in memory (a workbook's first sheet).
-bool LoadImportBytes(std::string_view Bytes, DataFileKind Kind, TImportTable& Table,
-                     std::string& Error);
+TStatus LoadImportBytes(std::string_view Bytes, DataFileKind Kind, TImportTable& Table);
 
 // Builds the data set from a table as Options choose (column names resolved by FindColumn; a name
 // that several columns answer to is refused with their positions):
@@ -131,25 +130,25 @@ bool LoadImportBytes(std::string_view Bytes, DataFileKind Kind, TImportTable& Ta
 // - the title: the file's label, or, when the groups are not simply the values 1 and 2, which
 //   value each group code stands for;
 // - the limits of the ".nts" reader (data/Counts.h): as many values as the memory holds.
-// Data is replaced only on success. False with the message in Error otherwise.
-bool BuildImportedDataSet(const TImportTable& Table, const TImportOptions& Options, TDataSet& Data,
-                          std::string& Error);
+// Data is replaced only on success; a failure says why.
+TStatus BuildImportedDataSet(const TImportTable& Table, const TImportOptions& Options,
+                             TDataSet& Data);
 // The same, the data set taking the table's columns as it goes (each freed once copied, so that
 // the table and the data set are not held whole together); Table is left without columns.
-bool BuildImportedDataSet(TImportTable&& Table, const TImportOptions& Options, TDataSet& Data,
-                          std::string& Error);
+TStatus BuildImportedDataSet(TImportTable&& Table, const TImportOptions& Options, TDataSet& Data);
 
 // Loads the file and builds its data set; the table's notes and DefaultChoiceNotes go to
-// ui.LogDetail. A failure is shown through ErrorMessage(ui, ...) and leaves Data unchanged; a
-// reading cancelled through ui.CancelRequested shows nothing and sets Status->Cancelled.
-bool ImportDataFile(TDataSet& Data, const std::string& FileName, const TImportOptions& Options,
-                    UserInterface& ui, TReadStatus* Status = nullptr);
+// ui.LogDetail. A failure is shown through ErrorMessage(ui, ...), returned with that message, and
+// leaves Data unchanged; a reading cancelled through ui.CancelRequested shows nothing and ends
+// Cancelled.
+TStatus ImportDataFile(TDataSet& Data, const std::string& FileName, const TImportOptions& Options,
+                       UserInterface& ui);
 // The same on a table already read (the import dialog's); the second takes the table's columns
 // (BuildImportedDataSet on a TImportTable&&).
-bool ImportTableData(TDataSet& Data, const TImportTable& Table, const TImportOptions& Options,
-                     UserInterface& ui);
-bool ImportTableData(TDataSet& Data, TImportTable&& Table, const TImportOptions& Options,
-                     UserInterface& ui);
+TStatus ImportTableData(TDataSet& Data, const TImportTable& Table, const TImportOptions& Options,
+                        UserInterface& ui);
+TStatus ImportTableData(TDataSet& Data, TImportTable&& Table, const TImportOptions& Options,
+                        UserInterface& ui);
 
 // The longest label and title that the ".nts" reader takes: its lines before the header and its
 // labels hold at most 65536 bytes, and the title line has a quote at each end.

@@ -119,6 +119,9 @@ struct TImportTable {
   // What the reading decided that the user should hear of (a first row read as data, bytes
   // replaced), one sentence each.
   std::vector<std::string> Notes;
+  // The SHA-256 digest of the file's bytes (Sha256.h) when its reader computed it as it read them
+  // (a text table's, on a thread of its own); empty otherwise.
+  std::string Sha256;
 
   // The column that Name stands for: the one column of that name; else, for "#N", the column at
   // position N (from 1); else the one column of that name ignoring ASCII letter case. -1 when

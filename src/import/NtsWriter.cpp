@@ -47,12 +47,11 @@ std::string NtsFileText(const TDataSet& Data) {
   return out;
 }
 
-bool WriteNtsFile(const TDataSet& Data, const std::string& FileName, std::string& Error) {
+TStatus WriteNtsFile(const TDataSet& Data, const std::string& FileName) {
   const std::string text = NtsFileText(Data);
   TOutputFile file(FileName);
-  if (file.Create() && file.Write(text) && file.Close()) return true;
-  Error = file.ErrorText();
-  return false;
+  if (file.Create() && file.Write(text) && file.Close()) return {};
+  return TStatus::Failure(file.ErrorText());
 }
 
 }  // namespace tevra

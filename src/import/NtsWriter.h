@@ -6,6 +6,7 @@
 #include <string>
 
 #include "data/DataSet.h"
+#include "data/Status.h"
 
 namespace tevra {
 
@@ -13,8 +14,8 @@ namespace tevra {
 // (NtsLabel, NtsTitle); a data set that came from the reader or an import is unchanged by that.
 std::string NtsFileText(const TDataSet& Data);
 
-// Writes NtsFileText(Data) to FileName, replacing the file. False with the system's reason in
-// Error when the file cannot be created or written.
-bool WriteNtsFile(const TDataSet& Data, const std::string& FileName, std::string& Error);
+// Writes NtsFileText(Data) to FileName, replacing the file. Fails with the file's name and the
+// system's reason when the file cannot be created or written (an existing file keeps its bytes).
+TStatus WriteNtsFile(const TDataSet& Data, const std::string& FileName);
 
 }  // namespace tevra

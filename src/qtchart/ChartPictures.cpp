@@ -44,10 +44,10 @@ QByteArray ChartPdf(const TChartDrawing& drawing, int width, int height, std::st
     QPainter painter;
     TQtPainterCanvas canvas(painter, &writer);
     bool begun = false;
-    const TDrawStatus status =
+    const TStatus status =
         drawing(width, height, canvas, canvas, [&] { begun = painter.begin(&writer); });
     if (painter.isActive()) painter.end();
-    error = status.Error;
+    error = status.Message;
     if (error.empty() && !begun) error = "The PDF picture cannot be started.";
   }
   return error.empty() ? bytes : QByteArray();
@@ -59,8 +59,8 @@ QImage ChartImage(const TChartDrawing& drawing, int width, int height, int dpi,
   // Measured on a picture of the same resolution as the final one, which is white until drawn.
   TQtPictureCanvas measure, picture;
   picture.SetSize(width, height, dpi / 96.0);
-  const TDrawStatus status = drawing(width, height, measure, picture, {});
-  error = status.Error;
+  const TStatus status = drawing(width, height, measure, picture, {});
+  error = status.Message;
   if (!error.empty()) return QImage();
   QImage image = picture.Image().copy();
   image.setDevicePixelRatio(1.0);

@@ -158,7 +158,7 @@ void TChartWidget::ResizeGraph() {
   try {
     Report(graph_->ResizeGraph());
   } catch (const std::exception& e) {
-    Report({e.what()});
+    Report(TStatus::Failure(e.what()));
   }
 }
 
@@ -166,17 +166,17 @@ void TChartWidget::ApplyDefaults() {
   try {
     Report(graph_->ApplyDefaults());
   } catch (const std::exception& e) {
-    Report({e.what()});
+    Report(TStatus::Failure(e.what()));
   }
 }
 
 bool TChartWidget::PrintGraph(QPrinter& printer, const std::string& where) {
-  TDrawStatus status;
+  TStatus status;
   try {
     TQtPrinterTarget page(printer, where);
     status = graph_->PrintGraph(page);
   } catch (const std::exception& e) {
-    status = {e.what()};
+    status = TStatus::Failure(e.what());
   }
   Report(status);
   return status.Ok();
@@ -195,14 +195,14 @@ QImage TChartWidget::PictureOfSize(const QSize& size, std::string& error) {
   // dragged comes back with the screen's picture.
   const int legendWidth = graph_->LegendWidth;
   host_->OverrideSize(size);
-  TDrawStatus status;
+  TStatus status;
   QImage picture;
   try {
     status = graph_->ResizeGraph();
     // A deep copy: the canvas keeps painting into its own image.
     if (status.Ok()) picture = host_->Picture().copy();
   } catch (const std::exception& e) {
-    status = {e.what()};
+    status = TStatus::Failure(e.what());
   }
   host_->OverrideSize({});
   graph_->LegendWidth = legendWidth;
@@ -211,7 +211,7 @@ QImage TChartWidget::PictureOfSize(const QSize& size, std::string& error) {
   } catch (const std::exception&) {
     // The screen's picture fails as it did before; that is reported at its next drawing.
   }
-  error = status.Error;
+  error = status.Message;
   return status.Ok() ? picture : QImage();
 }
 
@@ -230,7 +230,7 @@ void TChartWidget::mousePressEvent(QMouseEvent* event) {
   try {
     Report(graph_->MouseDown(at.x(), at.y()));
   } catch (const std::exception& e) {
-    Report({e.what()});
+    Report(TStatus::Failure(e.what()));
   }
 }
 
@@ -239,7 +239,7 @@ void TChartWidget::mouseReleaseEvent(QMouseEvent* event) {
   try {
     Report(graph_->MouseUp(at.x(), at.y()));
   } catch (const std::exception& e) {
-    Report({e.what()});
+    Report(TStatus::Failure(e.what()));
   }
 }
 
@@ -252,12 +252,12 @@ void TChartWidget::UsePalette() {
   graph_->SetSystemPalette(SystemPaletteOf(palette()));
 }
 
-void TChartWidget::Report(const TDrawStatus& status) {
+void TChartWidget::Report(const TStatus& status) {
   // One report per user action: while one is queued or on screen, later failures of the same
   // action (resize steps, the release after the press) add nothing.
   if (status.Ok() || reportQueued_ || reporting_) return;
   reportQueued_ = true;
-  pendingError_ = FromUtf8(status.Error);
+  pendingError_ = FromUtf8(status.Message);
   QMetaObject::invokeMethod(this, &TChartWidget::DeliverReport, Qt::QueuedConnection);
 }
 

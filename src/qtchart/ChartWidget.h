@@ -5,7 +5,7 @@
 // What the desktop program uses, and all it needs:
 //   Graph()            the chart: fill it (ApplyReportWindowSettings, PlotResult ...), set
 //                      ShowLegend. Drawings made through it directly are shown but not reported:
-//                      report a failed TDrawStatus yourself, or follow with ResizeGraph or
+//                      report a failed TStatus yourself, or follow with ResizeGraph or
 //                      ApplyDefaults, which report.
 //   ResizeGraph()      fit the picture to the widget's current size and draw (on show and after
 //                      every resize of the window, once the widget has its new size).
@@ -68,7 +68,7 @@ class TChartWidget : public QWidget {
   class THost;
 
   // Queues the report of a failed drawing unless one is queued or showing already.
-  void Report(const TDrawStatus& status);
+  void Report(const TStatus& status);
   void DeliverReport();
   void UsePalette();
 

@@ -25,15 +25,16 @@ int TQtPrinterTarget::PageHeight() const {
   return printer_.height();
 }
 
-std::string TQtPrinterTarget::BeginDoc() {
-  if (!painter_.begin(&printer_)) return "The print job could not be started" + Where();
+TStatus TQtPrinterTarget::BeginDoc() {
+  if (!painter_.begin(&printer_))
+    return TStatus::Failure("The print job could not be started" + Where());
   return {};
 }
 
-std::string TQtPrinterTarget::EndDoc() {
-  if (!painter_.isActive()) return "The print job was not started";
+TStatus TQtPrinterTarget::EndDoc() {
+  if (!painter_.isActive()) return TStatus::Failure("The print job was not started");
   if (!painter_.end() || printer_.printerState() == QPrinter::Error)
-    return "The print job could not be completed" + Where();
+    return TStatus::Failure("The print job could not be completed" + Where());
   return {};
 }
 

@@ -3,7 +3,7 @@
 // a canvas on the page (fonts in points scale with the printer's resolution, pens do not).
 //
 // Use: QPrinter printer(QPrinter::HighResolution);  // set up by the print dialog
-//      TQtPrinterTarget page(printer); TDrawStatus st = graph.PrintGraph(page);
+//      TQtPrinterTarget page(printer); TStatus st = graph.PrintGraph(page);
 #include <QPainter>
 #include <string>
 
@@ -22,8 +22,8 @@ class TQtPrinterTarget : public TPrinterTarget {
 
   int PageWidth() const override;
   int PageHeight() const override;
-  std::string BeginDoc() override;
-  std::string EndDoc() override;
+  TStatus BeginDoc() override;
+  TStatus EndDoc() override;
   void Abort() override;
   TChartCanvas& Canvas() override { return canvas_; }
 

@@ -174,14 +174,17 @@ class TBuilder {
   }
 
   void Table(const TDocTable& t) {
-    if (t.Kind == TDocTable::TKind::Series && t.Rows.size() > kMaxDocumentSeriesRows) {
-      Caption(t.Caption);
-      Note(std::to_string(t.Rows.size()) + " rows, in the XLSX and JSON outputs.");
-      return;
-    }
+    // A series too long for pages: its first rows, and a note saying where the whole list is.
+    const bool summary =
+        t.Kind == TDocTable::TKind::Series && t.RowCount() > kMaxDocumentSeriesRows;
+    const std::size_t rowCount =
+        summary ? std::min(kSeriesSummaryRows, t.RowCount()) : t.RowCount();
     Caption(t.Caption);
+    std::vector<std::vector<TCell>> rows;
+    rows.reserve(rowCount);
+    for (std::size_t i = 0; i < rowCount; ++i) rows.push_back(t.RowAt(i));
     std::size_t columns = t.ColumnHeads.size();
-    for (const auto& row : t.Rows) columns = std::max(columns, row.size());
+    for (const auto& row : rows) columns = std::max(columns, row.size());
     if (columns == 0) return;
     const bool heads = !t.ColumnHeads.empty();
     cursor_.movePosition(QTextCursor::End);
@@ -197,7 +200,7 @@ class TBuilder {
     // Wide tables take the text's width, so that their columns share it instead of wrapping.
     if (columns > 6) format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
     const double points = columns > 6 ? 8.0 : 9.5;
-    QTextTable* table = cursor_.insertTable(static_cast<int>(t.Rows.size() + (heads ? 1 : 0)),
+    QTextTable* table = cursor_.insertTable(static_cast<int>(rows.size() + (heads ? 1 : 0)),
                                             static_cast<int>(columns), format);
     int r = 0;
     if (heads) {
@@ -205,13 +208,14 @@ class TBuilder {
         Cell(*table, 0, static_cast<int>(c), Q(t.ColumnHeads[c]), false, true, points);
       r = 1;
     }
-    for (const auto& row : t.Rows) {
+    for (const auto& row : rows) {
       for (std::size_t c = 0; c < row.size(); ++c)
         Cell(*table, r, static_cast<int>(c), Q(CellText(row[c])), row[c].IsNumeric(), false,
              points);
       ++r;
     }
     for (const std::string& n : t.Notes) Note(n);
+    if (summary) Note(SeriesSummaryNote(t, rowCount));
   }
 
   void Chart(const TDocChart& c) {

@@ -66,15 +66,21 @@ void AddApplicationItems(const TFurtherDiscriminant& f, const std::vector<std::s
                      "Posterior of second",
                      std::string(LeaveOutTitle(f.Casewise.BySubject)) + " assigned",
                      "Misclassified"};
-    for (std::size_t i = 0; i < f.Casewise.Cases.size(); ++i) {
+    SetSeriesRows(t, f.Casewise.Cases.size(), [&f, groups](std::size_t i) {
       const TCaseStatistics& c = f.Casewise.Cases[i];
-      t.Rows.push_back({TCell::Str(i < f.Labels.size() ? f.Labels[i] : std::to_string(i + 1)),
-                        Group(groups, c.Group), TCell::Num(c.DSquared[0], 4),
-                        TCell::Num(c.DSquared[1], 4), Group(groups, c.Assigned),
-                        TCell::Num(c.Posterior[c.Assigned - 1], 4), Group(groups, c.Second),
-                        TCell::Sig(c.Posterior[c.Second - 1]), Group(groups, c.LooAssigned),
-                        TCell::Str(c.Misclassified() ? "yes" : "")});
-    }
+      return std::vector<TCell>{
+          TCell::Str(i < f.Labels.size() ? f.Labels[i] : std::to_string(i + 1)),
+          Group(groups, c.Group),
+          TCell::Num(c.DSquared[0], 4),
+          TCell::Num(c.DSquared[1], 4),
+          Group(groups, c.Assigned),
+          TCell::Num(c.Posterior[c.Assigned - 1], 4),
+          Group(groups, c.Second),
+          TCell::Sig(c.Posterior[c.Second - 1]),
+          Group(groups, c.LooAssigned),
+          TCell::Str(c.Misclassified() ? "yes" : "")};
+    });
+    t.FullListAt = "the XLSX and JSON outputs and `tevra-cli save posteriors` (CSV, XLSX)";
     items.push_back(std::move(t));
   }
   const TScoreRoc& r = f.Roc;
@@ -133,21 +139,29 @@ void AddNewCaseItems(const TAnalysisResults& state, const std::vector<std::strin
                    "Typicality " + groups[1],
                    "Atypical",
                    "Message"};
-  for (const TNewCase& k : r.Cases) {
+  SetSeriesRows(t, r.Cases.size(), [&r, groups, columns = t.ColumnHeads.size()](std::size_t i) {
+    const TNewCase& k = r.Cases[i];
     if (!k.Message.empty()) {
-      std::vector<TCell> row(t.ColumnHeads.size());
+      std::vector<TCell> row(columns);
       row[0] = TCell::Str(k.Label);
       row[1] = Group(groups, k.Group);
       row.back() = TCell::Str(k.Message);
-      t.Rows.push_back(std::move(row));
-      continue;
+      return row;
     }
-    t.Rows.push_back({TCell::Str(k.Label), Group(groups, k.Group), TCell::Num(k.Score, 4),
-                      TCell::Num(k.Posterior[0], 4), TCell::Num(k.Posterior[1], 4),
-                      Group(groups, k.Assigned), TCell::Num(k.DSquared[0], 4),
-                      TCell::Num(k.DSquared[1], 4), TCell::Sig(k.Typicality[0]),
-                      TCell::Sig(k.Typicality[1]), TCell::Str(k.Atypical ? "yes" : ""), TCell()});
-  }
+    return std::vector<TCell>{TCell::Str(k.Label),
+                              Group(groups, k.Group),
+                              TCell::Num(k.Score, 4),
+                              TCell::Num(k.Posterior[0], 4),
+                              TCell::Num(k.Posterior[1], 4),
+                              Group(groups, k.Assigned),
+                              TCell::Num(k.DSquared[0], 4),
+                              TCell::Num(k.DSquared[1], 4),
+                              TCell::Sig(k.Typicality[0]),
+                              TCell::Sig(k.Typicality[1]),
+                              TCell::Str(k.Atypical ? "yes" : ""),
+                              TCell()};
+  });
+  t.FullListAt = "the XLSX, CSV and JSON outputs of `tevra-cli classify`";
   items.push_back(std::move(t));
   if (r.HasGroups && r.KnownCases > 0) {
     TDocTable c;

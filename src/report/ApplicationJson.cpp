@@ -26,19 +26,22 @@ json Functions(const TClassificationFunctions& f) {
   return a;
 }
 
-json Roc(const TRocResult& r) {
-  json curve = json::array();
-  for (const TRocPoint& p : r.Curve)
-    curve.push_back(json::array({Number(p.FalsePositive), Number(p.TruePositive)}));
+json Roc(const TRocResult& r, TJsonStreams& streams) {
+  const std::vector<TRocPoint>* points = &r.Curve;
+  json curve = streams.Array([points](TJsonArrayWriter& a) {
+    for (const TRocPoint& p : *points)
+      a.Add(json::array({Number(p.FalsePositive), Number(p.TruePositive)}));
+  });
   return {{"auc", Number(r.Auc)},
           {"auc_ci95", Pair(r.Ci95)},
           {"auc_se", Number(r.StandardError)},
-          {"curve", curve}};
+          {"curve", std::move(curve)}};
 }
 
 }  // namespace
 
-void AddApplicationJson(json& j, const TFurtherDiscriminant& f, std::vector<std::string>& errors) {
+void AddApplicationJson(json& j, const TFurtherDiscriminant& f, std::vector<std::string>& errors,
+                        TJsonStreams& streams) {
   j["classification_functions"] = j["casewise"] = j["roc"] = nullptr;
   if (!f.Error.empty()) return;
   if (f.Functions.Error.empty())
@@ -46,26 +49,26 @@ void AddApplicationJson(json& j, const TFurtherDiscriminant& f, std::vector<std:
   else
     errors.push_back("Classification functions: " + f.Functions.Error);
   if (f.Casewise.Error.empty()) {
-    json cases = json::array();
-    for (std::size_t i = 0; i < f.Casewise.Cases.size(); ++i) {
-      const TCaseStatistics& c = f.Casewise.Cases[i];
-      cases.push_back({{"label", i < f.Labels.size() ? f.Labels[i] : std::string()},
-                       {"group", c.Group},
-                       {"d_squared", Pair(c.DSquared)},
-                       {"assigned", c.Assigned},
-                       {"second", c.Second},
-                       {"posterior", Pair(c.Posterior)},
-                       {"loo_assigned", c.LooAssigned ? json(c.LooAssigned) : json(nullptr)}});
-    }
-    j["casewise"] = cases;
+    j["casewise"] = streams.Array([&f = f](TJsonArrayWriter& a) {
+      for (std::size_t i = 0; i < f.Casewise.Cases.size() && !a.Failed(); ++i) {
+        const TCaseStatistics& c = f.Casewise.Cases[i];
+        a.Add({{"label", i < f.Labels.size() ? f.Labels[i] : std::string()},
+               {"group", c.Group},
+               {"d_squared", Pair(c.DSquared)},
+               {"assigned", c.Assigned},
+               {"second", c.Second},
+               {"posterior", Pair(c.Posterior)},
+               {"loo_assigned", c.LooAssigned ? json(c.LooAssigned) : json(nullptr)}});
+      }
+    });
   } else {
     errors.push_back("Casewise statistics: " + f.Casewise.Error);
   }
   const TScoreRoc& r = f.Roc;
   if (r.Error.empty()) {
     const TRocResult& a = r.Resubstitution;
-    j["roc"] = {{"resubstitution", Roc(a)},
-                {"leave_one_out", Roc(r.LeaveOneOut)},
+    j["roc"] = {{"resubstitution", Roc(a, streams)},
+                {"leave_one_out", Roc(r.LeaveOneOut, streams)},
                 {"leave_one_out_left_out", r.LeaveOneOutLeftOut},
                 {"sensitivity", Number(r.Sensitivity)},
                 {"specificity", Number(r.Specificity)},

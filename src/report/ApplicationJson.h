@@ -7,13 +7,15 @@
 
 #include "analysis/FurtherResults.h"
 #include "analysis/NewCases.h"
+#include "report/JsonStream.h"
 
 namespace tevra {
 
 // Sets "classification_functions", "casewise" and "roc" of the discriminant part (null, with a
-// message in `errors`, where one could not be computed).
+// message in `errors`, where one could not be computed). The casewise list and the curves are
+// placeholders of `streams`, which read `further` when the text is written.
 void AddApplicationJson(nlohmann::ordered_json& discriminant, const TFurtherDiscriminant& further,
-                        std::vector<std::string>& errors);
+                        std::vector<std::string>& errors, TJsonStreams& streams);
 
 // {run, model, cases, confusion (only when the new file has the group column), errors}. A row
 // that could not be classified keeps its entry with a "message" and null numbers.

@@ -81,7 +81,7 @@ double PointPosition(const TDocChart& chart, double x) {
 
 }  // namespace
 
-TDrawStatus FillPaperChart(TVantrelGraph& graph, const TDocChart& chart) {
+TStatus FillPaperChart(TVantrelGraph& graph, const TDocChart& chart) {
   const bool lines = chart.Kind == TDocChart::TKind::Roc || chart.Kind == TDocChart::TKind::QQ;
   ApplyReportWindowSettings(graph);
   graph.IniFileName.clear();  // the built-in scheme, whatever the user's scheme file says
@@ -92,7 +92,7 @@ TDrawStatus FillPaperChart(TVantrelGraph& graph, const TDocChart& chart) {
   graph.HeaderFontSize = 14;
   graph.DefaultGraphType = graph.RestoredGraphType = lines ? 3 : 1;
 
-  TDrawStatus status;
+  TStatus status;
   graph.ClearData();
   status += graph.SetXAxisHeader(chart.XAxisTitle);
   status += graph.SwapSeriesAndPoints();
@@ -138,12 +138,12 @@ TDrawStatus FillPaperChart(TVantrelGraph& graph, const TDocChart& chart) {
 
 namespace {
 
-TDrawStatus DrawFilled(int width, int height, TChartCanvas& measure, TChartCanvas& draw,
-                       const std::function<void()>& beforeDrawing,
-                       const std::function<TDrawStatus(TVantrelGraph&)>& fill) {
+TStatus DrawFilled(int width, int height, TChartCanvas& measure, TChartCanvas& draw,
+                   const std::function<void()>& beforeDrawing,
+                   const std::function<TStatus(TVantrelGraph&)>& fill) {
   TExportChartHost host(width, height, measure);
   TVantrelGraph graph(host);
-  TDrawStatus status;
+  TStatus status;
   try {
     status += fill(graph);
     status += graph.ResizeGraph();
@@ -153,15 +153,15 @@ TDrawStatus DrawFilled(int width, int height, TChartCanvas& measure, TChartCanva
     host.SetCanvas(draw);
     status += graph.DrawGraph();
   } catch (const std::exception& e) {
-    status += TDrawStatus{e.what()};
+    status += TStatus::Failure(e.what());
   }
   return status;
 }
 
 }  // namespace
 
-TDrawStatus DrawPaperChart(const TDocChart& chart, int width, int height, TChartCanvas& measure,
-                           TChartCanvas& draw, const std::function<void()>& beforeDrawing) {
+TStatus DrawPaperChart(const TDocChart& chart, int width, int height, TChartCanvas& measure,
+                       TChartCanvas& draw, const std::function<void()>& beforeDrawing) {
   return DrawFilled(width, height, measure, draw, beforeDrawing,
                     [&chart](TVantrelGraph& graph) { return FillPaperChart(graph, chart); });
 }
@@ -190,7 +190,7 @@ TChartDrawing CopiedChartDrawing(const TVantrelGraph& source) {
                    const std::function<void()>& before) {
     return DrawFilled(width, height, measure, draw, before, [&](TVantrelGraph& graph) {
       CopyChart(source, graph);
-      return TDrawStatus{};
+      return TStatus{};
     });
   };
 }
@@ -198,16 +198,16 @@ TChartDrawing CopiedChartDrawing(const TVantrelGraph& source) {
 std::string ChartSvgDocument(const TChartDrawing& drawing, int width, int height,
                              std::string& error) {
   TSvgCanvas svg;
-  const TDrawStatus status = drawing(width, height, svg, svg, [&] { svg.Reset(width, height); });
-  error = status.Error;
+  const TStatus status = drawing(width, height, svg, svg, [&] { svg.Reset(width, height); });
+  error = status.Message;
   return status.Ok() ? svg.Document() : std::string();
 }
 
 std::string PaperChartSvg(const TDocChart& chart, int width, int height, std::string& error) {
   TSvgCanvas svg;
-  const TDrawStatus status =
+  const TStatus status =
       DrawPaperChart(chart, width, height, svg, svg, [&] { svg.Reset(width, height); });
-  error = status.Error;
+  error = status.Message;
   return status.Ok() ? svg.Svg() : std::string();
 }
 

@@ -38,14 +38,14 @@ const std::map<int, TColor>& PaperColors();
 
 // Fills `graph` with the chart in the exported style; the legend is made as wide as the longest
 // group name needs on the graph's canvas (up to 40 % of the control's width).
-TDrawStatus FillPaperChart(TVantrelGraph& graph, const TDocChart& chart);
+TStatus FillPaperChart(TVantrelGraph& graph, const TDocChart& chart);
 
 // A chart drawn for a picture of width x height: laid out on `measure` (a canvas that draws
 // nothing but measures text as `draw` does), then, after `beforeDrawing`, drawn once on `draw`.
 // Canvases that keep every drawing (SVG, a PDF page) thus hold one picture.
 using TChartDrawing =
-    std::function<TDrawStatus(int width, int height, TChartCanvas& measure, TChartCanvas& draw,
-                              const std::function<void()>& beforeDrawing)>;
+    std::function<TStatus(int width, int height, TChartCanvas& measure, TChartCanvas& draw,
+                          const std::function<void()>& beforeDrawing)>;
 
 // The chart in the exported style.
 TChartDrawing PaperChartDrawing(TDocChart chart);
@@ -55,8 +55,8 @@ TChartDrawing ScreenChartDrawing(const TAnalysisResults& state, TPlotKind kind);
 // outlive the drawing.
 TChartDrawing CopiedChartDrawing(const TVantrelGraph& graph);
 
-TDrawStatus DrawPaperChart(const TDocChart& chart, int width, int height, TChartCanvas& measure,
-                           TChartCanvas& draw, const std::function<void()>& beforeDrawing = {});
+TStatus DrawPaperChart(const TDocChart& chart, int width, int height, TChartCanvas& measure,
+                       TChartCanvas& draw, const std::function<void()>& beforeDrawing = {});
 
 // The drawing as a standalone SVG file; "" with the reason in `error` when it cannot be drawn.
 std::string ChartSvgDocument(const TChartDrawing& drawing, int width, int height,

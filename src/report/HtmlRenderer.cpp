@@ -1,6 +1,7 @@
 // The report document as one self-contained HTML page.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <mutex>
 
@@ -61,21 +62,26 @@ details summary { cursor: pointer; margin: 0.8em 0; }
 }
 )";
 
-void Table(std::string& out, const TDocTable& t) {
+// The table with its first `rows` rows (all of them by default); the notes follow.
+void Table(std::string& out, const TDocTable& t, std::size_t rows = SIZE_MAX) {
+  rows = std::min(rows, t.RowCount());
   // Per column, the widest decimal part, so that every number stands on its decimal point.
   std::vector<std::size_t> fraction(t.ColumnHeads.size(), 0);
-  for (const auto& row : t.Rows)
+  for (std::size_t i = 0; i < rows; ++i) {
+    const std::vector<TCell> row = t.RowAt(i);
     for (std::size_t j = 0; j < row.size(); ++j) {
       if (j >= fraction.size()) fraction.resize(j + 1, 0);
       if (row[j].IsNumeric())
         fraction[j] = std::max(fraction[j], Width(SplitAtPoint(CellText(row[j])).second));
     }
+  }
   out +=
       "<table id=\"" + XmlEscape(t.Id) + "\">\n<caption>" + XmlEscape(t.Caption) + "</caption>\n";
   out += "<thead><tr>";
   for (const std::string& h : t.ColumnHeads) out += "<th scope=\"col\">" + XmlEscape(h) + "</th>";
   out += "</tr></thead>\n<tbody>\n";
-  for (const auto& row : t.Rows) {
+  for (std::size_t i = 0; i < rows; ++i) {
+    const std::vector<TCell> row = t.RowAt(i);
     out += "<tr>";
     for (std::size_t j = 0; j < row.size(); ++j) {
       const TCell& c = row[j];
@@ -236,13 +242,15 @@ std::string RenderHtml(const TReportDocument& doc, const THtmlOptions& options) 
           std::string(p->Results ? "<p class=\"results\">" : "<p>") + XmlEscape(p->Text) + "</p>\n";
     } else if (const auto* t = std::get_if<TDocTable>(&item)) {
       if (t->Kind == TDocTable::TKind::Series) {
-        if (t->Rows.size() > options.MaxSeriesRows) {
-          out += "<p class=\"note\">" + XmlEscape(t->Caption) + ": " +
-                 std::to_string(t->Rows.size()) + " rows, in the XLSX and JSON outputs.</p>\n";
+        if (t->RowCount() > options.MaxSeriesRows) {
+          // Too long for a page: its first rows, and where the whole list is.
+          const std::size_t shown = std::min(kSeriesSummaryRows, options.MaxSeriesRows);
+          Table(out, *t, shown);
+          out += "<p class=\"note\">" + XmlEscape(SeriesSummaryNote(*t, shown)) + "</p>\n";
           continue;
         }
         out += "<details>\n<summary>" + XmlEscape(t->Caption) + " (" +
-               std::to_string(t->Rows.size()) + " rows)</summary>\n";
+               std::to_string(t->RowCount()) + " rows)</summary>\n";
         Table(out, *t);
         out += "</details>\n";
       } else {
@@ -277,7 +285,8 @@ std::string TableAsTsv(const TDocTable& table) {
   for (std::size_t j = 0; j < table.ColumnHeads.size(); ++j)
     out += (j ? "\t" : "") + clean(table.ColumnHeads[j]);
   out += "\n";
-  for (const auto& row : table.Rows) {
+  for (std::size_t i = 0; i < table.RowCount(); ++i) {
+    const std::vector<TCell> row = table.RowAt(i);
     for (std::size_t j = 0; j < row.size(); ++j) out += (j ? "\t" : "") + clean(CellText(row[j]));
     out += "\n";
   }

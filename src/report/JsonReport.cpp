@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "data/OutputFile.h"
 #include "report/ApplicationJson.h"
 #include "report/RobustJson.h"
 
@@ -52,7 +53,7 @@ json ImportPart(const TAnalysisRequest& r) {
           {"drop_incomplete", o.DropIncomplete}};
 }
 
-json DataPart(const TAnalysisResults& state) {
+json DataPart(const TAnalysisResults& state, TJsonStreams& streams) {
   const TDataSet& d = state.Data;
   const TComparisonResult& c = state.Comparison;
   json data;
@@ -77,7 +78,9 @@ json DataPart(const TAnalysisResults& state) {
   json labels = json::array();
   for (std::size_t v = 1; v < d.VariableLabels.size(); ++v) labels.push_back(d.VariableLabels[v]);
   data["variable_labels"] = labels;
-  data["object_labels"] = d.ObjectLabels;
+  data["object_labels"] = streams.Array([labels = &d.ObjectLabels](TJsonArrayWriter& a) {
+    for (const std::string& label : *labels) a.Add(label);
+  });
   data["dropped_rows"] = d.IncompleteRowsLeftOut;
   return data;
 }
@@ -201,7 +204,8 @@ json ComparisonPart(const TAnalysisResults& state, std::vector<std::string>& err
   return j;
 }
 
-json DiscriminantPart(const TAnalysisResults& state, std::vector<std::string>& errors) {
+json DiscriminantPart(const TAnalysisResults& state, std::vector<std::string>& errors,
+                      TJsonStreams& streams) {
   const TDiscriminantResult& d = state.Discriminant;
   json j;
   j["coefficients"] = Numbers(d.Coefficients);
@@ -212,7 +216,9 @@ json DiscriminantPart(const TAnalysisResults& state, std::vector<std::string>& e
                    json::array({d.Groups[0].AssignedTo2, d.Groups[1].AssignedTo2})});
   j["misclassified_percent"] =
       json::array({Number(d.Groups[0].Misclassified), Number(d.Groups[1].Misclassified)});
-  j["scores"] = Numbers(d.Scores);
+  j["scores"] = streams.Array([scores = &d.Scores](TJsonArrayWriter& a) {
+    for (const double x : *scores) a.Add(Number(x));
+  });
 
   const char* const further[] = {"canonical_coefficients",
                                  "constant",
@@ -229,7 +235,7 @@ json DiscriminantPart(const TAnalysisResults& state, std::vector<std::string>& e
   for (const char* key : further) j[key] = nullptr;
   if (!state.FurtherDiscriminant) return j;
   const TFurtherDiscriminant& f = *state.FurtherDiscriminant;
-  AddApplicationJson(j, f, errors);
+  AddApplicationJson(j, f, errors, streams);
   if (!f.Error.empty()) {
     errors.push_back("Priors: " + f.Error);
     return j;
@@ -266,21 +272,21 @@ json DiscriminantPart(const TAnalysisResults& state, std::vector<std::string>& e
       {"leave_one_out_not_classifiable",
        json::array({c.LeaveOneOut.NotClassified[0], c.LeaveOneOut.NotClassified[1]})},
       {"leave_one_out_unit", c.BySubject ? "subject" : "observation"}};
-  json obs = json::array();
-  for (std::size_t i = 0; i < c.Observations.size(); ++i) {
-    const TObservationClass& o = c.Observations[i];
-    const bool loo = o.LooStatus == TLooStatus::Classified;
-    obs.push_back({{"label", i < f.Labels.size() ? f.Labels[i] : std::string()},
-                   {"group", o.Group},
-                   {"score", Number(o.Score)},
-                   {"posterior_1", Number(o.Posterior1)},
-                   {"assigned", o.Assigned},
-                   {"loo_assigned", loo ? json(o.LooAssigned) : json(nullptr)},
-                   {"loo_posterior_1", loo ? Number(o.LooPosterior1) : json(nullptr)},
-                   {"loo_not_classifiable", loo ? json(nullptr) : json(LooStatusText(o.LooStatus))},
-                   {"differs", o.AssignmentsDiffer()}});
-  }
-  j["observations"] = obs;
+  j["observations"] = streams.Array([c = &c, &labels = f.Labels](TJsonArrayWriter& a) {
+    for (std::size_t i = 0; i < c->Observations.size() && !a.Failed(); ++i) {
+      const TObservationClass& o = c->Observations[i];
+      const bool loo = o.LooStatus == TLooStatus::Classified;
+      a.Add({{"label", i < labels.size() ? labels[i] : std::string()},
+             {"group", o.Group},
+             {"score", Number(o.Score)},
+             {"posterior_1", Number(o.Posterior1)},
+             {"assigned", o.Assigned},
+             {"loo_assigned", loo ? json(o.LooAssigned) : json(nullptr)},
+             {"loo_posterior_1", loo ? Number(o.LooPosterior1) : json(nullptr)},
+             {"loo_not_classifiable", loo ? json(nullptr) : json(LooStatusText(o.LooStatus))},
+             {"differs", o.AssignmentsDiffer()}});
+    }
+  });
   return j;
 }
 
@@ -310,16 +316,44 @@ nlohmann::ordered_json RunJson(const TAnalysisRequest& r) {
   return run;
 }
 
+nlohmann::ordered_json ReportJsonTree(const TAnalysisResults& state, bool dataLoaded,
+                                      bool comparisonDone, bool discriminantDone,
+                                      std::vector<std::string> errors, TJsonStreams& streams) {
+  json out;
+  out["run"] = RunJson(state.Request);
+  out["data"] = dataLoaded ? DataPart(state, streams) : json(nullptr);
+  out["comparison"] = comparisonDone ? ComparisonPart(state, errors) : json(nullptr);
+  out["discriminant"] = discriminantDone ? DiscriminantPart(state, errors, streams) : json(nullptr);
+  out["errors"] = errors;
+  return out;
+}
+
 nlohmann::ordered_json ReportJson(const TAnalysisResults& state, bool dataLoaded,
                                   bool comparisonDone, bool discriminantDone,
                                   std::vector<std::string> errors) {
-  json out;
-  out["run"] = RunJson(state.Request);
-  out["data"] = dataLoaded ? DataPart(state) : json(nullptr);
-  out["comparison"] = comparisonDone ? ComparisonPart(state, errors) : json(nullptr);
-  out["discriminant"] = discriminantDone ? DiscriminantPart(state, errors) : json(nullptr);
-  out["errors"] = errors;
-  return out;
+  TJsonStreams streams;
+  return Materialize(ReportJsonTree(state, dataLoaded, comparisonDone, discriminantDone,
+                                    std::move(errors), streams),
+                     streams);
+}
+
+bool WriteReportJson(const TJsonSink& sink, const TAnalysisResults& state, bool dataLoaded,
+                     bool comparisonDone, bool discriminantDone, std::vector<std::string> errors) {
+  TJsonStreams streams;
+  const json tree = ReportJsonTree(state, dataLoaded, comparisonDone, discriminantDone,
+                                   std::move(errors), streams);
+  return WriteJsonStream(tree, streams, sink) && sink("\n");
+}
+
+std::string WriteReportJsonFile(const std::string& path, const TAnalysisResults& state,
+                                bool dataLoaded, bool comparisonDone, bool discriminantDone,
+                                std::vector<std::string> errors) {
+  TOutputFile file(path);
+  if (!file.Create()) return file.ErrorText();
+  WriteReportJson([&file](std::string_view piece) { return file.Write(piece); }, state, dataLoaded,
+                  comparisonDone, discriminantDone, std::move(errors));
+  if (file.Close()) return "";
+  return file.ErrorText();
 }
 
 }  // namespace tevra

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/AnalysisResults.h"
+#include "report/JsonStream.h"
 
 namespace tevra {
 
@@ -21,5 +22,21 @@ nlohmann::ordered_json RunJson(const TAnalysisRequest& request);
 nlohmann::ordered_json ReportJson(const TAnalysisResults& state, bool dataLoaded,
                                   bool comparisonDone, bool discriminantDone,
                                   std::vector<std::string> errors);
+
+// The same tree with the per-observation arrays (object labels, scores, observations, casewise
+// list, ROC curves) as placeholders of `streams`, which read `state` when the text is written.
+nlohmann::ordered_json ReportJsonTree(const TAnalysisResults& state, bool dataLoaded,
+                                      bool comparisonDone, bool discriminantDone,
+                                      std::vector<std::string> errors, TJsonStreams& streams);
+
+// ReportJson's text, as dump(2, ' ', false, replace) and a line end give it, written piece by
+// piece without the whole tree: memory beyond the results stays about a megabyte at any number
+// of observations. False when the sink refused a piece.
+bool WriteReportJson(const TJsonSink& sink, const TAnalysisResults& state, bool dataLoaded,
+                     bool comparisonDone, bool discriminantDone, std::vector<std::string> errors);
+// The same to a file, whole or not at all; "" on success, else the message.
+std::string WriteReportJsonFile(const std::string& path, const TAnalysisResults& state,
+                                bool dataLoaded, bool comparisonDone, bool discriminantDone,
+                                std::vector<std::string> errors);
 
 }  // namespace tevra

@@ -400,24 +400,27 @@ void DiscriminantSection(const TAnalysisResults& state, const std::vector<std::s
                          {"Posterior " + groups[0], "Assigned", leaveOut + " assigned",
                           leaveOut + " posterior " + groups[0]});
   }
-  std::size_t i = 0;
-  for (int g = 0; g < 2; ++g)
-    for (std::size_t j = 0; j < d.Groups[g].Scores.size(); ++j, ++i) {
-      const std::string label =
-          j < d.Groups[g].ObjectLabels.size() ? d.Groups[g].ObjectLabels[j] : std::to_string(i + 1);
-      std::vector<TCell> row = {TCell::Str(label), TCell::Str(groups[g]),
-                                TCell::Num(d.Groups[g].Scores[j], 4)};
-      if (cr && i < cr->Observations.size()) {
-        const TObservationClass& o = cr->Observations[i];
-        const bool loo = o.LooStatus == TLooStatus::Classified;
-        row.push_back(TCell::Num(o.Posterior1, 4));
-        row.push_back(TCell::Str(groups[o.Assigned - 1]));
-        row.push_back(loo ? TCell::Str(groups[o.LooAssigned - 1])
-                          : TCell::Str(LooStatusText(o.LooStatus)));
-        row.push_back(loo ? TCell::Num(o.LooPosterior1, 4) : TCell());
-      }
-      s.Rows.push_back(std::move(row));
+  // Row i: group 1's observations first, as the scores are kept.
+  const std::size_t n1 = d.Groups[0].Scores.size();
+  SetSeriesRows(s, n1 + d.Groups[1].Scores.size(), [&d, cr, groups, n1](std::size_t i) {
+    const int g = i < n1 ? 0 : 1;
+    const std::size_t j = i < n1 ? i : i - n1;
+    const std::string label =
+        j < d.Groups[g].ObjectLabels.size() ? d.Groups[g].ObjectLabels[j] : std::to_string(i + 1);
+    std::vector<TCell> row = {TCell::Str(label), TCell::Str(groups[g]),
+                              TCell::Num(d.Groups[g].Scores[j], 4)};
+    if (cr && i < cr->Observations.size()) {
+      const TObservationClass& o = cr->Observations[i];
+      const bool loo = o.LooStatus == TLooStatus::Classified;
+      row.push_back(TCell::Num(o.Posterior1, 4));
+      row.push_back(TCell::Str(groups[o.Assigned - 1]));
+      row.push_back(loo ? TCell::Str(groups[o.LooAssigned - 1])
+                        : TCell::Str(LooStatusText(o.LooStatus)));
+      row.push_back(loo ? TCell::Num(o.LooPosterior1, 4) : TCell());
     }
+    return row;
+  });
+  s.FullListAt = "the text report, the XLSX and JSON outputs and `tevra-cli save scores` (CSV)";
   items.push_back(s);
 
   std::string text = "The discriminant function assigned " +
@@ -443,14 +446,34 @@ void RandomizedSeries(const TAnalysisResults& state, std::vector<TDocItem>& item
   t.Id = "randomized";
   t.Caption = "Randomized statistics (the observed arrangement first)";
   t.ColumnHeads = {"Randomization", "Hotelling's T²", "Wilks' Λ"};
-  const TRandomizationTest& r = state.Comparison.Randomization;
-  for (std::size_t i = 0; i < r.TSquared.size(); ++i)
-    t.Rows.push_back({TCell::Int(static_cast<double>(i + 1)), TCell::Num(r.TSquared[i], 4),
-                      TCell::Num(r.Lambda[i], 6)});
-  items.push_back(t);
+  const TRandomizationTest* r = &state.Comparison.Randomization;
+  SetSeriesRows(t, r->TSquared.size(), [r](std::size_t i) {
+    return std::vector<TCell>{TCell::Int(static_cast<double>(i + 1)), TCell::Num(r->TSquared[i], 4),
+                              TCell::Num(r->Lambda[i], 6)};
+  });
+  t.FullListAt = "the XLSX output and `tevra-cli save tsquared` and `save lambda` (CSV, XLSX)";
+  items.push_back(std::move(t));
 }
 
 }  // namespace
+
+void SetSeriesRows(TDocTable& table, std::size_t count,
+                   std::function<std::vector<TCell>(std::size_t)> row) {
+  table.Rows.clear();
+  if (count <= kEagerSeriesRows) {
+    table.MakeRow = nullptr;
+    table.Rows.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) table.Rows.push_back(row(i));
+  } else {
+    table.LazyRowCount = count;
+    table.MakeRow = std::move(row);
+  }
+}
+
+std::string SeriesSummaryNote(const TDocTable& table, std::size_t shown) {
+  return table.Caption + ": the first " + std::to_string(shown) + " of " +
+         std::to_string(table.RowCount()) + " rows; all of them in " + table.FullListAt + ".";
+}
 
 TCell TCell::Str(std::string text) {
   TCell c;

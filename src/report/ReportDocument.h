@@ -23,7 +23,9 @@
 // point where it applies) and never pixels. HTML asks THtmlOptions::ChartSvg for its picture (an
 // SVG element); without one it draws a plain bar chart of its own. Renderers of other formats are
 // registered by extension (ReportRenderers.h).
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -92,7 +94,31 @@ struct TDocTable {
   bool RowHeads = true;                  // the first cell of each row names the row
   std::vector<std::vector<TCell>> Rows;
   std::vector<std::string> Notes;
+  // A series of more than kEagerSeriesRows rows makes its rows on demand instead of holding them
+  // in Rows, so that a document of millions of observations holds no cell of them: Rows stays
+  // empty and MakeRow(i) gives row i. MakeRow reads the state the document was built from, which
+  // must not change before the document is rendered. Renderers read every table through
+  // RowCount() and RowAt(i).
+  std::size_t LazyRowCount = 0;
+  std::function<std::vector<TCell>(std::size_t)> MakeRow;
+  // Where a series is in full when a renderer shows only its first rows ("the XLSX and JSON
+  // outputs").
+  std::string FullListAt = "the XLSX and JSON outputs";
+
+  std::size_t RowCount() const { return MakeRow ? LazyRowCount : Rows.size(); }
+  std::vector<TCell> RowAt(std::size_t i) const { return MakeRow ? MakeRow(i) : Rows[i]; }
 };
+
+// Series up to this many rows keep them in Rows; longer ones make them on demand.
+inline constexpr std::size_t kEagerSeriesRows = 5000;
+// A series' `count` rows, row i made by `row`: in Rows up to kEagerSeriesRows, else on demand.
+void SetSeriesRows(TDocTable& table, std::size_t count,
+                   std::function<std::vector<TCell>(std::size_t)> row);
+// The rows that HTML, PDF and ODT show of a series too long to print whole, before the note that
+// says where the full list is.
+inline constexpr std::size_t kSeriesSummaryRows = 10;
+// That note: "Scores: the first 10 of 1000000 rows; all of them in the XLSX and JSON outputs."
+std::string SeriesSummaryNote(const TDocTable& table, std::size_t shown);
 
 struct TDocChart {
   // Roc: lines of the sensitivity in percent over the false positive fractions (CategoryValues).

@@ -4,7 +4,9 @@
 #include <unistd.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -36,9 +38,17 @@ std::string SheetName(const std::string& id, std::set<std::string>& used) {
   return unique;
 }
 
+lxw_workbook* NewWorkbook(const std::string& path) {
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  return workbook_new_opt(path.c_str(), &options);
+}
+
 class TWorkbook {
  public:
-  explicit TWorkbook(const std::string& path) : book_(workbook_new(path.c_str())) {
+  // Constant memory: each sheet's rows go to a temporary file as they are written (in order), so
+  // that a series of millions of rows is never held.
+  explicit TWorkbook(const std::string& path) : book_(NewWorkbook(path)) {
     if (!book_) return;
     bold_ = workbook_add_format(book_);
     format_set_bold(bold_);
@@ -85,18 +95,24 @@ class TWorkbook {
     return f;
   }
 
-  lxw_worksheet* Sheet(const std::string& id) {
-    return workbook_add_worksheet(book_, SheetName(id, used_).c_str());
+  lxw_worksheet* Sheet(const std::string& id, std::string* name = nullptr) {
+    const std::string unique = SheetName(id, used_);
+    if (name) *name = unique;
+    return workbook_add_worksheet(book_, unique.c_str());
   }
 
-  // Writes the table from row `r`; returns the row after it.
-  lxw_row_t Table(lxw_worksheet* ws, const TDocTable& t, lxw_row_t r) {
+  // Writes the table's rows [first, last) from row `r`, with its notes when `notes`; returns the
+  // row after it.
+  lxw_row_t Table(lxw_worksheet* ws, const TDocTable& t, lxw_row_t r, std::size_t first = 0,
+                  std::size_t last = SIZE_MAX, bool notes = true) {
+    last = std::min(last, t.RowCount());
     worksheet_write_string(ws, r++, 0, t.Caption.c_str(), bold_);
     for (std::size_t j = 0; j < t.ColumnHeads.size(); ++j)
       worksheet_write_string(ws, r, static_cast<lxw_col_t>(j), t.ColumnHeads[j].c_str(), head_);
     if (t.Kind == TDocTable::TKind::Series) worksheet_freeze_panes(ws, r + 1, 1);
     ++r;
-    for (const auto& row : t.Rows) {
+    for (std::size_t i = first; i < last; ++i) {
+      const std::vector<TCell> row = t.RowAt(i);
       for (std::size_t j = 0; j < row.size(); ++j) {
         const TCell& c = row[j];
         const auto col = static_cast<lxw_col_t>(j);
@@ -109,7 +125,8 @@ class TWorkbook {
       }
       ++r;
     }
-    for (const std::string& n : t.Notes) worksheet_write_string(ws, r++, 0, n.c_str(), italic_);
+    if (notes)
+      for (const std::string& n : t.Notes) worksheet_write_string(ws, r++, 0, n.c_str(), italic_);
     worksheet_set_column(ws, 0, 0, 24, nullptr);
     if (t.ColumnHeads.size() > 1)
       worksheet_set_column(ws, 1, static_cast<lxw_col_t>(t.ColumnHeads.size() - 1), 14, nullptr);
@@ -168,9 +185,25 @@ class TWorkbook {
   std::set<std::string> used_;
 };
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// A sheet holds at most 1048576 rows: a longer series continues on further sheets of this many.
+constexpr std::size_t kRowsPerSheet = 1000000;
+
+// Copies the finished workbook to `path` piece by piece, whole or not at all; "" or the message.
+std::string CopyToTarget(const std::string& temp, const std::string& path) {
+  std::ifstream in(temp, std::ios::binary);
+  TOutputFile file(path);
+  if (!file.Create()) return file.ErrorText();
+  std::string piece(std::size_t{1} << 20, '\0');
+  bool any = false;
+  while (in) {
+    in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (got == 0) break;
+    any = true;
+    if (!file.Write(std::string_view(piece.data(), got))) break;
+  }
+  if (!any || in.bad()) return "Cannot write the workbook \"" + path + "\"";
+  return file.Close() ? "" : file.ErrorText();
 }
 
 }  // namespace
@@ -209,9 +242,24 @@ std::string WriteXlsx(const TReportDocument& doc, const std::string& path) {
           worksheet_write_string(report, r++, 1, line.substr(colon + 2).c_str(), nullptr);
         }
       } else if (const auto* t = std::get_if<TDocTable>(&item)) {
-        worksheet_write_string(report, r++, 0, ("Sheet " + t->Id + ": " + t->Caption).c_str(),
-                               nullptr);
-        book.Table(book.Sheet(t->Id), *t, 0);
+        const std::size_t rows = t->RowCount();
+        if (rows <= kRowsPerSheet) {
+          worksheet_write_string(report, r++, 0, ("Sheet " + t->Id + ": " + t->Caption).c_str(),
+                                 nullptr);
+          book.Table(book.Sheet(t->Id), *t, 0);
+          continue;
+        }
+        for (std::size_t first = 0; first < rows; first += kRowsPerSheet) {
+          const std::size_t last = std::min(rows, first + kRowsPerSheet);
+          std::string name;
+          lxw_worksheet* ws = book.Sheet(t->Id, &name);
+          worksheet_write_string(report, r++, 0,
+                                 ("Sheet " + name + ": " + t->Caption + ", rows " +
+                                  std::to_string(first + 1) + " to " + std::to_string(last))
+                                     .c_str(),
+                                 nullptr);
+          book.Table(ws, *t, 0, first, last, last == rows);
+        }
       } else if (const auto* c = std::get_if<TDocChart>(&item)) {
         worksheet_write_string(report, r++, 0, ("Sheet " + c->Id + ": " + c->Title).c_str(),
                                nullptr);
@@ -224,10 +272,9 @@ std::string WriteXlsx(const TReportDocument& doc, const std::string& path) {
     std::remove(temp.c_str());
     return "Cannot write the workbook \"" + path + "\": " + lxw_strerror(status);
   }
-  const std::string bytes = ReadAll(temp);
+  const std::string error = CopyToTarget(temp, path);
   std::remove(temp.c_str());
-  if (bytes.empty()) return "Cannot write the workbook \"" + path + "\"";
-  return WriteWholeFile(path, bytes);
+  return error;
 }
 
 }  // namespace tevra

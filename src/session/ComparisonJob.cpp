@@ -8,7 +8,7 @@
 
 namespace tevra {
 
-std::string RandomizationProgressText(unsigned i) {
+std::string RandomizationProgressText(std::uint64_t i) {
   return "Randomization and statistics... " + std::to_string(i);
 }
 
@@ -30,7 +30,7 @@ std::string PhaseProgressText(TComparisonPhase phase, std::uint64_t done, std::u
     case TComparisonPhase::Subjects:
       return "Randomization by subjects... " + of;
   }
-  return RandomizationProgressText(static_cast<unsigned>(done));
+  return RandomizationProgressText(done);
 }
 
 namespace {
@@ -163,7 +163,7 @@ void TComparisonJob::RunRobust(const TProgressSink& progress) {
   if (!exact_ || cancel_.load()) return;
   phase_.store(TComparisonPhase::StudentizedExact, std::memory_order_relaxed);
   const auto sink = [&progress](std::uint64_t done, std::uint64_t total) {
-    if (progress) progress(static_cast<unsigned>(done), static_cast<unsigned>(total));
+    if (progress) progress(done, total);
   };
   robust_.Exact = RunStudentizedExact(*exactData_, exactN1_, exactN2_, exactP_, further_.ExactLimit,
                                       cancel_, sink);

@@ -20,7 +20,7 @@
 namespace tevra {
 
 // The caption that shows how far the randomizations have got.
-std::string RandomizationProgressText(unsigned i);
+std::string RandomizationProgressText(std::uint64_t i);
 // The caption of the exact test's progress.
 std::string ExactProgressText(std::uint64_t done, std::uint64_t total);
 
@@ -75,7 +75,7 @@ class TComparisonJob {
   void Cancel();
   bool CancelRequested() const { return cancel_.load(std::memory_order_relaxed); }
   // The number of randomizations of the prepared job.
-  unsigned R() const { return job_ ? job_->R : 0u; }
+  std::uint64_t R() const { return job_ ? static_cast<std::uint64_t>(job_->R) : 0u; }
   // True while an exact test runs (the classic one or the studentized one).
   bool InExactPhase() const {
     const TComparisonPhase p = Phase();

@@ -44,9 +44,10 @@ bool PrepareDiscriminantAnalysis(TMainState& state, UserInterface& ui, TDiscrimi
 
 namespace {
 
-// The lines that the analysis's thread wrote, after the report's.
-void AppendLines(TReportText& report, const TReportText& lines) {
-  for (std::size_t i = 0; i < lines.Count(); ++i) report.AddLine(lines.Line(i));
+// The lines that the analysis's thread wrote, after the report's (moved, not copied: at 10^7
+// observations they are some 300 MB).
+void AppendLines(TReportText& report, TReportText& lines) {
+  report.Append(std::move(lines));
 }
 
 }  // namespace

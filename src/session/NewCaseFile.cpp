@@ -183,7 +183,7 @@ TNewCaseSet LoadNewCases(const std::string& path, const TNewCaseColumns& columns
   set.FileName = path;
   if (DataFileKindOf(path) == DataFileKind::Nts) {
     TDataSet data;
-    bool read = false;
+    TStatus read;
     try {
       read = ReadDataFile(data, path, ui);
     } catch (const std::exception& e) {
@@ -214,10 +214,9 @@ TNewCaseSet LoadNewCases(const std::string& path, const TNewCaseColumns& columns
     return set;
   }
   TImportTable table;
-  bool cancelled = false;
-  if (!LoadImportTable(
-          path, table, set.Error, [&ui] { return ui.CancelRequested(); }, &cancelled)) {
-    if (cancelled) set.Error = "Reading cancelled.";
+  if (const TStatus loaded = LoadImportTable(path, table, [&ui] { return ui.CancelRequested(); });
+      !loaded.Ok()) {
+    set.Error = loaded.Cancelled() ? "Reading cancelled." : loaded.Message;
     return set;
   }
   TNewCaseSet fromTable = ReadNewCaseTable(table, columns);
@@ -240,7 +239,9 @@ TNewCaseRun ClassifyNewCaseFile(const TMainState& state, const std::string& newF
   TNewCaseColumns columns = ColumnsOfDataSet(data);
   if (state.Request.Imported) {
     TImportTable table;
-    if (!LoadImportTable(state.Request.DataFile, table, error) ||
+    const TStatus loaded = LoadImportTable(state.Request.DataFile, table);
+    if (!loaded.Ok()) error = loaded.Message;
+    if (!loaded.Ok() ||
         !(error = ResolveTrainingColumns(table, state.Request.Import, columns)).empty()) {
       error = "The analysed file " + state.Request.DataFile + " cannot be read again: " + error;
       return run;

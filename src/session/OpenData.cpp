@@ -76,22 +76,21 @@ OpenResult ReadDataFileAside(const std::string& path, UserInterface& ui, TReadFi
     return OpenResult::Refused;
   }
   TDataSet data;
-  bool read = false;
-  TReadStatus status;
+  TStatus read;
   const bool imported = DataFileKindOf(absolute) != DataFileKind::Nts;
   try {
     if (!imported)
-      read = ReadDataFile(data, absolute, ui, &status);
+      read = ReadDataFile(data, absolute, ui);
     else
-      read = ImportDataFile(data, absolute, import, ui, &status);
+      read = ImportDataFile(data, absolute, import, ui);
   } catch (const std::exception& e) {
     // A count field that is not a whole number ends the sequence with that message alone.
     ui.SetCursor(CursorShape::Arrow);
     ui.ShowFault(e.what());
     return OpenResult::Fault;
   }
-  if (status.Cancelled) return OpenResult::Cancelled;
-  if (!read) {
+  if (read.Cancelled()) return OpenResult::Cancelled;
+  if (!read.Ok()) {
     ErrorMessage(ui, "File error");
     return OpenResult::Refused;
   }
@@ -108,6 +107,8 @@ namespace {
 template <class Table>
 OpenResult ReadTableAside(const std::string& path, Table&& table, const TImportOptions& import,
                           UserInterface& ui, TReadFile& file) {
+  // The digest that the reader took of the bytes it read, else the file's now.
+  const std::string digest = table.Sha256;
   TDataSet data;
   if (!ImportTableData(data, std::forward<Table>(table), import, ui)) {
     ErrorMessage(ui, "File error");
@@ -115,7 +116,7 @@ OpenResult ReadTableAside(const std::string& path, Table&& table, const TImportO
   }
   file.Data = std::move(data);
   file.AbsolutePath = AbsoluteDataPath(path);
-  file.Sha256 = FileSha256(file.AbsolutePath);
+  file.Sha256 = digest.empty() ? FileSha256(file.AbsolutePath) : digest;
   file.Imported = true;
   file.Import = import;
   return OpenResult::Opened;

@@ -2,13 +2,22 @@
 
 namespace tevra {
 
-SaveOutcome SaveResultOf(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
-                         const TMainState& state, TSavedSeries series) {
+namespace {
+
+// A refusal, shown as the saves show their failures.
+TStatus Shown(UserInterface& ui, const std::string& message) {
+  ErrorMessage(ui, message);
+  return TStatus::Failure(message);
+}
+
+}  // namespace
+
+TStatus SaveResultOf(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
+                     const TMainState& state, TSavedSeries series) {
   switch (series) {
     case TSavedSeries::Scores: {
       if (!state.ScoresUsable()) {
-        ErrorMessage(ui, "No discriminant scores to save");
-        return SaveOutcome::Failed;
+        return Shown(ui, "No discriminant scores to save");
       }
       const TCount n = state.Data.ObservationCount;
       return SaveDiscriminantScores(ui, xls, fileName, state.Discriminant.Scores,
@@ -17,8 +26,7 @@ SaveOutcome SaveResultOf(UserInterface& ui, TXLSfile& xls, const std::string& fi
     case TSavedSeries::TSquared:
     case TSavedSeries::Lambda: {
       if (!state.RandomizedSeriesUsable()) {
-        ErrorMessage(ui, "No randomized series to save");
-        return SaveOutcome::Failed;
+        return Shown(ui, "No randomized series to save");
       }
       const bool t2 = series == TSavedSeries::TSquared;
       const TRandomizationTest& r = state.Comparison.Randomization;
@@ -27,12 +35,11 @@ SaveOutcome SaveResultOf(UserInterface& ui, TXLSfile& xls, const std::string& fi
     }
     case TSavedSeries::Posteriors:
       if (!state.FurtherDiscriminant) {
-        ErrorMessage(ui, "No posterior probabilities to save");
-        return SaveOutcome::Failed;
+        return Shown(ui, "No posterior probabilities to save");
       }
       return SavePosteriors(ui, xls, fileName, *state.FurtherDiscriminant);
   }
-  return SaveOutcome::NotWritten;
+  return TStatus::Failure();  // no other kind of series
 }
 
 }  // namespace tevra

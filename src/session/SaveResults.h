@@ -20,8 +20,9 @@ enum class TSavedSeries {
 
 // Writes the series to `fileName` in the format of its extension (SaveSeries.h). A series that the
 // state does not hold (no complete discriminant analysis, no randomized series of the current
-// count, no further discriminant results) is refused with a message, nothing written.
-SaveOutcome SaveResultOf(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
-                         const TMainState& state, TSavedSeries series);
+// count, no further discriminant results) is refused with a message, shown and returned, nothing
+// written.
+TStatus SaveResultOf(UserInterface& ui, TXLSfile& xls, const std::string& fileName,
+                     const TMainState& state, TSavedSeries series);
 
 }  // namespace tevra

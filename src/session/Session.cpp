@@ -19,13 +19,12 @@ OpenResult OpenRequestedFile(TMainState& state, const TAnalysisRequest& request,
   if (DataFileKindOf(request.DataFile) == DataFileKind::Nts)
     return OpenDataFile(state, request.DataFile, ui);
   TImportTable table;
-  std::string error;
-  bool cancelled = false;
-  if (!LoadImportTable(
-          AbsoluteDataPath(request.DataFile), table, error, [&ui] { return ui.CancelRequested(); },
-          &cancelled, request.Import.Sheet)) {
-    if (cancelled) return OpenResult::Cancelled;
-    ErrorMessage(ui, error);
+  const TStatus loaded = LoadImportTable(
+      AbsoluteDataPath(request.DataFile), table, [&ui] { return ui.CancelRequested(); },
+      request.Import.Sheet);
+  if (loaded.Cancelled()) return OpenResult::Cancelled;
+  if (!loaded.Ok()) {
+    ErrorMessage(ui, loaded.Message);
     ErrorMessage(ui, "File error");
     return OpenResult::Refused;
   }
@@ -55,9 +54,14 @@ TSessionOutcome RunSession(TMainState& state, const TAnalysisRequest& request, T
   }
 
   out.StoppedAt = TSessionStep::Comparison;
-  TComparisonJob job(state, ui);
-  if (hooks.AdjustJob) job.SetJobAdjuster(hooks.AdjustJob);
-  out.Comparison = job.RunToEnd(ComparisonRequestOf(request));
+  {
+    // The job (its copies of the data matrix for the randomizations and of the data set for the
+    // further results) ends with the comparison: at 10^7 x 10 it held 0.9-2 GB through the
+    // discriminant analysis and the report.
+    TComparisonJob job(state, ui);
+    if (hooks.AdjustJob) job.SetJobAdjuster(hooks.AdjustJob);
+    out.Comparison = job.RunToEnd(ComparisonRequestOf(request));
+  }
   if (out.Comparison == CommandResult::Cancelled || ui.CancelRequested()) {
     out.Cancelled = true;
     return out;

@@ -16,9 +16,9 @@ namespace {
 // A job shorter than this ends before its progress dialog shows.
 constexpr int kProgressDelayMs = 300;
 
-QString ProgressText(unsigned i, unsigned R) {
+QString ProgressText(std::uint64_t i, std::uint64_t R) {
   QString text = QStringLiteral("Randomization and statistics... %1 of %2").arg(i).arg(R);
-  if (const std::string note = RandomizationMemoryNote(R); !note.empty())
+  if (const std::string note = RandomizationMemoryNote(static_cast<TCount>(R)); !note.empty())
     text += QStringLiteral("\n") + QString::fromStdString(note);
   return text;
 }
@@ -70,7 +70,7 @@ void TComparisonRunner::Start(const TComparisonRequest& request) {
 }
 
 void TComparisonRunner::SetBusy() {
-  const unsigned R = static_cast<unsigned>(state_.RandomizationCount);
+  const auto R = static_cast<std::uint64_t>(state_.RandomizationCount);
   busy_ = true;
   emit BusyChanged(true);
   // The window stays usable while the job runs: no hourglass over it, a busy pointer over the
@@ -137,10 +137,11 @@ void TComparisonRunner::ShowProgress(std::uint64_t i, std::uint64_t total, TComp
     ui_.Progress(text);
     return;
   }
-  const unsigned R = static_cast<unsigned>(progress_->maximum());
+  // The classic randomizations number at most kMaxRandomizations, which the bar's int holds.
+  const auto R = static_cast<std::uint64_t>(progress_->maximum());
   progress_->setValue(static_cast<int>(i));
-  progress_->setLabelText(ProgressText(static_cast<unsigned>(i), R));
-  ui_.Progress(RandomizationProgressText(static_cast<unsigned>(i)));
+  progress_->setLabelText(ProgressText(i, R));
+  ui_.Progress(RandomizationProgressText(i));
 }
 
 void TComparisonRunner::JobDone() {

@@ -401,19 +401,18 @@ void TImportDialog::UpdateState() {
 
 void TImportDialog::accept() {
   if (!Reason().isEmpty()) return;
-  std::string error;
-  bool built = false;
+  TStatus built;
   if (trialBuild_) {
-    built = trialBuild_(Options(), error);
-    if (!built && error.empty()) return;  // the trial was cancelled
+    built = trialBuild_(Options());
+    if (built.Cancelled()) return;  // the trial was cancelled
   } else {
     TDataSet trial;
     TBusyCursor busy;
-    built = BuildImportedDataSet(table_, Options(), trial, error);
+    built = BuildImportedDataSet(table_, Options(), trial);
   }
-  if (!built) {
+  if (!built.Ok()) {
     PlaySystemSound(SystemSound::Error);
-    ShowMessageBox(this, QMessageBox::Critical, Q(error), QMessageBox::Cancel);
+    ShowMessageBox(this, QMessageBox::Critical, Q(built.Message), QMessageBox::Cancel);
     return;
   }
   QDialog::accept();

@@ -51,11 +51,11 @@ class TImportDialog : public QDialog {
   // OK: the choice is tried on the table first; a refusal (a missing value, a text in a variable)
   // is shown with the core's message and the dialog stays open.
   void accept() override;
-  // How OK tries the choice: true when the data set could be built; false with the core's message,
-  // or with none when the user cancelled the trial (the dialog stays open either way). The opening
+  // How OK tries the choice: Ok when the data set could be built; Failed with the core's message,
+  // or Cancelled when the user cancelled the trial (the dialog stays open either way). The opening
   // sequence builds it on a thread for a large file and keeps what it built. Without one, the
   // dialog builds a trial data set itself.
-  using TTrialBuild = std::function<bool(const TImportOptions& options, std::string& error)>;
+  using TTrialBuild = std::function<TStatus(const TImportOptions& options)>;
   void SetTrialBuild(TTrialBuild build) { trialBuild_ = std::move(build); }
 
  private:

@@ -65,20 +65,17 @@ bool TMainForm::ChooseImport(const QString& path, TReadFile& file) {
   for (;;) {
     // Read once, for the dialog and the data set; shared with a step that may be abandoned.
     auto table = std::make_shared<TImportTable>();
-    auto error = std::make_shared<std::string>();
-    auto loaded = std::make_shared<bool>(false);
-    const bool ended = opener_->Run(
-        QStringLiteral("Reading %1...").arg(name), background,
-        [table, error, loaded, file = NativePath(path), sheet](UserInterface& ui) {
-          bool cancelled = false;
-          *loaded = LoadImportTable(
-              file, *table, *error, [&ui] { return ui.CancelRequested(); }, &cancelled, sheet);
-          if (cancelled) error->clear();
-        });
-    if (!ended || (!*loaded && error->empty())) return false;  // cancelled: nothing changes
-    if (!*loaded) {
+    auto loaded = std::make_shared<TStatus>(TStatus::Cancel());
+    const bool ended =
+        opener_->Run(QStringLiteral("Reading %1...").arg(name), background,
+                     [table, loaded, file = NativePath(path), sheet](UserInterface& ui) {
+                       *loaded = LoadImportTable(
+                           file, *table, [&ui] { return ui.CancelRequested(); }, sheet);
+                     });
+    if (!ended || loaded->Cancelled()) return false;  // cancelled: nothing changes
+    if (!loaded->Ok()) {
       // Refused as the reader refuses a file: its message, then "File error"; what is open stays.
-      ErrorMessage(*ui_, *error);
+      ErrorMessage(*ui_, loaded->Message);
       ErrorMessage(*ui_, "File error");
       return false;
     }
@@ -86,26 +83,22 @@ bool TMainForm::ChooseImport(const QString& path, TReadFile& file) {
                          sheets, sheet);
     // OK builds the data set once, to try the choice, and keeps it for the opening.
     auto built = std::make_shared<TReadFile>();
-    dialog.SetTrialBuild([&](const TImportOptions& options, std::string& message) {
-      auto refusal = std::make_shared<std::string>();
+    dialog.SetTrialBuild([&](const TImportOptions& options) {
       auto trial = std::make_shared<TReadFile>();
-      auto ok = std::make_shared<bool>(false);
-      const bool done = opener_->Run(
-          QStringLiteral("Importing %1...").arg(name), background,
-          [table, refusal, trial, ok, options, file = NativePath(path)](UserInterface&) {
-            *ok = BuildImportedDataSet(*table, options, trial->Data, *refusal);
-            if (!*ok) return;
-            trial->AbsolutePath = AbsoluteDataPath(file);
-            trial->Sha256 = FileSha256(trial->AbsolutePath);
-            trial->Imported = true;
-            trial->Import = options;
-          });
-      if (!done || !*ok) {
-        message = done ? *refusal : std::string();
-        return false;
-      }
-      built = trial;
-      return true;
+      auto status = std::make_shared<TStatus>(TStatus::Cancel());
+      const bool done =
+          opener_->Run(QStringLiteral("Importing %1...").arg(name), background,
+                       [table, status, trial, options, file = NativePath(path)](UserInterface&) {
+                         *status = BuildImportedDataSet(*table, options, trial->Data);
+                         if (!status->Ok()) return;
+                         trial->AbsolutePath = AbsoluteDataPath(file);
+                         trial->Sha256 = FileSha256(trial->AbsolutePath);
+                         trial->Imported = true;
+                         trial->Import = options;
+                       });
+      if (!done) return TStatus::Cancel();
+      if (status->Ok()) built = trial;
+      return *status;
     });
     const int result = dialog.exec();
     if (result == TImportDialog::kSheetChanged) {

@@ -154,7 +154,7 @@ TReportForm::TReportForm(TReportText& report, UserInterface& ui, QWidget* parent
   palette.setColor(QPalette::Text, Qt::black);
   palette.setColor(QPalette::Base, Qt::white);
   Memo_->setPalette(palette);
-  Memo_->SetLines(&report_.Lines());
+  Memo_->SetLines(&report_);
 
   Document_ = new TDocumentPane(this);
   Document_->setObjectName(QStringLiteral("DocumentView"));
@@ -303,7 +303,7 @@ void TReportForm::SaveChart() {
 }
 
 void TReportForm::SaveText(const QString& fileName) const {
-  const std::string error = WriteWholeFile(fileName.toStdString(), report_.Text("\r\n"));
+  const std::string error = WriteReportTextFile(fileName.toStdString(), report_, "\r\n");
   if (!error.empty()) throw Exception(error);
 }
 
@@ -336,10 +336,9 @@ void TReportForm::PrintText(const QString& where) {
   // Nothing printed may be cut at the page's edge: the font shrinks until the longest line fits
   // (down to a size still easily read), and a line wider even then is wrapped.
   const QRect page = printer_.pageLayout().paintRectPixels(printer_.resolution());
-  const std::vector<std::string>& lines = report_.Lines();
   QString longest;
-  for (const std::string& line : lines) {
-    const QString text = QString::fromStdString(line);
+  for (std::size_t i = 0; i < report_.Count(); ++i) {
+    const QString text = QString::fromStdString(std::string(report_.Line(i)));
     if (text.size() > longest.size()) longest = text;
   }
   while (font.pointSize() > kSmallestPrintPoints &&
@@ -355,9 +354,9 @@ void TReportForm::PrintText(const QString& where) {
   const int lineHeight = metrics.lineSpacing();
   int y = 0;
   bool pageFailed = false;
-  for (std::size_t i = 0; i < lines.size() && !pageFailed; ++i) {
+  for (std::size_t i = 0; i < report_.Count() && !pageFailed; ++i) {
     for (const QString& piece :
-         WrapToWidth(QString::fromStdString(lines[i]), metrics, page.width())) {
+         WrapToWidth(QString::fromStdString(std::string(report_.Line(i))), metrics, page.width())) {
       if (y > 0 && y + lineHeight > pageHeight) {
         pageFailed = !printer_.newPage();
         if (pageFailed) break;
@@ -451,12 +450,10 @@ void TReportForm::ExportReport(const QString& fileName, const std::string& forma
   const TMainState* state = state_ ? state_() : nullptr;
   std::string error;
   if (format == "txt" || !state) {
-    error = WriteWholeFile(path, report_.Text("\r\n"));
+    error = WriteReportTextFile(path, report_, "\r\n");
   } else if (format == "json") {
-    error = WriteWholeFile(
-        path, ReportJson(*state, state->DataLoaded, state->ComparisonDone, state->AnalysisDone, {})
-                      .dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) +
-                  "\n");
+    error = WriteReportJsonFile(path, *state, state->DataLoaded, state->ComparisonDone,
+                                state->AnalysisDone, {});
   } else if (const TDocumentRenderer render = DocumentRenderer(format)) {
     error = render(BuildReportDocument(*state), path);
   } else {

@@ -14,7 +14,7 @@ namespace tevra::shell {
 namespace {
 
 // Characters of a UTF-8 text: its bytes but the continuation bytes.
-long Utf8Chars(const std::string& text) {
+long Utf8Chars(std::string_view text) {
   long n = 0;
   for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   return n;
@@ -32,7 +32,7 @@ TReportView::TReportView(QWidget* parent) : QAbstractScrollArea(parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
-void TReportView::SetLines(const std::vector<std::string>* lines) {
+void TReportView::SetLines(const TReportText* lines) {
   lines_ = lines;
   Refresh();
 }
@@ -45,7 +45,7 @@ void TReportView::Refresh() {
     maxChars_ = 0;
   }
   for (; scanned_ < count; ++scanned_)
-    maxChars_ = std::max(maxChars_, Utf8Chars((*lines_)[static_cast<std::size_t>(scanned_)]));
+    maxChars_ = std::max(maxChars_, Utf8Chars(lines_->Line(static_cast<std::size_t>(scanned_))));
   anchor_ = cursor_ = TPlace{};
   UpdateScrollBars();
   verticalScrollBar()->setValue(0);
@@ -56,7 +56,7 @@ void TReportView::Refresh() {
 long TReportView::FindLast(const QString& text) const {
   const std::string needle = text.toStdString();
   for (long i = LineCount() - 1; i >= 0; --i)
-    if ((*lines_)[static_cast<std::size_t>(i)].find(needle) != std::string::npos) return i;
+    if (lines_->Line(static_cast<std::size_t>(i)).find(needle) != std::string::npos) return i;
   return -1;
 }
 
@@ -69,7 +69,7 @@ void TReportView::ScrollToLine(long line) {
 }
 
 long TReportView::LineCount() const {
-  return lines_ ? static_cast<long>(lines_->size()) : 0;
+  return lines_ ? static_cast<long>(lines_->Count()) : 0;
 }
 
 long TReportView::FirstVisibleLine() const {
@@ -78,7 +78,8 @@ long TReportView::FirstVisibleLine() const {
 
 QString TReportView::LineText(long line) const {
   if (line < 0 || line >= LineCount()) return {};
-  return QString::fromStdString((*lines_)[static_cast<std::size_t>(line)]);
+  const std::string_view text = lines_->Line(static_cast<std::size_t>(line));
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 long TReportView::LineLength(long line) const {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/ReportText.h"
+
 namespace tevra::shell {
 
 class TReportView : public QAbstractScrollArea {
@@ -18,7 +20,7 @@ class TReportView : public QAbstractScrollArea {
 
   // The lines shown; the view reads them whenever it draws, so they must outlive it. Refresh()
   // after they changed: the view goes back to the top, nothing selected.
-  void SetLines(const std::vector<std::string>* lines);
+  void SetLines(const TReportText* lines);
   void Refresh();
 
   // The text as one string, lines separated by "\n".
@@ -69,7 +71,7 @@ class TReportView : public QAbstractScrollArea {
   int CharWidth() const;
   int VisibleLines() const;
 
-  const std::vector<std::string>* lines_ = nullptr;
+  const TReportText* lines_ = nullptr;
   long scanned_ = 0;   // lines measured for the widest one
   long maxChars_ = 0;  // characters of the widest line
   TPlace anchor_, cursor_;

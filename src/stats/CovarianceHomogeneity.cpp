@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "data/Counts.h"
@@ -35,14 +36,14 @@ void PooledBlockCovariance(const TFloatMatrix& X, const TFloatVector& codes, con
     }
 }
 
-void CovarianceHomogeneity(const TFloatMatrix& X, const TFloatVector& codes, TCount n1, TCount n2,
-                           TCount p, double& X2, TCount& df) {
-  X2 = FailureValue;
+TStatus CovarianceHomogeneity(const TFloatMatrix& X, const TFloatVector& codes, TCount n1,
+                              TCount n2, TCount p, double& X2, TCount& df) {
+  X2 = std::numeric_limits<double>::quiet_NaN();
   df = 0;
   const long rows = long{n1} + n2;
   const long vars = p;
   // Each group's own covariance needs two rows at least.
-  if (vars == 0 || n1 < 2 || n2 < 2) return;
+  if (vars == 0 || n1 < 2 || n2 < 2) return TStatus::Failure();
   const detail::ColumnMajorView x(X, codes, rows, vars);
 
   std::vector<double> m1(vars, 0.0), m2(vars, 0.0);
@@ -76,12 +77,13 @@ void CovarianceHomogeneity(const TFloatMatrix& X, const TFloatVector& codes, TCo
   const bool regular2 = LogDeterminant(S2, p, lnS2);
 
   // The ratios |S| / |S_g| from log-determinants, free of the products' over- and underflow.
-  if (!regular || !regular1 || !regular2) return;
+  if (!regular || !regular1 || !regular2) return TStatus::Failure();
   const double chi2 = n1 * (lnS - lnS1) + n2 * (lnS - lnS2);
-  if (!std::isfinite(chi2)) return;
+  if (!std::isfinite(chi2)) return TStatus::Failure();
   X2 = chi2;
   // p (p + 1) / 2 in full: a 16-bit store would wrap it from p = 362 on.
   df = p * (p + 1) / 2;
+  return {};
 }
 
 }  // namespace tevra

@@ -23,11 +23,11 @@ void InsertionSort(double* v, long n) {
 
 }  // namespace
 
-void DescriptiveStatistics(TFloatVector& v, TCount n, double& mean, double& median, double& stdDev,
-                           double& minimum, double& maximum) {
+TStatus DescriptiveStatistics(TFloatVector& v, TCount n, double& mean, double& median,
+                              double& stdDev, double& minimum, double& maximum) {
   if (n == 0) {
     mean = median = stdDev = minimum = maximum = FailureValue;
-    return;
+    return TStatus::Failure();
   }
   if (n > v.Count()) throw EOutOfBounds();
   double* a = v.Data();
@@ -73,6 +73,7 @@ void DescriptiveStatistics(TFloatVector& v, TCount n, double& mean, double& medi
       }
     }
   }
+  return {};
 }
 
 }  // namespace tevra

@@ -139,23 +139,20 @@ double StudentCDF(int n, double t) {
 // The regularised lower incomplete gamma function P(p, x): its power series for x <= max(1, p),
 // else Legendre's continued fraction for the complement (the method of Bhattacharjee, algorithm AS
 // 32, Applied Statistics 19, 1970).
-double IncompleteGamma(int& err, double x, double p, double g) {
-  err = 0;
+TProbability IncompleteGamma(double x, double p, double g) {
   if (!(p > 0.0) || std::isinf(p)) {
-    err = 1;
-    return 0.0;
+    return {0.0, TStatus::Failure()};
   }
   if (!(x >= 0.0)) {  // also NaN
-    err = 2;
-    return 0.0;
+    return {0.0, TStatus::Failure()};
   }
-  if (x == 0.0) return 0.0;
-  if (std::isinf(x)) return 1.0;
+  if (x == 0.0) return {0.0};
+  if (std::isinf(x)) return {1.0};
   const double factor = std::exp(p * std::log(x) - x - g);
   const bool series = x <= 1.0 || x < p;
   // The factor underflows far in either tail, where P is 0 or 1 to double precision; the continued
   // fraction's products would overflow there.
-  if (factor == 0.0) return series ? 0.0 : 1.0;
+  if (factor == 0.0) return {series ? 0.0 : 1.0};
   if (series) {
     double sum = 1.0, term = 1.0, r = p;
     int iterations = 0;
@@ -164,7 +161,7 @@ double IncompleteGamma(int& err, double x, double p, double g) {
       term = term * x / r;
       sum += term;
     } while (term > Epsilon && ++iterations < MaxIterations);
-    return sum * factor / p;
+    return {sum * factor / p};
   }
   double a = 1.0 - p, b = a + x + 1.0, c = 0.0;
   double p1 = 1.0, p2 = x, p3 = x + 1.0, p4 = x * b;
@@ -193,23 +190,20 @@ double IncompleteGamma(int& err, double x, double p, double g) {
       p4 /= 1e30;
     }
   }
-  return 1.0 - factor * G;
+  return {1.0 - factor * G};
 }
 
 // The regularised incomplete beta function I_x(p, q) by the series of Majumder and Bhattacharjee,
 // algorithm AS 63 (Applied Statistics 22, 1973), using the tail for which the series converges fast
 // and Soper's reduction while ns >= 0.
-double IncompleteBeta(int& err, double x, double p, double q, double lnB) {
-  err = 0;
+TProbability IncompleteBeta(double x, double p, double q, double lnB) {
   if (!(p > 0.0) || !(q > 0.0) || std::isinf(p) || std::isinf(q)) {
-    err = 1;
-    return x;
+    return {x, TStatus::Failure()};
   }
   if (!(x >= 0.0 && x <= 1.0)) {  // also NaN
-    err = 2;
-    return x;
+    return {x, TStatus::Failure()};
   }
-  if (x == 0.0 || x == 1.0) return x;
+  if (x == 0.0 || x == 1.0) return {x};
 
   double psq = p + q;
   double cx = 1.0 - x;
@@ -241,71 +235,62 @@ double IncompleteBeta(int& err, double x, double p, double q, double lnB) {
     }
   }
   value = value * std::exp(pp * std::log(xx) + (qq - 1.0) * std::log(cx) - lnB) / pp;
-  return swapped ? 1.0 - value : value;
+  return {swapped ? 1.0 - value : value};
 }
 
 double UpperTailProbability(int selector, double x, double df1, double df2) {
-  int err = 0;
-  const double lower = CumulativeProbability(selector, err, x, df1, df2);
-  if (err == 2 && x < 0.0) {
-    // Only the sign of x was refused: with valid degrees of freedom the upper tail is 1.
-    CumulativeProbability(selector, err, 0.0, df1, df2);
-    if (err == 0) return 1.0;
-  }
-  return err == 0 ? 1.0 - lower : std::numeric_limits<double>::quiet_NaN();
+  const TProbability lower = CumulativeProbability(selector, x, df1, df2);
+  // Where only the sign of x was refused (the same arguments with x = 0 are accepted), the upper
+  // tail is 1.
+  if (lower.Status.Failed() && x < 0.0 &&
+      CumulativeProbability(selector, 0.0, df1, df2).Status.Ok())
+    return 1.0;
+  return lower.Status.Ok() ? 1.0 - lower.Value : std::numeric_limits<double>::quiet_NaN();
 }
 
-double CumulativeProbability(int selector, int& err, double x, double df1, double df2) {
-  err = 0;
+TProbability CumulativeProbability(int selector, double x, double df1, double df2) {
   if (selector < 1 || selector > 4) {
-    err = 3;
-    return 0.0;
+    return {0.0, TStatus::Failure()};
   }
   if (selector == 4) {
     if (std::isnan(x)) {
-      err = 2;
-      return 0.0;
+      return {0.0, TStatus::Failure()};
     }
-    return NormalCDF(x);
+    return {NormalCDF(x)};
   }
   // Infinite degrees of freedom are refused like non-positive ones: the formulas below need finite
   // values.
   if (!(df1 > 0.0) || std::isinf(df1)) {
-    err = 1;
-    return 0.0;
+    return {0.0, TStatus::Failure()};
   }
   if (selector == 3) {
     const std::int64_t k = TruncToInt<std::int64_t>(df1 + 1e-8);
     if (df1 - static_cast<double>(k) > 1e-8) {
-      err = 1;
-      return 0.0;
+      return {0.0, TStatus::Failure()};
     }
     if (std::isnan(x)) {
-      err = 2;
-      return 0.0;
+      return {0.0, TStatus::Failure()};
     }
     if (k > 125) {
-      if (std::fabs(x) > 1e100) return x > 0.0 ? 1.0 : 0.0;
-      return StudentNormalApproximation(static_cast<double>(k), x);
+      if (std::fabs(x) > 1e100) return {x > 0.0 ? 1.0 : 0.0};
+      return {StudentNormalApproximation(static_cast<double>(k), x)};
     }
-    return StudentCDF(static_cast<int>(k), x);
+    return {StudentCDF(static_cast<int>(k), x)};
   }
   if (!(x >= 0.0)) {  // negative or NaN
-    err = 2;
-    return 0.0;
+    return {0.0, TStatus::Failure()};
   }
   if (selector == 2 && (!(df2 > 0.0) || std::isinf(df2))) {
-    err = 1;
-    return 0.0;
+    return {0.0, TStatus::Failure()};
   }
-  if (std::isinf(x)) return 1.0;
-  int ignored = 0;
-  if (selector == 1) return IncompleteGamma(ignored, x / 2.0, df1 / 2.0, LnGamma(df1 / 2.0));
+  if (std::isinf(x)) return {1.0};
+  // The arguments checked above are valid for the building blocks: their values are the result.
+  if (selector == 1) return {IncompleteGamma(x / 2.0, df1 / 2.0, LnGamma(df1 / 2.0)).Value};
   const double a = df1 / 2.0;
   const double b = df2 / 2.0;
   const double w = 1.0 - b / (a * x + b);
   const double lnB = LnGamma(a) + LnGamma(b) - LnGamma(a + b);
-  return IncompleteBeta(ignored, w, a, b, lnB);
+  return {IncompleteBeta(w, a, b, lnB).Value};
 }
 
 }  // namespace tevra

@@ -12,15 +12,16 @@ namespace tevra {
 // 1979, sect. 3.6): T2 = n1 n2 / (n1 + n2) d' S^-1 d with S the pooled within-group covariance and
 // d the difference of the group means; d' S^-1 d is Mahalanobis' D squared and S^-1 d are Fisher's
 // discriminant coefficients.
-void HotellingT2(const TFloatMatrix& X, const TFloatVector& codes, TCount n1, TCount n2, TCount p,
-                 TFloatVector& MeanVector1, TFloatVector& MeanVector2, TFloatVector& MeanDifference,
-                 TFloatVector& DiscriminantCoefficients, double& T2, double& D2) {
+TStatus HotellingT2(const TFloatMatrix& X, const TFloatVector& codes, TCount n1, TCount n2,
+                    TCount p, TFloatVector& MeanVector1, TFloatVector& MeanVector2,
+                    TFloatVector& MeanDifference, TFloatVector& DiscriminantCoefficients,
+                    double& T2, double& D2) {
   T2 = FailureValue;
   D2 = FailureValue;
   const long rows = long{n1} + n2;
   const long vars = p;
   // Undefined without variables, with an empty group or without a degree of freedom for S.
-  if (vars == 0 || n1 == 0 || n2 == 0 || rows <= 2) return;
+  if (vars == 0 || n1 == 0 || n2 == 0 || rows <= 2) return TStatus::Failure();
   const detail::ColumnMajorView x(X, codes, rows, vars);
 
   std::vector<double> m1(vars, 0.0), m2(vars, 0.0), dev(vars);
@@ -55,15 +56,13 @@ void HotellingT2(const TFloatMatrix& X, const TFloatVector& codes, TCount n1, TC
       const double s = w[i * vars + u] / dfW;
       // Overflowing products would go through the inversion as zeros and NaNs and come out as a
       // plausible T2 of 0: no statistic.
-      if (!std::isfinite(s)) return;
+      if (!std::isfinite(s)) return TStatus::Failure();
       S.Put(i + 1, u + 1, s);
       S.Put(u + 1, i + 1, s);
     }
 
   TFloatMatrix Sinv(p, p);
-  bool ok = false;
-  InvertMatrix(S, Sinv, p, ok);
-  if (!ok) return;
+  if (!InvertMatrix(S, Sinv, p)) return TStatus::Failure();
 
   for (long v = 1; v <= vars; ++v) MeanDifference.Put(v, m1[v - 1] - m2[v - 1]);
   double d = 0.0;
@@ -78,9 +77,10 @@ void HotellingT2(const TFloatMatrix& X, const TFloatVector& codes, TCount n1, TC
   const double t2 = (a * d) * b / (a + b);
   const double d2 = (a + b) / (a * b) * t2;
   // A non-finite or negative value (overflow, or rounding in a nearly singular S) is no statistic.
-  if (!std::isfinite(t2) || !std::isfinite(d2) || t2 < 0.0) return;
+  if (!std::isfinite(t2) || !std::isfinite(d2) || t2 < 0.0) return TStatus::Failure();
   T2 = t2;
   D2 = d2;
+  return {};
 }
 
 }  // namespace tevra

@@ -67,14 +67,13 @@ bool LogDeterminant(const TFloatMatrix& A, TCount n, double& logDet) {
 // whether A is singular, and A is brought to a diagonal of about 1 by powers of 2: they scale
 // exactly, so the elimination's every rounding is as it would be on A, while units that would make
 // the products of the elimination overflow or underflow are taken out.
-void InvertMatrix(TFloatMatrix& A, TFloatMatrix& B, TCount n, bool& ok) {
+bool InvertMatrix(TFloatMatrix& A, TFloatMatrix& B, TCount n) {
   const long order = n;
-  ok = false;
   std::vector<double> a(static_cast<std::size_t>(order * order));
   for (long i = 0; i < order; ++i)
     for (long j = 0; j < order; ++j) a[i * order + j] = A.Get(i + 1, j + 1);
   TScaledCholesky check;
-  if (!ScaledCholesky(a, order, check)) return;
+  if (!ScaledCholesky(a, order, check)) return false;
   // c_i = 2^-e_i with s_i = m 2^e_i, 0.5 <= m < 1: D A D has a diagonal in [0.25, 1).
   std::vector<int> e(static_cast<std::size_t>(order));
   for (long i = 0; i < order; ++i) std::frexp(check.Scale[i], &e[i]);
@@ -89,7 +88,7 @@ void InvertMatrix(TFloatMatrix& A, TFloatMatrix& B, TCount n, bool& ok) {
     long k = j;
     while (k <= order && !PreferredPivot(A.Get(k, j), scale[static_cast<std::size_t>(j - 1)])) ++k;
     if (k > order) k = j;
-    if (A.Get(k, j) == 0.0 || !std::isfinite(A.Get(k, j))) return;
+    if (A.Get(k, j) == 0.0 || !std::isfinite(A.Get(k, j))) return false;
     for (long c = 1; c <= order; ++c) {
       const double ta = A.Get(k, c);
       A.Put(k, c, A.Get(j, c));
@@ -116,10 +115,10 @@ void InvertMatrix(TFloatMatrix& A, TFloatMatrix& B, TCount n, bool& ok) {
   for (long i = 1; i <= order; ++i)
     for (long c = 1; c <= order; ++c) {
       const double v = std::ldexp(B.Get(i, c), -e[i - 1] - e[c - 1]);
-      if (!std::isfinite(v)) return;
+      if (!std::isfinite(v)) return false;
       B.Put(i, c, v);
     }
-  ok = true;
+  return true;
 }
 
 // Sums of squares and products about the column means, accumulated as every covariance of the

@@ -31,9 +31,9 @@ bool ScaledCholesky(const std::vector<double>& A, long n, TScaledCholesky& out);
 // ln |A| of the n x n matrix A (its upper triangle is read), false when A is singular.
 bool LogDeterminant(const TFloatMatrix& A, TCount n, double& logDet);
 
-// The inverse of the symmetric positive definite A into B by Gauss-Jordan elimination; ok false
-// when A is singular by the rule above. A is overwritten.
-void InvertMatrix(TFloatMatrix& A, TFloatMatrix& B, TCount n, bool& ok);
+// The inverse of the symmetric positive definite A into B by Gauss-Jordan elimination; false when A
+// is singular by the rule above. A is overwritten.
+bool InvertMatrix(TFloatMatrix& A, TFloatMatrix& B, TCount n);
 // Covariances (kind != 2) or correlations (kind == 2) of the first `rows` rows of X (n columns)
 // into P.
 void CovarianceMatrix(const TFloatMatrix& X, TCount rows, TCount n, int kind, TFloatMatrix& P);

@@ -19,50 +19,7 @@ std::int32_t ClockMillisecondsSinceMidnight() {
   return static_cast<std::int32_t>(sinceMidnight.count());  // 0 .. 86 399 999
 }
 
-// The one generator of the program, with its seed. The seed is taken from the clock when the state
-// is first reached, which is at the latest the first draw.
-struct ProgramRandomState {
-  std::int32_t seed = ClockMillisecondsSinceMidnight();
-  TRan1Generator generator;
-};
-
-ProgramRandomState& State() {
-  static ProgramRandomState state;
-  return state;
-}
-
-void EnsureInitialised(ProgramRandomState& s) {
-  if (s.generator.initialised) return;
-  s.seed = SeedGenerator(s.generator, s.seed);
-}
-
 }  // namespace
-
-TRan1Generator& ProgramRandomGenerator() {
-  ProgramRandomState& s = State();
-  EnsureInitialised(s);
-  return s.generator;
-}
-
-std::int32_t RandomSeed() {
-  return State().seed;
-}
-
-void SetRandomSeed(std::int32_t seed) {
-  State().seed = seed;
-}
-
-void SeedFromClock() {
-  State().seed = ClockMillisecondsSinceMidnight();
-}
-
-void ResetRandomGenerator() {
-  State().generator.initialised = false;
-}
-
-double UniformRandom() {
-  return ProgramRandomGenerator().Next();
-}
 
 std::int32_t ClockSeed() {
   return ClockMillisecondsSinceMidnight();
@@ -79,15 +36,11 @@ std::int32_t SeedGenerator(TRan1Generator& g, std::int32_t seed) {
              : static_cast<std::int32_t>(absSeed);
 }
 
-void ShuffleVector(TFloatVector& v, TCount n) {
-  if (n < 2) return;  // nothing to exchange, and no number is drawn
-  ShuffleVector(ProgramRandomGenerator(), v, n);
-}
-
 void ShuffleVector(TRan1Generator& g, TFloatVector& v, TCount n) {
-  for (int i = 1; i <= static_cast<int>(n) - 1; ++i) {
-    const int c = n - i + 1;  // n down to 2
-    int d = TruncToInt(g.Next() * c) + 1;
+  // Indices in 64 bits: a data set may hold more rows than an int counts.
+  for (TCount i = 1; i <= n - 1; ++i) {
+    const TCount c = n - i + 1;  // n down to 2
+    TCount d = TruncToInt<TCount>(g.Next() * static_cast<double>(c)) + 1;
     if (d > c) d = c;
     const double t = v.Get(c);
     v.Put(c, v.Get(d));

@@ -1,6 +1,6 @@
 #pragma once
-// The state of the program's uniform generator, exposed so that a hot loop (the randomization test)
-// can draw inline from the very same stream that UniformRandom() serves.
+// The state of a uniform generator, a plain value that its owner (a run, a test) keeps, so that a
+// hot loop (the randomization test) can draw inline from it.
 //
 // The generator is "ran1" of the first edition of Numerical Recipes (Press, Flannery, Teukolsky and
 // Vetterling, 1986, sect. 7.1): three linear congruential generators, the first giving the
@@ -50,9 +50,5 @@ struct TRan1Generator {
     return r;
   }
 };
-
-// The program-wide generator, initialised from RandomSeed() if it has not drawn yet. A caller may
-// draw from it with Next() directly; the stream is the one UniformRandom() continues.
-TRan1Generator& ProgramRandomGenerator();
 
 }  // namespace tevra

@@ -42,7 +42,7 @@ TWilksLambda WilksLambda(TCount N, TCount p, const TFloatMatrix& X, const TFloat
   }
   for (long h = 1; h <= K; ++h)
     if (count.Get(h) == 0) {
-      result.Status = LambdaStatus::EmptyGroup;
+      result.Status = TStatus::Failure(kEmptyGroupText);
       return result;
     }
 
@@ -61,7 +61,7 @@ TWilksLambda WilksLambda(TCount N, TCount p, const TFloatMatrix& X, const TFloat
   // spread 2 in 600 rows, or 30 variables in units of 1e5), their ratio does not. A singular W
   // (with a regular T) is a Lambda of 0.
   if (!regularT) return result;
-  result.Status = LambdaStatus::Computed;
+  result.Status = TStatus::Success();
   if (!regularW) {
     result.Value = 0.0;
     result.LogValue = -std::numeric_limits<double>::infinity();

@@ -305,13 +305,14 @@ TEST(FastRandomization, CancelLeavesTheReferenceState) {
     job.Threads = threads;
     std::atomic<bool> cancel{false};
     unsigned at = 0;
-    const TRandomizationResult r = RunRandomizationJob(job, cancel, [&](unsigned i, unsigned R) {
-      EXPECT_EQ(R, 65535u);
-      if (i >= 123 && at == 0) {
-        at = i;
-        cancel = true;
-      }
-    });
+    const TRandomizationResult r =
+        RunRandomizationJob(job, cancel, [&](std::uint64_t i, std::uint64_t R) {
+          EXPECT_EQ(R, 65535u);
+          if (i >= 123 && at == 0) {
+            at = i;
+            cancel = true;
+          }
+        });
     ASSERT_GE(at, 123u);
     // Many threads tell progress at the ends of their blocks (a quarter of R / threads each): on a
     // loaded machine the first one told may be a whole block beyond 123.

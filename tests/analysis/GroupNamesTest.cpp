@@ -32,7 +32,7 @@ bool HasLine(const TReportText& report, const std::string& line) {
 TMainState Imported(const std::string& bytes, const TImportOptions& options) {
   TImportTable table;
   std::string error;
-  EXPECT_TRUE(LoadImportBytes(bytes, DataFileKind::Text, table, error)) << error;
+  EXPECT_TRUE(test::Succeeded(LoadImportBytes(bytes, DataFileKind::Text, table)));
   TMainState s;
   test::FakeUserInterface ui;
   EXPECT_TRUE(ImportTableData(s.Data, table, options, ui));
@@ -106,8 +106,8 @@ TEST(GroupNames, ImportedGroupsAreNamedByTheirValues) {
   // Value labels name the groups; a label that several values carry names them together.
   TImportTable coded;
   std::string error;
-  ASSERT_TRUE(LoadImportTable(std::string(TEVRA_FIXTURES_DIR) + "/import/coded.sav", coded, error))
-      << error;
+  ASSERT_TRUE(test::Succeeded(
+      LoadImportTable(std::string(TEVRA_FIXTURES_DIR) + "/import/coded.sav", coded)));
   TDataSet data;
   TImportOptions chosen;
   chosen.GroupValues = {"high dose", "low dose"};

@@ -42,8 +42,8 @@ Training LoadTraining() {
   Training t;
   TImportTable table;
   std::string error;
-  EXPECT_TRUE(LoadImportTable(kDir + "train.csv", table, error)) << error;
-  EXPECT_TRUE(BuildImportedDataSet(table, TrainingOptions(), t.data, error)) << error;
+  EXPECT_TRUE(test::Succeeded(LoadImportTable(kDir + "train.csv", table)));
+  EXPECT_TRUE(test::Succeeded(BuildImportedDataSet(table, TrainingOptions(), t.data)));
   EXPECT_EQ(ResolveTrainingColumns(table, TrainingOptions(), t.columns), "");
   return t;
 }

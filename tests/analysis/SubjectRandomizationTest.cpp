@@ -160,11 +160,12 @@ TEST(SubjectRandomization, ASubjectInBothGroupsIsRefusedByName) {
   o.GroupColumn = "g";
   o.SubjectColumn = "id";
   TDataSet d;
-  EXPECT_FALSE(BuildImportedDataSet(t, o, d, error));
-  EXPECT_NE(error.find("\"a\""), std::string::npos) << error;
+  const TStatus refused = BuildImportedDataSet(t, o, d);
+  EXPECT_TRUE(refused.Failed());
+  EXPECT_NE(refused.Message.find("\"a\""), std::string::npos) << refused.Message;
   // Valid subjects: kept per row in group order, and the subject column is no variable.
   ASSERT_TRUE(ReadCsvTable("g,id,x,y\n2,c,3,3\n1,a,1,2\n1,b,2,1\n2,c,4,2\n", t, error));
-  ASSERT_TRUE(BuildImportedDataSet(t, o, d, error)) << error;
+  ASSERT_TRUE(test::Succeeded(BuildImportedDataSet(t, o, d)));
   EXPECT_EQ(d.SubjectColumn, "id");
   EXPECT_EQ(d.Subjects, (std::vector<std::string>{"a", "b", "c", "c"}));
   EXPECT_EQ(d.VariableCount, 2);

@@ -209,13 +209,13 @@ class FakePrinter : public TPrinterTarget {
 
   int PageWidth() const override { return pageWidth; }
   int PageHeight() const override { return pageHeight; }
-  std::string BeginDoc() override {
+  TStatus BeginDoc() override {
     events.push_back("begin");
-    return beginError;
+    return beginError.empty() ? TStatus{} : TStatus::Failure(beginError);
   }
-  std::string EndDoc() override {
+  TStatus EndDoc() override {
     events.push_back("end");
-    return endError;
+    return endError.empty() ? TStatus{} : TStatus::Failure(endError);
   }
   void Abort() override { events.push_back("abort"); }
   TChartCanvas& Canvas() override { return canvas; }

@@ -20,11 +20,11 @@ struct Drawn {
   TColor background = 0, series1 = 0, series2 = 0, series11 = 0;
 };
 
-Drawn DrawEleven(TVantrelGraph& g, FakeChartHost& host, TDrawStatus* status = nullptr) {
+Drawn DrawEleven(TVantrelGraph& g, FakeChartHost& host, TStatus* status = nullptr) {
   g.ClearData();
   for (int s = 1; s <= 11; ++s) g.SetValue(s, 1, 10.0 * s);
   host.canvas.Clear();
-  const TDrawStatus st = g.UpdateGraph();
+  const TStatus st = g.UpdateGraph();
   if (status) *status = st;
   Drawn d;
   const auto boxes = host.canvas.Of(OpKind::Rectangle);
@@ -107,9 +107,9 @@ TEST(ColorScheme, BadColourStopsTheDrawingAndReturnsTheError) {
   FakeChartHost host;
   TVantrelGraph g(host);
   g.IniFileName = test::WriteTempFile("MERIDAN.INI", "[Scheme1]\n2=red\n");
-  TDrawStatus st;
+  TStatus st;
   const Drawn d = DrawEleven(g, host, &st);
-  EXPECT_EQ(st.Error, "'red' is not a valid integer value");
+  EXPECT_EQ(st.Message, "'red' is not a valid integer value");
   // The drawing stopped at the first use of colour 2: the series legend's second swatch, before
   // any bar.
   EXPECT_EQ(d.series1, 0u);
@@ -119,7 +119,7 @@ TEST(ColorScheme, BadColourStopsTheDrawingAndReturnsTheError) {
   // Resizing and the value inspection report it the same way.
   host.controlWidth = 427;
   host.controlHeight = 254;
-  EXPECT_EQ(g.ResizeGraph().Error, "'red' is not a valid integer value");
+  EXPECT_EQ(g.ResizeGraph().Message, "'red' is not a valid integer value");
 }
 
 TEST(ColorScheme, SystemColoursComeFromThePalette) {

@@ -42,8 +42,8 @@ struct ReportChart {
     for (std::size_t i = 0; i < labels.size(); ++i)
       g.SetXLegend(static_cast<int>(i) + 1, labels[i]);
   }
-  TDrawStatus Show() {
-    TDrawStatus st = g.UpdateGraph();
+  TStatus Show() {
+    TStatus st = g.UpdateGraph();
     st += g.ResizeGraph();
     return st;
   }
@@ -283,8 +283,8 @@ TEST(GraphDrawing, UnsupportedTypesDrawTheFrameAndReturnTheMessage) {
   for (int type : {0, 10, -1}) {
     ReportChart c({1, 2}, {"a", "b"});
     c.g.DefaultGraphType = type;
-    const TDrawStatus st = c.Show();
-    EXPECT_EQ(st.Error, "DefaultGraphType not supported") << type;
+    const TStatus st = c.Show();
+    EXPECT_EQ(st.Message, "DefaultGraphType not supported") << type;
     EXPECT_NE(c.host.canvas.FindText("a"), nullptr);
     EXPECT_NE(c.host.canvas.FindText("x"), nullptr);
     EXPECT_TRUE(c.host.canvas.Boxes(kLime).empty());

@@ -320,7 +320,7 @@ TEST(GraphInteraction, FailedPrintingRestoresEverything) {
     if (r.throwStd) {
       EXPECT_THROW((void)g.PrintGraph(printer), std::runtime_error);
     } else {
-      EXPECT_EQ(g.PrintGraph(printer).Error, r.error);
+      EXPECT_EQ(g.PrintGraph(printer).Message, r.error);
     }
     EXPECT_EQ(printer.events, r.events);
     EXPECT_FALSE(g.Printing);

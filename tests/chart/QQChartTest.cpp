@@ -46,7 +46,7 @@ TEST(QQChart, NeedsTheFurtherResults) {
   ASSERT_EQ(RunComparison(state, ui, {0, 1, true}), CommandResult::Completed);
   const TPlotResult r = PlotResult(graph, state, TPlotKind::QQ);
   EXPECT_EQ(r.Caption, kQQCaption);
-  EXPECT_TRUE(r.Status.Ok()) << r.Status.Error;
+  EXPECT_TRUE(r.Status.Ok()) << r.Status.Message;
   EXPECT_EQ(graph.SeriesCount, 3);
   EXPECT_EQ(graph.PointCount, 50);
 }

@@ -272,17 +272,15 @@ TEST(DataReader, CancelBetweenBlocksEndsTheReadSilently) {
     TDataSet d;
     FakeUserInterface ui;
     ui.cancelAfterSteps = steps;
-    TReadStatus status;
-    EXPECT_FALSE(ReadDataBytes(d, bytes, ui, &status));
-    EXPECT_TRUE(status.Cancelled);
+    const TStatus status = ReadDataBytes(d, bytes, ui);
+    EXPECT_TRUE(status.Cancelled());
+    EXPECT_TRUE(status.Message.empty());
     EXPECT_TRUE(ui.events.empty()) << ::testing::PrintToString(ui.events);
     EXPECT_EQ(ui.cancelChecks, steps + 1);  // one question per block of 64 KiB
   }
   TDataSet d;
   FakeUserInterface ui;
-  TReadStatus status;
-  EXPECT_TRUE(ReadDataBytes(d, bytes, ui, &status));
-  EXPECT_FALSE(status.Cancelled);
+  EXPECT_TRUE(ReadDataBytes(d, bytes, ui).Ok());
   EXPECT_EQ(d.ObjectLabels, Strings{"A"});
 }
 
@@ -443,8 +441,12 @@ TEST(DataReader, EveryPrefixOfAFileEndsCleanly) {
     TDataSet d;
     FakeUserInterface ui;
     try {
-      const bool ok = ReadDataBytes(d, std::string_view(bytes).substr(0, n), ui);
-      EXPECT_EQ(ui.Messages("error").size(), ok ? 0u : 1u) << n;
+      const TStatus read = ReadDataBytes(d, std::string_view(bytes).substr(0, n), ui);
+      EXPECT_EQ(ui.Messages("error").size(), read.Ok() ? 0u : 1u) << n;
+      // A refusal returns the message it showed.
+      if (!read.Ok()) {
+        EXPECT_EQ(std::vector<std::string>{read.Message}, ui.Messages("error")) << n;
+      }
     } catch (const EConvertError&) {
       EXPECT_TRUE(ui.events.empty()) << n;
     }

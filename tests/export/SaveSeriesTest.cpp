@@ -113,8 +113,8 @@ TEST(SaveDiscriminantScores, TextLayoutsLineByLine) {
   };
   for (const auto& c : cases) {
     const std::string path = TempPath(c.name);
-    ASSERT_EQ(SaveDiscriminantScores(ui, xls, path, scores, c.groupOne, c.count),
-              SaveOutcome::Saved)
+    ASSERT_EQ(SaveDiscriminantScores(ui, xls, path, scores, c.groupOne, c.count).Code,
+              StatusCode::Ok)
         << c.name;
     EXPECT_EQ(CrLfLines(ReadBytes(path)), c.lines) << c.name;
   }
@@ -125,7 +125,7 @@ TEST(SaveDiscriminantScores, WorksheetHasHeaderThenOneRowPerObservation) {
   FakeUserInterface ui;
   TXLSfile xls;
   const std::string path = TempPath("scores.Xls");
-  ASSERT_EQ(SaveDiscriminantScores(ui, xls, path, Vector(kScores), 3, 5), SaveOutcome::Saved);
+  ASSERT_EQ(SaveDiscriminantScores(ui, xls, path, Vector(kScores), 3, 5).Code, StatusCode::Ok);
   EXPECT_EQ(xls.FileName, path);
   std::string expected = TextCell(1, 1, "Group") + TextCell(1, 2, "Score");
   for (int u = 1; u <= 5; ++u)
@@ -147,12 +147,12 @@ TEST(SaveResultSeries, TextFilesAreIdenticalForBothFormats) {
                                              " 1.25000000000000E-0007", " 2.50000000000000E+0002"};
   for (const char* name : {"lambda.sdf", "lambda.csv"}) {
     const std::string path = TempPath(name);
-    ASSERT_EQ(SaveResultSeries(ui, xls, path, "Lambda", series, 3), SaveOutcome::Saved);
+    ASSERT_EQ(SaveResultSeries(ui, xls, path, "Lambda", series, 3).Code, StatusCode::Ok);
     EXPECT_EQ(CrLfLines(ReadBytes(path)), expected) << name;
   }
   // Only the first `count` entries are written.
   const std::string path = TempPath("two.sdf");
-  ASSERT_EQ(SaveResultSeries(ui, xls, path, "TSquared", series, 2), SaveOutcome::Saved);
+  ASSERT_EQ(SaveResultSeries(ui, xls, path, "TSquared", series, 2).Code, StatusCode::Ok);
   EXPECT_EQ(CrLfLines(ReadBytes(path)).size(), 3u);
 }
 
@@ -160,13 +160,13 @@ TEST(SaveResultSeries, WorksheetAfterScoresHoldsOnlyTheNewSeries) {
   FakeUserInterface ui;
   TXLSfile xls;  // one writer, as the main window holds
   const std::string scores = TempPath("scores.xls");
-  ASSERT_EQ(SaveDiscriminantScores(ui, xls, scores, Vector(kScores), 3, 5), SaveOutcome::Saved);
+  ASSERT_EQ(SaveDiscriminantScores(ui, xls, scores, Vector(kScores), 3, 5).Code, StatusCode::Ok);
 
   const std::vector<double> t2 = {7.25, 3.5, -99.99, 0.0};
   const std::string first = TempPath("tsquared1.xls");
   const std::string second = TempPath("tsquared2.xls");
-  ASSERT_EQ(SaveResultSeries(ui, xls, first, "TSquared", Vector(t2), 4), SaveOutcome::Saved);
-  ASSERT_EQ(SaveResultSeries(ui, xls, second, "TSquared", Vector(t2), 4), SaveOutcome::Saved);
+  ASSERT_EQ(SaveResultSeries(ui, xls, first, "TSquared", Vector(t2), 4).Code, StatusCode::Ok);
+  ASSERT_EQ(SaveResultSeries(ui, xls, second, "TSquared", Vector(t2), 4).Code, StatusCode::Ok);
 
   std::string expected = TextCell(1, 1, "TSquared");
   for (int i = 1; i <= 4; ++i) expected += NumberCell(i + 1, 1, t2[i - 1]);
@@ -184,8 +184,8 @@ TEST(SaveSeries, WorkbookReadsBackByAnIndependentReader) {
   {
     // In a decimal-comma locale, which the library's printf would otherwise follow.
     const ScopedLocale german(kCommaLocale);
-    ASSERT_EQ(SaveDiscriminantScores(ui, xls, scores, Vector(kScores), 3, 5), SaveOutcome::Saved);
-    ASSERT_EQ(SaveResultSeries(ui, xls, series, "TSquared", Vector(t2), 5), SaveOutcome::Saved);
+    ASSERT_EQ(SaveDiscriminantScores(ui, xls, scores, Vector(kScores), 3, 5).Code, StatusCode::Ok);
+    ASSERT_EQ(SaveResultSeries(ui, xls, series, "TSquared", Vector(t2), 5).Code, StatusCode::Ok);
   }
   std::string expected = TextCell(1, 1, "Group") + TextCell(1, 2, "Score");
   for (int u = 1; u <= 5; ++u)
@@ -209,9 +209,12 @@ TEST(SaveSeries, OtherExtensionWritesNothingAndShowsNothing) {
   const std::string before = xls.Bytes();
   for (const char* name : {"out.txt", "out", "out.csv.txt"}) {
     const std::string path = TempPath(name);
-    EXPECT_EQ(SaveDiscriminantScores(ui, xls, path, Vector(kScores), 3, 5),
-              SaveOutcome::NotWritten);
-    EXPECT_EQ(SaveResultSeries(ui, xls, path, "Lambda", Vector({1.0}), 1), SaveOutcome::NotWritten);
+    const std::string why = UnknownSeriesTypeText(name);  // for the caller, not shown here
+    for (const TStatus& status : {SaveDiscriminantScores(ui, xls, path, Vector(kScores), 3, 5),
+                                  SaveResultSeries(ui, xls, path, "Lambda", Vector({1.0}), 1)}) {
+      EXPECT_TRUE(status.Failed()) << name;
+      EXPECT_EQ(status.Message, why);
+    }
     EXPECT_FALSE(std::filesystem::exists(path)) << name;
   }
   EXPECT_TRUE(ui.events.empty());
@@ -237,13 +240,14 @@ TEST(SaveSeries, FailuresShowTheFileAndReasonAndEndTheSave) {
     for (const auto& c : cases) {
       FakeUserInterface ui;
       TXLSfile xls;
-      EXPECT_EQ(SaveResultSeries(ui, xls, c.path, "TSquared", Vector({1.0, 2.0}), 2),
-                SaveOutcome::Failed);
+      const TStatus status = SaveResultSeries(ui, xls, c.path, "TSquared", Vector({1.0, 2.0}), 2);
+      EXPECT_TRUE(status.Failed());
+      EXPECT_EQ(status.Message, c.message);  // the status carries the message it showed
       EXPECT_EQ(ui.events,
                 (std::vector<std::string>{"cursor: arrow", "sound: error", "error: " + c.message}));
       ui.events.clear();
-      EXPECT_EQ(SaveDiscriminantScores(ui, xls, c.path, Vector(kScores), 3, 5),
-                SaveOutcome::Failed);
+      EXPECT_EQ(SaveDiscriminantScores(ui, xls, c.path, Vector(kScores), 3, 5).Code,
+                StatusCode::Failed);
       EXPECT_EQ(ui.Messages("error"), std::vector<std::string>{c.message});
     }
   }
@@ -263,11 +267,11 @@ TEST(SaveSeries, FullDiskLeavesTheOldFileAsItWas) {
     TXLSfile xls;
     const std::string old = disk.Path() + "/old." + ext;
     const std::string fresh = disk.Path() + "/new." + ext;
-    ASSERT_EQ(SaveResultSeries(ui, xls, old, "Lambda", series, 3), SaveOutcome::Saved);
+    ASSERT_EQ(SaveResultSeries(ui, xls, old, "Lambda", series, 3).Code, StatusCode::Ok);
     const std::string before = ReadBytes(old);
     for (const std::string& path : {old, fresh}) {
-      EXPECT_EQ(SaveResultSeries(ui, xls, path, "Lambda", series, 5000), SaveOutcome::Failed);
-      EXPECT_EQ(SaveDiscriminantScores(ui, xls, path, series, 2500, 5000), SaveOutcome::Failed);
+      EXPECT_EQ(SaveResultSeries(ui, xls, path, "Lambda", series, 5000).Code, StatusCode::Failed);
+      EXPECT_EQ(SaveDiscriminantScores(ui, xls, path, series, 2500, 5000).Code, StatusCode::Failed);
       const std::string message = "Cannot write file \"" + path + "\". No space left on device";
       EXPECT_EQ(ui.Messages("error"), (std::vector<std::string>{message, message}));
       ui.events.clear();
@@ -286,16 +290,16 @@ TEST(SaveSeries, WorksheetOfMoreRowsThanItAddressesIsRefused) {
   TXLSfile xls;
   const std::string path = TempPath("long.xls");
   const std::vector<double> values(kMaxWorksheetRows + 1, 1.0);
-  EXPECT_EQ(SaveResultSeries(ui, xls, path, "Lambda", Vector(values), kMaxWorksheetRows + 1),
-            SaveOutcome::Failed);
+  EXPECT_EQ(SaveResultSeries(ui, xls, path, "Lambda", Vector(values), kMaxWorksheetRows + 1).Code,
+            StatusCode::Failed);
   EXPECT_EQ(ui.events.back(),
             "error: An Excel 5.0 worksheet (.xls) holds at most 65535 rows of values, not "
             "65536.\nSave them as a .xlsx or .csv file instead.");
   EXPECT_FALSE(std::filesystem::exists(path));
   // The workbook holds them.
   const std::string xlsx = TempPath("long.xlsx");
-  EXPECT_EQ(SaveResultSeries(ui, xls, xlsx, "Lambda", Vector(values), kMaxWorksheetRows + 1),
-            SaveOutcome::Saved);
+  EXPECT_EQ(SaveResultSeries(ui, xls, xlsx, "Lambda", Vector(values), kMaxWorksheetRows + 1).Code,
+            StatusCode::Ok);
   TImportTable back;
   std::string error;
   bool cancelled = false;

@@ -158,8 +158,9 @@ TEST(XLSfile, CreateAndWriteFailuresNameTheFileAndReason) {
 
   // A folder that does not exist: nothing is written, the records stay.
   xls.FileName = TempPath("missing") + "/out.xls";
-  TWriteStatus status = xls.WriteFile();
-  EXPECT_EQ(status.Error, "Cannot create file \"" + xls.FileName + "\". No such file or directory");
+  TStatus status = xls.WriteFile();
+  EXPECT_EQ(status.Message,
+            "Cannot create file \"" + xls.FileName + "\". No such file or directory");
   EXPECT_FALSE(std::filesystem::exists(xls.FileName));
   EXPECT_EQ(xls.Bytes(), records);
 
@@ -168,7 +169,7 @@ TEST(XLSfile, CreateAndWriteFailuresNameTheFileAndReason) {
   std::filesystem::create_symlink("/dev/full", full);
   xls.FileName = full;
   status = xls.WriteFile();
-  EXPECT_EQ(status.Error, "Cannot write file \"" + full + "\". No space left on device");
+  EXPECT_EQ(status.Message, "Cannot write file \"" + full + "\". No space left on device");
 
   xls.FileName = TempPath("ok.xls");
   EXPECT_TRUE(xls.WriteFile().Ok());

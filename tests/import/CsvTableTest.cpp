@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "data/Sha256.h"
 #include "import/CsvTable.h"
 
 using namespace tevra;
@@ -335,4 +336,16 @@ TEST(CsvTable, LargeTableOnThreadsIsTheSerialOne) {
     text += r % 97 == 0 ? "\"two\nlines, \"\"quoted\"\"\"\n" : "t" + std::to_string(r % 13) + "\n";
   }
   EXPECT_EQ(ReadWith(text, 8, 100000), ReadWith(text, 1, 0));
+}
+
+TEST(CsvTable, FileReadWithItsDigest) {
+  const std::string bytes = "g,x\n1,\"a\nb\"\n2,3\n";
+  const std::string path = test::WriteTempFile("digest.csv", bytes);
+  TImportTable t;
+  std::string error;
+  ASSERT_TRUE(ReadCsvFile(path, t, error, {})) << error;
+  EXPECT_EQ(t.RowCount, 2u);
+  EXPECT_EQ(t.Sha256, Sha256Hex(bytes));  // the digest of the bytes read, taken as they were read
+  EXPECT_FALSE(ReadCsvFile(path + ".none", t, error, {}));
+  EXPECT_EQ(error.rfind("Cannot open file \"", 0), 0u);
 }

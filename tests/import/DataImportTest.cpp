@@ -28,18 +28,18 @@ TImportTable Csv(const std::string& bytes) {
 
 TDataSet BuildOk(const TImportTable& t, const TImportOptions& o) {
   TDataSet d;
-  std::string error;
-  EXPECT_TRUE(BuildImportedDataSet(t, o, d, error)) << error;
+  const TStatus built = BuildImportedDataSet(t, o, d);
+  EXPECT_TRUE(built.Ok()) << built.Message;
   return d;
 }
 
 std::string ErrorOf(const TImportTable& t, const TImportOptions& o) {
   TDataSet d;
   d.LblInfo = "untouched";
-  std::string error;
-  if (BuildImportedDataSet(t, o, d, error)) return "(accepted)";
+  const TStatus built = BuildImportedDataSet(t, o, d);
+  if (built.Ok()) return "(accepted)";
   EXPECT_EQ(d.LblInfo, "untouched");  // a refused table leaves the data set as it was
-  return error;
+  return built.Message;
 }
 
 TImportOptions Choice(Strings groups, bool dropIncomplete) {
@@ -320,7 +320,8 @@ TEST(DataImport, TablesBeyondSixteenBits) {
 TEST(DataImport, ShownMessageOnFailure) {
   TDataSet d;
   test::FakeUserInterface ui;
-  EXPECT_FALSE(ImportDataFile(d, kFixtures + "missing.csv", {}, ui));
+  const TStatus imported = ImportDataFile(d, kFixtures + "missing.csv", {}, ui);
+  EXPECT_TRUE(imported.Failed());
   EXPECT_EQ(ui.events.size(), 3u);  // arrow cursor, error sound, error box
   ASSERT_EQ(ui.Messages("error").size(), 1u);
   EXPECT_EQ(ui.Messages("error")[0].rfind("Cannot open file \"", 0), 0u);
@@ -351,8 +352,7 @@ TEST(DataImport, DataSetTakingTheTableIsTheDataSetOfTheKeptTable) {
     const TDataSet kept = BuildOk(c.table, c.options);
     TImportTable taken = c.table;
     TDataSet d;
-    std::string error;
-    ASSERT_TRUE(BuildImportedDataSet(std::move(taken), c.options, d, error)) << error;
+    ASSERT_TRUE(test::Succeeded(BuildImportedDataSet(std::move(taken), c.options, d)));
     EXPECT_TRUE(taken.Columns.empty());
     EXPECT_EQ(NtsFileText(d), NtsFileText(kept));
     EXPECT_EQ(d.Subjects, kept.Subjects);

@@ -90,8 +90,7 @@ TEST(ImportDefaults, ProposalForEverydayFiles) {
   EXPECT_EQ(VariableNames(t, o), (Strings{"a", "b"}));
   TDataSet d;
   std::string error;
-  EXPECT_FALSE(BuildImportedDataSet(t, o, d, error));
-  EXPECT_EQ(error, "Not a number in row 2, column \"b\": \"abc\"!");
+  EXPECT_EQ(BuildImportedDataSet(t, o, d).Message, "Not a number in row 2, column \"b\": \"abc\"!");
 }
 
 // The proposal's rules on small tables.
@@ -199,11 +198,10 @@ TEST(ImportDefaults, ColumnsByNameAndPosition) {
   o.Variables = {"y"};
   TDataSet d;
   std::string error;
-  EXPECT_FALSE(BuildImportedDataSet(Csv("g,y,y\n1,2,3\n2,4,5\n"), o, d, error));
-  EXPECT_EQ(error,
+  EXPECT_EQ(BuildImportedDataSet(Csv("g,y,y\n1,2,3\n2,4,5\n"), o, d).Message,
             "The name \"y\" stands for 2 columns (#2, #3): name one by its position, as \"#2\"!");
   o.Variables = {"#3"};
-  EXPECT_TRUE(BuildImportedDataSet(Csv("g,y,y\n1,2,3\n2,4,5\n1,6,7\n"), o, d, error)) << error;
+  EXPECT_TRUE(test::Succeeded(BuildImportedDataSet(Csv("g,y,y\n1,2,3\n2,4,5\n1,6,7\n"), o, d)));
   EXPECT_EQ(d.DataMatrix->Get(1, 1), 3.0);
 }
 
@@ -215,12 +213,11 @@ TEST(ImportDefaults, LabelOfSeveralValuesSelectsThemAll) {
   o.GroupValues = {"younger", "older"};
   TDataSet d;
   std::string error;
-  ASSERT_TRUE(BuildImportedDataSet(t, o, d, error)) << error;
+  ASSERT_TRUE(test::Succeeded(BuildImportedDataSet(t, o, d)));
   EXPECT_EQ(d.ObservationCount, 8);
   EXPECT_EQ(d.ImportedGroups, "age: 1 = younger [1], 2 = older [2] + older [3]");
   o.GroupValues = {"older", "3"};  // the value 3 is in both
-  EXPECT_FALSE(BuildImportedDataSet(t, o, d, error));
-  EXPECT_EQ(error, "The two groups must differ!");
+  EXPECT_EQ(BuildImportedDataSet(t, o, d).Message, "The two groups must differ!");
 }
 
 // Dates and date-times of the three statistics formats read as ISO dates.
@@ -313,8 +310,8 @@ TEST(ImportDefaults, MessagesForOtherBytes) {
   TImportOptions o;
   TDataSet d;
   std::string error;
-  EXPECT_FALSE(BuildImportedDataSet(Csv("g,x\n"), o, d, error));
-  EXPECT_EQ(error, "The file holds no rows of data, only the column names!");
+  EXPECT_EQ(BuildImportedDataSet(Csv("g,x\n"), o, d).Message,
+            "The file holds no rows of data, only the column names!");
 
   // One Latin-1 byte among UTF-8 letters: replaced, the others kept; a Latin-1 file converted.
   const TImportTable mixed = Csv("name,x\nZ\xFCrich,1\nB\xC3\xA4le,2\nGen\xC3\xA8ve,3\n");
@@ -333,15 +330,10 @@ TEST(ImportDefaults, ReadingStopsWhenCancelled) {
   const std::string file = test::WriteTempFile("big.csv", big);
   int asked = 0;
   TImportTable t;
-  std::string error;
-  bool cancelled = false;
-  EXPECT_FALSE(LoadImportTable(
-      file, t, error, [&] { return ++asked == 2; }, &cancelled));
-  EXPECT_TRUE(cancelled);
+  const TStatus cancelled = LoadImportTable(file, t, [&] { return ++asked == 2; });
+  EXPECT_TRUE(cancelled.Cancelled());
+  EXPECT_TRUE(cancelled.Message.empty());
   EXPECT_EQ(asked, 2);
   EXPECT_TRUE(t.Columns.empty());
-  EXPECT_TRUE(LoadImportTable(
-      file, t, error, [] { return false; }, &cancelled))
-      << error;
-  EXPECT_FALSE(cancelled);
+  EXPECT_TRUE(test::Succeeded(LoadImportTable(file, t, [] { return false; })));
 }

@@ -16,8 +16,8 @@ inline const std::string kFixtures = std::string(TEVRA_FIXTURES_DIR) + "/import/
 // The table of a fixture file, read as the import reads it; a failure to read fails the test.
 inline TImportTable Load(const std::string& file) {
   TImportTable t;
-  std::string error;
-  EXPECT_TRUE(LoadImportTable(kFixtures + file, t, error)) << error;
+  const TStatus loaded = LoadImportTable(kFixtures + file, t);
+  EXPECT_TRUE(loaded.Ok()) << loaded.Message;
   return t;
 }
 

@@ -113,13 +113,13 @@ TEST(NtsWriter, ImportedFixturesReadBack) {
     ExpectReadsBack(d);
     // Written to a file too.
     const std::string path = test::WriteTempFile("out.nts", "");
-    std::string error;
-    ASSERT_TRUE(WriteNtsFile(d, path, error)) << error;
+    ASSERT_TRUE(test::Succeeded(WriteNtsFile(d, path)));
     EXPECT_EQ(test::ReadBytes(path), NtsFileText(d));
   }
-  std::string error;
-  EXPECT_FALSE(WriteNtsFile(MakeDataSet("", {"a"}, {"G"}, {{1}}), "/nonexistent/x.nts", error));
-  EXPECT_EQ(error, "Cannot create file \"/nonexistent/x.nts\". No such file or directory");
+  const TStatus written = WriteNtsFile(MakeDataSet("", {"a"}, {"G"}, {{1}}), "/nonexistent/x.nts");
+  EXPECT_TRUE(written.Failed());
+  EXPECT_EQ(written.Message,
+            "Cannot create file \"/nonexistent/x.nts\". No such file or directory");
 }
 
 // Row labels of a text table with malformed UTF-8 (a lead byte beyond U+10FFFF, an overlong form,

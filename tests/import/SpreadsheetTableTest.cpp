@@ -162,7 +162,7 @@ TEST(SpreadsheetTable, SheetIsChosenByName) {
       SpreadsheetSheetNames(kFixtures + "workbook-calc.ods", SpreadsheetFormat::Ods, names, error));
   EXPECT_EQ(names, (Strings{"workbook"}));  // named after the text table
   // Through the import, as the batch tool's --sheet asks.
-  ASSERT_TRUE(LoadImportTable(file, t, error, {}, nullptr, "Other")) << error;
+  ASSERT_TRUE(test::Succeeded(LoadImportTable(file, t, {}, "Other")));
   EXPECT_EQ(Names(t), (Strings{"k", "v"}));
 }
 

@@ -29,9 +29,9 @@ inline int CountColor(const QImage& image, TColor color) {
 
 // Fills the chart the way the program's commands do: values[s][p] of series s + 1 at point p + 1,
 // with short point labels and a legend per series, then UpdateGraph.
-inline TDrawStatus Fill(TVantrelGraph& graph, const std::vector<std::vector<double>>& values,
-                        const std::string& caption = "Caption") {
-  TDrawStatus status;
+inline TStatus Fill(TVantrelGraph& graph, const std::vector<std::vector<double>>& values,
+                    const std::string& caption = "Caption") {
+  TStatus status;
   graph.ClearData();
   status += graph.SetXAxisHeader(caption);
   status += graph.SwapSeriesAndPoints();

@@ -16,7 +16,7 @@ namespace {
 struct ImageChart {
   TImageChartHost host;
   TVantrelGraph graph{host};
-  TDrawStatus status;
+  TStatus status;
   ImageChart(int width, int height, const std::vector<std::vector<double>>& values)
       : host(width, height) {
     ApplyReportWindowSettings(graph);
@@ -34,7 +34,7 @@ TEST(RenderedChart, EverySeriesHasItsBuiltInColour) {
   std::vector<std::vector<double>> values;
   for (int s = 0; s < 12; ++s) values.push_back({10.0 + s, 20.0, 15.0});
   ImageChart chart(800, 500, values);
-  ASSERT_TRUE(chart.status.Ok()) << chart.status.Error;
+  ASSERT_TRUE(chart.status.Ok()) << chart.status.Message;
   const QImage picture = chart.host.Picture();
   EXPECT_GT(CountColor(picture, kColorWhite), 800 * 500 / 3) << "a white background";
   for (int s = 0; s < 12; ++s)
@@ -48,8 +48,8 @@ TEST(RenderedChart, AnUnsupportedGraphTypeDrawsTheFrameAndSaysSo) {
     graph.IniFileName = "/nonexistent/MERIDAN.INI";
     graph.DefaultGraphType = type;
     (void)graph.ResizeGraph();
-    const TDrawStatus status = Fill(graph, {{10, 20, 30}, {5, 15, 25}});
-    EXPECT_EQ(status.Error, "DefaultGraphType not supported") << type;
+    const TStatus status = Fill(graph, {{10, 20, 30}, {5, 15, 25}});
+    EXPECT_EQ(status.Message, "DefaultGraphType not supported") << type;
     const QImage picture = host.Picture();
     EXPECT_GT(CountColor(picture, kColorBlack), 200) << "axes and grid, type " << type;
     EXPECT_GT(CountColor(picture, 0x00FF00), 0) << "the legend's swatches, type " << type;

@@ -37,8 +37,8 @@ TDocChart SmallScoreChart(std::vector<std::string> names) {
 // What the final drawing put on the canvas (the layout's drawings go to the measuring one).
 RecordingCanvas Draw(const TDocChart& chart, int width = 640, int height = 360) {
   RecordingCanvas measure, draw;
-  const TDrawStatus status = DrawPaperChart(chart, width, height, measure, draw);
-  EXPECT_TRUE(status.Ok()) << status.Error;
+  const TStatus status = DrawPaperChart(chart, width, height, measure, draw);
+  EXPECT_TRUE(status.Ok()) << status.Message;
   return draw;
 }
 

@@ -120,8 +120,8 @@ TModalDriver::Handler Import(std::function<void(QWidget*)> act = {}) {
 
 TImportTable Table(const QString& file) {
   TImportTable table;
-  std::string error;
-  if (!LoadImportTable(file.toStdString(), table, error)) qFatal("%s", error.c_str());
+  if (const TStatus loaded = LoadImportTable(file.toStdString(), table); !loaded.Ok())
+    qFatal("%s", loaded.Message.c_str());
   return table;
 }
 
@@ -188,8 +188,7 @@ class ImportDialogTest : public QObject {
     QVERIFY2(driver.unexpected.isEmpty(), qPrintable(driver.unexpected.join("\n")));
 
     TImportTable plants;
-    std::string error;
-    QVERIFY(LoadImportTable(file.toStdString(), plants, error, {}, nullptr, "plants"));
+    QVERIFY(LoadImportTable(file.toStdString(), plants, {}, "plants").Ok());
     TImportDialog dialog(file, plants, nullptr, nullptr, {"Notes", "plants"}, "plants");
     QCOMPARE(
         Items(&dialog, "SheetBox").value(dialog.findChild<QComboBox*>("SheetBox")->currentIndex()),
@@ -200,9 +199,8 @@ class ImportDialogTest : public QObject {
   // A column of numbers with one text stays a variable, its text shown, and OK names it.
   void textInANumericColumn() {
     TImportTable table;
-    std::string error;
     QVERIFY(
-        LoadImportBytes("g,a,b\n1,1,5\n2,2,abc\n1,3,7\n2,4,8\n", DataFileKind::Text, table, error));
+        LoadImportBytes("g,a,b\n1,1,5\n2,2,abc\n1,3,7\n2,4,8\n", DataFileKind::Text, table).Ok());
     TImportDialog dialog("t.csv", table, nullptr);
     QCOMPARE(Items(&dialog, "LabelColumnBox")
                  .value(dialog.findChild<QComboBox*>("LabelColumnBox")->currentIndex()),
@@ -266,11 +264,10 @@ class ImportDialogTest : public QObject {
   // column that becomes the grouping gives way.
   void labelsFollowTheGroupingColumn() {
     TImportTable table;
-    std::string error;
-    QVERIFY(
-        LoadImportBytes("name,tag,kind,x,y\nann,t1,a,1,2\nbob,t1,b,2,3\ncid,t2,a,3,1\n"
-                        "dan,t2,b,4,5\neve,t3,a,5,2\n",
-                        DataFileKind::Text, table, error));
+    QVERIFY(LoadImportBytes("name,tag,kind,x,y\nann,t1,a,1,2\nbob,t1,b,2,3\ncid,t2,a,3,1\n"
+                            "dan,t2,b,4,5\neve,t3,a,5,2\n",
+                            DataFileKind::Text, table)
+                .Ok());
     TImportDialog dialog("t.csv", table, nullptr);
     const auto label = [&] {
       auto* box = dialog.findChild<QComboBox*>("LabelColumnBox");

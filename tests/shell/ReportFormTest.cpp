@@ -421,7 +421,8 @@ class ReportFormTest : public QObject {
     QVERIFY(printed.contains(QString(100, '-')));
     int at = 0, checked = 0;
     for (std::size_t i = 0; i < form.State().Report.Count(); ++i) {
-      const QString line = QString::fromStdString(form.State().Report.Line(i)).simplified();
+      const QString line =
+          QString::fromStdString(std::string(form.State().Report.Line(i))).simplified();
       if (line.isEmpty()) continue;
       const int found = printed.indexOf(line, at);
       QVERIFY2(found >= 0, qPrintable("not printed as one line: " + line));

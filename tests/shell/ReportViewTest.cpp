@@ -18,10 +18,12 @@ class ReportViewTest : public QObject {
 
  private slots:
   void longReportScrollsAndCopies() {
-    std::vector<std::string> lines;
-    for (int i = 0; i < 300000; ++i) lines.push_back("OBJ" + std::to_string(i + 1) + "  =  1.5");
-    lines[1000] = std::string(500, 'w') + "|";
-    lines[2] = "M\xc3\xbcller =  2";  // characters, not bytes, make the columns
+    TReportText lines;
+    for (int i = 0; i < 300000; ++i)
+      lines.AddLine(i == 1000 ? std::string(500, 'w') + "|"
+                    : i == 2  ? std::string("M\xc3\xbcller =  2")  // characters, not bytes, make
+                                                                   // the columns
+                             : "OBJ" + std::to_string(i + 1) + "  =  1.5");
     TReportView view;
     view.resize(300, 200);
     view.SetLines(&lines);
@@ -68,7 +70,9 @@ class ReportViewTest : public QObject {
     QCOMPARE(view.toPlainText().count('\n'), 299999);
 
     // Cleared and written again: the view shows the new lines from the top, nothing selected.
-    lines.assign({"a", "bb"});
+    lines.Clear();
+    lines.AddLine("a");
+    lines.AddLine("bb");
     view.Refresh();
     QCOMPARE(view.toPlainText(), QString("a\nbb"));
     QVERIFY(!view.hasSelection());

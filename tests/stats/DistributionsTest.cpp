@@ -21,10 +21,9 @@ constexpr double Inf = std::numeric_limits<double>::infinity();
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 double Chi2(double x, double df) {
-  int err = -1;
-  const double r = CumulativeProbability(1, err, x, df, 0);
-  EXPECT_EQ(err, 0);
-  return r;
+  const TProbability r = CumulativeProbability(1, x, df, 0);
+  EXPECT_TRUE(r.Status.Ok());
+  return r.Value;
 }
 
 TEST(Distributions, NormalAgainstBoost) {
@@ -55,10 +54,9 @@ TEST(Distributions, FAgainstBoost) {
       for (double df2 : {1.0, 2.0, 3.0, 4.0, 10.0, 20.0, 97.0, 500.0, 5000.0, 60000.0}) {
         if (df2 > band.maxDf2 || (band.maxDf2 > 100 && df2 <= 100)) continue;
         for (double x : {0.01, 0.1, 0.5, 1.0, 2.0, 3.0, 5.0, 10.0, 50.0, 1000.0}) {
-          int err = -1;
-          const double r = CumulativeProbability(2, err, x, df1, df2);
-          EXPECT_EQ(err, 0);
-          EXPECT_CLOSE(r, boost::math::cdf(boost::math::fisher_f(df1, df2), x), 0, band.tol)
+          const TProbability r = CumulativeProbability(2, x, df1, df2);
+          EXPECT_TRUE(r.Status.Ok());
+          EXPECT_CLOSE(r.Value, boost::math::cdf(boost::math::fisher_f(df1, df2), x), 0, band.tol)
               << "df = " << df1 << ", " << df2 << ", x = " << x;
         }
       }
@@ -67,12 +65,12 @@ TEST(Distributions, FAgainstBoost) {
 TEST(Distributions, StudentAgainstBoost) {
   for (int n : {1, 2, 3, 4, 5, 10, 29, 30, 125, 126, 200, 1000, 65535})
     for (double t : {-50.0, -5.0, -2.0, -1.0, -0.1, 0.0, 0.3, 1.0, 2.5, 10.0, 1e6}) {
-      int err = -1;
-      const double r = CumulativeProbability(3, err, t, n, 0);
-      EXPECT_EQ(err, 0);
+      const TProbability r = CumulativeProbability(3, t, n, 0);
+      EXPECT_TRUE(r.Status.Ok());
       // Exact series up to 125 df (1/pi to ten digits); Abramowitz and Stegun's 26.7.8
       // normal approximation beyond.
-      EXPECT_CLOSE(r, boost::math::cdf(boost::math::students_t(n), t), 0, n <= 125 ? 1e-9 : 1e-5)
+      EXPECT_CLOSE(r.Value, boost::math::cdf(boost::math::students_t(n), t), 0,
+                   n <= 125 ? 1e-9 : 1e-5)
           << "n = " << n << ", t = " << t;
     }
 }
@@ -82,19 +80,18 @@ TEST(Distributions, SpecialFunctionsAgainstBoost) {
     EXPECT_CLOSE(LnGamma(x), boost::math::lgamma(x), 1e-13, 1e-13) << "x = " << x;
   for (double p : {0.5, 1.0, 3.0, 12.5, 200.0})
     for (double x : {0.01, 0.7, 1.0, 2.0, 12.0, 150.0, 400.0}) {
-      int err = -1;
-      EXPECT_CLOSE(IncompleteGamma(err, x, p, LnGamma(p)), boost::math::gamma_p(p, x), 0, 1e-6)
-          << "p = " << p << ", x = " << x;
-      EXPECT_EQ(err, 0);
+      const TProbability r = IncompleteGamma(x, p, LnGamma(p));
+      EXPECT_CLOSE(r.Value, boost::math::gamma_p(p, x), 0, 1e-6) << "p = " << p << ", x = " << x;
+      EXPECT_TRUE(r.Status.Ok());
     }
   for (double p : {0.5, 1.0, 2.5, 10.0, 40.0})
     for (double q : {0.5, 1.0, 3.0, 20.0})
       for (double x : {0.001, 0.1, 0.3, 0.5, 0.8, 0.99}) {
-        int err = -1;
         const double lnB = LnGamma(p) + LnGamma(q) - LnGamma(p + q);
-        EXPECT_CLOSE(IncompleteBeta(err, x, p, q, lnB), boost::math::ibeta(p, q, x), 0, 1e-6)
+        const TProbability r = IncompleteBeta(x, p, q, lnB);
+        EXPECT_CLOSE(r.Value, boost::math::ibeta(p, q, x), 0, 1e-6)
             << "p = " << p << ", q = " << q << ", x = " << x;
-        EXPECT_EQ(err, 0);
+        EXPECT_TRUE(r.Status.Ok());
       }
 }
 
@@ -109,23 +106,23 @@ TEST(Distributions, EdgeValues) {
   EXPECT_CLOSE(Chi2(2.0, 2.0), 1.0 - std::exp(-1.0), 0, 1e-7);
   EXPECT_CLOSE(Chi2(3.841459, 1.0), 0.95, 0, 1e-6);
   EXPECT_EQ(Chi2(0.0, 3.0), 0.0);
-  int err = -1;
-  EXPECT_CLOSE(CumulativeProbability(2, err, 1.0, 2, 2), 0.5, 0, 1e-7);
-  EXPECT_CLOSE(CumulativeProbability(2, err, 3.0984, 3, 20), 0.95, 0, 1e-4);
-  EXPECT_CLOSE(CumulativeProbability(3, err, 1.0, 1, 0), 0.75, 0, 1e-9);
-  EXPECT_CLOSE(CumulativeProbability(3, err, 1.0, 2, 0), 0.788675, 0, 1e-6);
-  EXPECT_CLOSE(CumulativeProbability(3, err, 1.0, 2.0 - 1e-9, 0), 0.788675, 0, 1e-6);
-  EXPECT_CLOSE(CumulativeProbability(4, err, -1.96, 5, 5), 0.024998, 0, 1e-6);
+  EXPECT_CLOSE(CumulativeProbability(2, 1.0, 2, 2).Value, 0.5, 0, 1e-7);
+  EXPECT_CLOSE(CumulativeProbability(2, 3.0984, 3, 20).Value, 0.95, 0, 1e-4);
+  EXPECT_CLOSE(CumulativeProbability(3, 1.0, 1, 0).Value, 0.75, 0, 1e-9);
+  EXPECT_CLOSE(CumulativeProbability(3, 1.0, 2, 0).Value, 0.788675, 0, 1e-6);
+  EXPECT_CLOSE(CumulativeProbability(3, 1.0, 2.0 - 1e-9, 0).Value, 0.788675, 0, 1e-6);
+  EXPECT_CLOSE(CumulativeProbability(4, -1.96, 5, 5).Value, 0.024998, 0, 1e-6);
   EXPECT_CLOSE(LnGamma(0.5), 0.5723649429247001, 1e-12);  // ln sqrt(pi)
   EXPECT_CLOSE(LnGamma(5.0), std::log(24.0), 1e-12);
   EXPECT_EQ(LnGamma(1e-21), 0.0);
 }
 
-// selector, x, df1, df2, expected err (result 0 whenever err != 0).
+// selector, x, df1, df2, and what is refused: 1 the degrees of freedom, 2 x, 3 the selector (each
+// a failure with the result 0).
 struct ErrorCase {
   int selector;
   double x, df1, df2;
-  int err;
+  int refused;
 };
 
 TEST(Distributions, ErrorCodesAndNonFiniteArguments) {
@@ -137,13 +134,14 @@ TEST(Distributions, ErrorCodesAndNonFiniteArguments) {
       {2, 1, 2, Inf, 1}, {3, 1, Inf, 0, 1}, {1, -Inf, 2, 0, 2},
   };
   for (const ErrorCase& c : cases) {
-    int err = -1;
-    EXPECT_EQ(CumulativeProbability(c.selector, err, c.x, c.df1, c.df2), 0.0)
-        << "selector " << c.selector << ", x " << c.x << ", df " << c.df1 << ", " << c.df2;
-    EXPECT_EQ(err, c.err) << "selector " << c.selector << ", x " << c.x;
+    const TProbability r = CumulativeProbability(c.selector, c.x, c.df1, c.df2);
+    EXPECT_EQ(r.Value, 0.0) << "selector " << c.selector << ", x " << c.x << ", df " << c.df1
+                            << ", " << c.df2;
+    EXPECT_TRUE(r.Status.Failed()) << "selector " << c.selector << ", x " << c.x;
+    EXPECT_TRUE(r.Status.Message.empty());
     // The reports' upper tail: a failed evaluation is NaN ("Nan"), never 1 - 0; only a negative
     // chi-square or F with valid degrees of freedom has the upper tail 1.
-    const bool negativeOnly = c.err == 2 && c.x < 0 && (c.selector == 1 || c.selector == 2);
+    const bool negativeOnly = c.refused == 2 && c.x < 0 && (c.selector == 1 || c.selector == 2);
     const double upper = UpperTailProbability(c.selector, c.x, c.df1, c.df2);
     if (negativeOnly)
       EXPECT_EQ(upper, 1.0) << "selector " << c.selector << ", x " << c.x;
@@ -152,39 +150,37 @@ TEST(Distributions, ErrorCodesAndNonFiniteArguments) {
   }
   EXPECT_TRUE(std::isnan(UpperTailProbability(1, -1, 0, 0)));  // negative x, bad df: a failure
   EXPECT_EQ(UpperTailProbability(1, -1e-15, 3, 0), 1.0);
-  {
-    int err = -1;
-    EXPECT_EQ(UpperTailProbability(2, 2.5, 3, 7), 1.0 - CumulativeProbability(2, err, 2.5, 3, 7));
-  }
+  EXPECT_EQ(UpperTailProbability(2, 2.5, 3, 7), 1.0 - CumulativeProbability(2, 2.5, 3, 7).Value);
   // +infinity is certain for chi-square and F; the normal and t limits hold as well.
-  int err = -1;
-  EXPECT_EQ(CumulativeProbability(1, err, Inf, 3, 0), 1.0);
-  EXPECT_EQ(err, 0);
-  EXPECT_EQ(CumulativeProbability(2, err, Inf, 3, 7), 1.0);
-  EXPECT_EQ(CumulativeProbability(3, err, Inf, 3, 0), 1.0);
-  EXPECT_EQ(CumulativeProbability(3, err, -Inf, 300, 0), 0.0);
-  EXPECT_EQ(CumulativeProbability(4, err, Inf, 0, 0), 1.0);
-  EXPECT_EQ(CumulativeProbability(4, err, -Inf, 0, 0), 0.0);
+  EXPECT_EQ(CumulativeProbability(1, Inf, 3, 0).Value, 1.0);
+  EXPECT_TRUE(CumulativeProbability(1, Inf, 3, 0).Status.Ok());
+  EXPECT_EQ(CumulativeProbability(2, Inf, 3, 7).Value, 1.0);
+  EXPECT_EQ(CumulativeProbability(3, Inf, 3, 0).Value, 1.0);
+  EXPECT_EQ(CumulativeProbability(3, -Inf, 300, 0).Value, 0.0);
+  EXPECT_EQ(CumulativeProbability(4, Inf, 0, 0).Value, 1.0);
+  EXPECT_EQ(CumulativeProbability(4, -Inf, 0, 0).Value, 0.0);
   // Huge finite arguments end (every loop is capped) with a probability.
   for (double x : {1e300, 1e12}) {
-    const double r = CumulativeProbability(1, err, x, 3, 0);
+    const double r = CumulativeProbability(1, x, 3, 0).Value;
     EXPECT_EQ(r, 1.0);
-    EXPECT_CLOSE(CumulativeProbability(2, err, x, 3, 60000), 1.0, 0, 1e-7);
+    EXPECT_CLOSE(CumulativeProbability(2, x, 3, 60000).Value, 1.0, 0, 1e-7);
   }
-  EXPECT_CLOSE(CumulativeProbability(1, err, 1e-300, 1e9, 0), 0.0, 0, 1e-12);
-  // The building blocks keep their own codes and return x unchanged / 0.
-  EXPECT_EQ(IncompleteGamma(err, NaN, 2, 0), 0.0);
-  EXPECT_EQ(err, 2);
-  EXPECT_EQ(IncompleteGamma(err, 1, -2, 0), 0.0);
-  EXPECT_EQ(err, 1);
-  EXPECT_EQ(IncompleteGamma(err, Inf, 2, 0), 1.0);
-  EXPECT_EQ(err, 0);
-  EXPECT_EQ(IncompleteBeta(err, 1.5, 2, 2, 0), 1.5);
-  EXPECT_EQ(err, 2);
-  EXPECT_EQ(IncompleteBeta(err, 0.5, 0, 2, 0), 0.5);
-  EXPECT_EQ(err, 1);
-  EXPECT_EQ(IncompleteBeta(err, 1.0, 2, 2, 0), 1.0);
-  EXPECT_EQ(err, 0);
+  EXPECT_CLOSE(CumulativeProbability(1, 1e-300, 1e9, 0).Value, 0.0, 0, 1e-12);
+  // The building blocks refuse their own arguments and return 0 / x unchanged.
+  struct BlockCase {
+    TProbability r;
+    double value;
+    bool ok;
+  };
+  const BlockCase blocks[] = {
+      {IncompleteGamma(NaN, 2, 0), 0.0, false},   {IncompleteGamma(1, -2, 0), 0.0, false},
+      {IncompleteGamma(Inf, 2, 0), 1.0, true},    {IncompleteBeta(1.5, 2, 2, 0), 1.5, false},
+      {IncompleteBeta(0.5, 0, 2, 0), 0.5, false}, {IncompleteBeta(1.0, 2, 2, 0), 1.0, true},
+  };
+  for (const BlockCase& b : blocks) {
+    EXPECT_EQ(b.r.Value, b.value);
+    EXPECT_EQ(b.r.Status.Ok(), b.ok) << b.value;
+  }
   EXPECT_TRUE(std::isnan(NormalCDF(NaN)));
   EXPECT_TRUE(std::isnan(StudentCDF(3, NaN)));
   EXPECT_TRUE(std::isnan(LnGamma(NaN)));

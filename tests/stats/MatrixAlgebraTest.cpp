@@ -75,9 +75,7 @@ TEST(MatrixAlgebra, LogDeterminantAndInverseShareOneSingularityRule) {
     }
     // The inverse refuses exactly what the determinant refuses.
     TFloatMatrix inv(c.a.Rows(), c.a.Rows());
-    bool ok = !regular;
-    InvertMatrix(c.a, inv, c.a.Rows(), ok);
-    EXPECT_EQ(ok, regular) << c.what;
+    EXPECT_EQ(InvertMatrix(c.a, inv, c.a.Rows()), regular) << c.what;
   }
 
   // Products of pivots beyond the range of a double: 100 variables of variance 2400, and of 1e-14.
@@ -105,19 +103,15 @@ TEST(MatrixAlgebra, InverseCases) {
   // A symmetric positive definite matrix; its inverse by numpy:
   // /usr/bin/python3 -c "import numpy as np;
   // print(np.linalg.inv([[4,2,0.6],[2,3,0.4],[0.6,0.4,1]]))"
-  bool ok = false;
   TFloatMatrix s = Make({{4, 2, 0.6}, {2, 3, 0.4}, {0.6, 0.4, 1}});
   TFloatMatrix si(3, 3);
-  InvertMatrix(s, si, 3, ok);
-  EXPECT_TRUE(ok);
+  EXPECT_TRUE(InvertMatrix(s, si, 3));
   ExpectMatrix(si, {{0.39226519337016574, -0.24309392265193372, -0.13812154696132595},
                     {-0.2430939226519337, 0.5027624309392266, -0.05524861878453041},
                     {-0.13812154696132595, -0.05524861878453041, 1.1049723756906078}});
 
   TFloatMatrix e(0, 0), ei(0, 0);
-  ok = false;
-  InvertMatrix(e, ei, 0, ok);
-  EXPECT_TRUE(ok);
+  EXPECT_TRUE(InvertMatrix(e, ei, 0));
 }
 
 TEST(MatrixAlgebra, CovarianceAndCorrelation) {

@@ -12,24 +12,25 @@
 namespace tevra {
 namespace {
 
+// Each test owns its generator, as each run of the program does.
 class RandomTest : public ::testing::Test {
  protected:
-  void Seed(std::int32_t seed) {
-    SetRandomSeed(seed);
-    ResetRandomGenerator();
-  }
+  // The seed the generator was initialised with (SeedGenerator's return).
+  std::int32_t Seed(std::int32_t seed) { return SeedGenerator(g, seed); }
+  double Next() { return g.Next(); }
   std::vector<double> Draw(int n) {
     std::vector<double> r(n);
-    for (double& x : r) x = UniformRandom();
+    for (double& x : r) x = Next();
     return r;
   }
+  TRan1Generator g;
 };
 
 TEST_F(RandomTest, PublishedStreamAndIndependentImplementation) {
   Seed(1);
   // Table entries 23, 97, 65, 62 and 50 after seeding with 1.
   const double first[] = {0.390043, 0.171148, 0.642384, 0.868852, 0.170567};
-  for (double expected : first) EXPECT_CLOSE(UniformRandom(), expected, 0, 5e-7);
+  for (double expected : first) EXPECT_CLOSE(Next(), expected, 0, 5e-7);
 
   // The 1000th draw from seed 12345 by an independent transcription of ran1:
   // /usr/bin/python3 -c '<ran1 generator in Python>; print(repr(d[999]))' gave 0.4120269523321963.
@@ -45,69 +46,47 @@ TEST_F(RandomTest, PublishedStreamAndIndependentImplementation) {
 }
 
 TEST_F(RandomTest, NegativeSeedActsAsItsAbsoluteValue) {
-  Seed(-777);
+  EXPECT_EQ(Seed(-777), 777);
   const std::vector<double> neg = Draw(20);
-  EXPECT_EQ(RandomSeed(), 777);
   Seed(777);
   EXPECT_EQ(Draw(20), neg);
   // The most negative seed has no 32-bit absolute value: no overflow, a valid stream.
-  Seed(std::numeric_limits<std::int32_t>::min());
-  const double x = UniformRandom();
+  EXPECT_EQ(Seed(std::numeric_limits<std::int32_t>::min()),
+            std::numeric_limits<std::int32_t>::max());
+  const double x = Next();
   EXPECT_GE(x, 0.0);
   EXPECT_LT(x, 1.0);
-  EXPECT_GT(RandomSeed(), 0);
 }
 
-TEST_F(RandomTest, SeedIsReadOnlyByTheFirstDraw) {
-  Seed(5);
-  const std::vector<double> a = Draw(10);
-  Seed(5);
-  Draw(5);
-  SetRandomSeed(99);  // as the comparison's SeedFromClock before a loop: the stream goes on
-  SeedFromClock();
-  const std::vector<double> rest = Draw(5);
-  EXPECT_TRUE(std::equal(rest.begin(), rest.end(), a.begin() + 5));
-  EXPECT_GE(RandomSeed(), 0);
-  EXPECT_LT(RandomSeed(), 86400000);
-}
-
-TEST_F(RandomTest, InlineGeneratorContinuesTheSameStream) {
-  Seed(42);
-  const std::vector<double> a = Draw(6);
-  Seed(42);
-  TRan1Generator& g = ProgramRandomGenerator();
-  std::vector<double> b;
-  b.push_back(UniformRandom());
-  b.push_back(g.Next());
-  b.push_back(g.Next());
-  b.push_back(UniformRandom());
-  TRan1Generator copy = g;  // a hot loop may draw from a local copy and store it back
-  b.push_back(copy.Next());
-  b.push_back(copy.Next());
-  g = copy;
-  EXPECT_EQ(b, a);
+TEST_F(RandomTest, SeedZeroIsTheClock) {
+  const std::int32_t used = Seed(0);
+  EXPECT_GE(used, 0);
+  EXPECT_LT(used, 86400000);
+  const std::vector<double> a = Draw(5);
+  Seed(used);
+  EXPECT_EQ(Draw(5), a);  // the seed recorded reproduces the stream
 }
 
 TEST_F(RandomTest, ShuffleOfOneAndTwoElements) {
   Seed(3);
-  const double u1 = UniformRandom();
-  const double u2 = UniformRandom();
+  const double u1 = Next();
+  const double u2 = Next();
 
   Seed(3);
   TFloatVector one(1);
   one.Put(1, 7.0);
-  ShuffleVector(one, 1);
+  ShuffleVector(g, one, 1);
   EXPECT_EQ(one.Get(1), 7.0);
-  EXPECT_EQ(UniformRandom(), u1);  // nothing was drawn
+  EXPECT_EQ(Next(), u1);  // nothing was drawn
 
   // n = 2 draws one number and exchanges iff it is below 0.5 (d = trunc(2u) + 1 = 1).
   Seed(3);
   TFloatVector two(2);
   two.Put(1, 1.0);
   two.Put(2, 2.0);
-  ShuffleVector(two, 2);
+  ShuffleVector(g, two, 2);
   EXPECT_EQ(two.Get(1), u1 < 0.5 ? 2.0 : 1.0);
-  EXPECT_EQ(UniformRandom(), u2);
+  EXPECT_EQ(Next(), u2);
 }
 
 TEST_F(RandomTest, ShuffleFollowsFisherYatesAndKeepsTheCodes) {
@@ -126,11 +105,11 @@ TEST_F(RandomTest, ShuffleFollowsFisherYatesAndKeepsTheCodes) {
     std::swap(ref[c], ref[d]);
   }
   Seed(2024);
-  ShuffleVector(v, n);
+  ShuffleVector(g, v, n);
   for (int i = 1; i <= n; ++i) EXPECT_EQ(v.Get(i), ref[i]) << i;
   // Each shuffle permutes the arrangement that the previous one left; the counts never change.
-  ShuffleVector(v, n);
-  ShuffleVector(v, n);
+  ShuffleVector(g, v, n);
+  ShuffleVector(g, v, n);
   int ones = 0;
   for (int i = 1; i <= n; ++i) ones += v.Get(i) == 1.0;
   EXPECT_EQ(ones, 20);

@@ -35,6 +35,7 @@ Data MakeData(const std::vector<std::vector<double>>& rows, const std::vector<do
 }
 
 struct T2Result {
+  TStatus status;
   double T2 = 0, D2 = 0;
   std::vector<double> m1, m2, diff, coef;
 };
@@ -42,7 +43,7 @@ struct T2Result {
 T2Result RunT2(const Data& d, TCount p) {
   TFloatVector m1(p), m2(p), diff(p), coef(p);
   T2Result r;
-  HotellingT2(d.X, d.codes, d.n1, d.n2, p, m1, m2, diff, coef, r.T2, r.D2);
+  r.status = HotellingT2(d.X, d.codes, d.n1, d.n2, p, m1, m2, diff, coef, r.T2, r.D2);
   for (long v = 1; v <= p; ++v) {
     r.m1.push_back(m1.Get(v));
     r.m2.push_back(m2.Get(v));
@@ -105,7 +106,7 @@ TEST(DescriptiveStatistics, Cases) {
   }
   TFloatVector v(3);
   double mean, median, sd, mn, mx;
-  DescriptiveStatistics(v, 0, mean, median, sd, mn, mx);
+  EXPECT_TRUE(DescriptiveStatistics(v, 0, mean, median, sd, mn, mx).Failed());
   for (double r : {mean, median, sd, mn, mx}) EXPECT_EQ(r, FailureValue);
 
   // A NaN has no order: straight insertion takes over from the library sort (which would need a
@@ -149,6 +150,7 @@ TEST(TwoGroup, OneVariableExample) {
   EXPECT_CLOSE(r.coef[0], -3.0);  // S = (1)
   EXPECT_CLOSE(r.D2, 9.0);
   EXPECT_CLOSE(r.T2, 13.5);
+  EXPECT_TRUE(r.status.Ok());
   FakeUserInterface ui;
   EXPECT_CLOSE(WilksLambda(6, 1, d.X, d.codes).Value, 4.0 / 17.5);
   EXPECT_TRUE(ui.events.empty());
@@ -248,6 +250,8 @@ TEST(TwoGroup, HotellingFailures) {
   };
   for (Case& c : cases) {
     const T2Result r = RunT2(c.d, c.p);
+    EXPECT_TRUE(r.status.Failed()) << c.what;
+    EXPECT_TRUE(r.status.Message.empty()) << c.what;
     EXPECT_EQ(r.T2, FailureValue) << c.what;
     EXPECT_EQ(r.D2, FailureValue) << c.what;
   }
@@ -272,15 +276,18 @@ TEST(TwoGroup, WilksFailures) {
   const Data allTwo = SmallExample({2, 2, 2, 2, 2, 2});
   const TWilksLambda empty = WilksLambda(6, 1, allTwo.X, allTwo.codes);
   EXPECT_EQ(empty.Value, FailureValue);
-  EXPECT_EQ(empty.Status, LambdaStatus::EmptyGroup);
+  EXPECT_TRUE(empty.Status.Failed());
+  EXPECT_EQ(empty.Status.Message, "Zero sample size not allowed!");
 
   const Data constant = MakeData({{3}, {3}, {3}, {3}}, {1, 1, 2, 2});  // det T = 0
   const TWilksLambda singular = WilksLambda(4, 1, constant.X, constant.codes);
   EXPECT_EQ(singular.Value, FailureValue);
-  EXPECT_EQ(singular.Status, LambdaStatus::ZeroDeterminant);
+  EXPECT_TRUE(singular.Status.Failed());
+  EXPECT_TRUE(singular.Status.Message.empty());
   const Data huge = MakeData({{1e200}, {-1e200}, {3e200}, {-2e200}}, {1, 1, 2, 2});
   EXPECT_EQ(WilksLambda(4, 1, huge.X, huge.codes).Value, FailureValue);
   EXPECT_EQ(WilksLambda(0, 1, constant.X, constant.codes).Value, FailureValue);
+  EXPECT_TRUE(WilksLambda(0, 1, constant.X, constant.codes).Status.Failed());
 
   // A code outside 1..N is an index beyond the group counts.
   const Data bad = SmallExample({1, 1, 1, 2, 2, 0});
@@ -304,8 +311,9 @@ TEST(TwoGroup, HomogeneityFailures) {
   for (Case& c : cases) {
     double X2 = 0;
     TCount df = 9;
-    CovarianceHomogeneity(c.d.X, c.d.codes, c.n1, c.n2, c.p, X2, df);
-    EXPECT_EQ(X2, FailureValue) << c.what;
+    EXPECT_TRUE(CovarianceHomogeneity(c.d.X, c.d.codes, c.n1, c.n2, c.p, X2, df).Failed())
+        << c.what;
+    EXPECT_TRUE(std::isnan(X2)) << c.what;
     EXPECT_EQ(df, 0) << c.what;
   }
 }

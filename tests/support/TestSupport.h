@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/Status.h"
 #include "data/UserInterface.h"
 
 namespace tevra::test {
@@ -96,6 +97,13 @@ std::string TestRunFolder();
 // Writes bytes to a new file in the test's temporary folder (within TestRunFolder, one folder per
 // test) and returns its path.
 std::string WriteTempFile(const std::string& name, const std::string& bytes);
+
+// A status as an assertion: success when Ok, else a failure that names the ending and the message.
+inline ::testing::AssertionResult Succeeded(const TStatus& status) {
+  if (status.Ok()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << (status.Cancelled() ? std::string("cancelled") : "failed: " + status.Message);
+}
 
 }  // namespace tevra::test
 
