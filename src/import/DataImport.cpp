@@ -58,21 +58,38 @@ ColumnValues CollectValues(const TImportColumn& column, std::size_t rows) {
     // The few numbers of most grouping columns are counted in a short list (a look through it per
     // row costs less than sorting); a column of more numbers is counted by sorting. Both keep the
     // first of numbers that compare equal (0 and -0), in ascending order.
+    // Each block of rows on its own thread first; the blocks' lists then merged in the file's
+    // order, so that the first of equal numbers is the file's first.
     constexpr std::size_t kFew = 16;
-    std::vector<std::pair<double, std::size_t>> few;
-    std::size_t scanned = 0;
-    for (; scanned < rows; ++scanned) {
-      if (column.Kinds[scanned] != CellKind::Number) continue;
-      const double x = column.Numbers[scanned];
+    constexpr std::size_t kBlock = std::size_t{1} << 16;
+    using TFew = std::vector<std::pair<double, std::size_t>>;
+    const std::size_t blocks = (rows + kBlock - 1) / kBlock;
+    const int threads = blocks > 1 ? CsvReadingThreads() : 1;
+    std::vector<TFew> lists(blocks);
+    std::vector<unsigned char> many(blocks, 0);
+    const auto add = [](TFew& few, double x, std::size_t count) {
       auto it = std::find_if(few.begin(), few.end(), [&](const auto& e) { return e.first == x; });
       if (it != few.end())
-        ++it->second;
+        it->second += count;
       else if (few.size() < kFew)
-        few.emplace_back(x, 1);
+        few.emplace_back(x, count);
       else
-        break;
-    }
-    if (scanned == rows) {
+        return false;
+      return true;
+    };
+    ParallelFor(blocks, threads, [&](std::size_t b) {
+      for (std::size_t r = b * kBlock; r < std::min(rows, (b + 1) * kBlock); ++r)
+        if (column.Kinds[r] == CellKind::Number && !add(lists[b], column.Numbers[r], 1)) {
+          many[b] = 1;
+          return;
+        }
+    });
+    TFew few;
+    bool fits = std::find(many.begin(), many.end(), 1) == many.end();
+    for (std::size_t b = 0; b < blocks && fits; ++b)
+      for (const auto& [x, count] : lists[b])
+        if (!(fits = add(few, x, count))) break;
+    if (fits) {
       std::sort(few.begin(), few.end());
       for (const auto& [number, count] : few) {
         const auto label = column.NumberLabels.find(number);
@@ -81,16 +98,20 @@ ColumnValues CollectValues(const TImportColumn& column, std::size_t rows) {
             {label != column.NumberLabels.end() ? label->second : value, value, count});
         v.numbers.push_back(number);
       }
-      for (std::size_t row = 0; row < rows; ++row) {
-        if (column.Kinds[row] != CellKind::Number) {
-          ++v.missing;
-          continue;
+      std::vector<std::size_t> missing(blocks, 0);
+      ParallelFor(blocks, threads, [&](std::size_t b) {
+        for (std::size_t row = b * kBlock; row < std::min(rows, (b + 1) * kBlock); ++row) {
+          if (column.Kinds[row] != CellKind::Number) {
+            ++missing[b];
+            continue;
+          }
+          const double x = column.Numbers[row];
+          std::size_t i = 0;
+          while (few[i].first != x) ++i;
+          v.ofRow[row] = static_cast<int>(i);
         }
-        const double x = column.Numbers[row];
-        std::size_t i = 0;
-        while (few[i].first != x) ++i;
-        v.ofRow[row] = static_cast<int>(i);
-      }
+      });
+      for (std::size_t m : missing) v.missing += m;
       return v;
     }
     // Sorted pairs of number and row rather than a map: a column of a million numbers is counted
