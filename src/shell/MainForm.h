@@ -14,6 +14,7 @@
 
 class QAction;
 class QFileDialog;
+class QFontMetrics;
 class QGroupBox;
 class QLabel;
 class QMessageBox;
@@ -21,6 +22,11 @@ class QMenu;
 class QPushButton;
 
 namespace tevra::shell {
+
+// The counts of the "Input" box ("4 objects, 2 descriptors") as they fit `room` pixels: whole, on
+// two lines after the comma when `lineBelowFree`, else shortened at the end.
+QString FitInputCounts(const QString& counts, const QFontMetrics& metrics, int room,
+                       bool lineBelowFree);
 
 class TAboutBox;
 class TComparisonRunner;

@@ -162,9 +162,28 @@ void TMainForm::ShowFileName(const QString& absolutePath) {
   LblName_->setToolTip(absolutePath);
   LblName_->move(fits ? QPoint(kNameX, kNameY) : QPoint(kInfoX, kInfoY));
   LblName_->adjustSize();
-  LblInfo_->setText(QString::fromStdString(state_.Data.LblInfo));
+  const QString info = QString::fromStdString(state_.Data.LblInfo);
+  LblInfo_->setText(FitInputCounts(info, LblInfo_->fontMetrics(),
+                                   InputFrame_->width() - kInfoX - kInputMargin, fits));
+  LblInfo_->setAccessibleName(info);
+  LblInfo_->setToolTip(info);
   LblInfo_->move(kInfoX, fits ? kInfoY : kInfoY + metrics.height() + 1);
   LblInfo_->adjustSize();
+}
+
+QString FitInputCounts(const QString& counts, const QFontMetrics& metrics, int room,
+                       bool lineBelowFree) {
+  // "1000000 objects, 10 descriptors" is wider than the box: the descriptors go on a line of
+  // their own where the name left the line below free, else the text is shortened at its end (the
+  // label's hint holds it whole).
+  if (metrics.horizontalAdvance(counts) <= room) return counts;
+  const qsizetype comma = counts.indexOf(QStringLiteral(", "));
+  if (lineBelowFree && comma > 0) {
+    const QString first = counts.left(comma + 1), second = counts.mid(comma + 2);
+    if (metrics.horizontalAdvance(first) <= room && metrics.horizontalAdvance(second) <= room)
+      return first + QLatin1Char('\n') + second;
+  }
+  return metrics.elidedText(counts, Qt::ElideRight, room);
 }
 
 void TMainForm::ShowNoData() {
@@ -175,6 +194,8 @@ void TMainForm::ShowNoData() {
   LblName_->setToolTip(QString());
   LblName_->move(kNameX, kNameY);
   LblInfo_->setText(QStringLiteral("No data loaded"));
+  LblInfo_->setAccessibleName(QString());
+  LblInfo_->setToolTip(QString());
   LblInfo_->move(kInfoX, kInfoY);
   LblInfo_->adjustSize();
 }

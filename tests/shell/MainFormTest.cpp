@@ -541,6 +541,37 @@ class MainFormTest : public QObject {
     }
   }
 
+  // Counts wider than the box (a million objects) take two lines where the line below is free,
+  // else are shortened; the label keeps the whole text as its hint.
+  void inputBoxCountsFitTheBox() {
+    TMainForm form(Ini());
+    const QFontMetrics metrics = Control(form, "LblInfo")->fontMetrics();
+    const QString counts = "1000000 objects, 10 descriptors";
+    const int whole = metrics.horizontalAdvance(counts);
+    const int half = metrics.horizontalAdvance("1000000 objects,");
+    struct Case {
+      int room;
+      bool lineBelowFree;
+      QString shown;
+    } const cases[] = {
+        {whole, true, counts},
+        {whole, false, counts},
+        {half + 1, true, "1000000 objects,\n10 descriptors"},
+        {half + 1, false, metrics.elidedText(counts, Qt::ElideRight, half + 1)},
+        {half / 2, true, metrics.elidedText(counts, Qt::ElideRight, half / 2)},
+    };
+    for (const Case& c : cases)
+      QCOMPARE(FitInputCounts(counts, metrics, c.room, c.lineBelowFree), c.shown);
+    // Two lines still end inside the box, clear of its frame.
+    auto* box = Control(form, "InputFrame");
+    QLabel probe(box);
+    probe.setFont(Control(form, "LblInfo")->font());
+    probe.setText("1000000 objects,\n10 descriptors");
+    probe.move(10, 69);
+    probe.adjustSize();
+    QVERIFY(probe.geometry().bottom() < box->height());
+  }
+
   // A dropped file is opened, listed and named by later reports.
   void droppedFile() {
     TMainForm form(Ini());
