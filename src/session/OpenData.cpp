@@ -62,12 +62,11 @@ bool IsUnreadableKind(const std::string& path) {
 
 }  // namespace
 
-OpenResult ReadDataFileAside(const std::string& path, UserInterface& ui, TReadFile& file,
-                             const TImportOptions& import) {
+OpenResult ReadDataFileAside(const std::string& path, UserInterface& ui, TReadFile& file) {
   const std::string absolute = AbsoluteDataPath(path);
   // Read aside: a refused or cancelled file must not cost the user the data set and the results
   // that are open.
-  if (DataFileKindOf(absolute) == DataFileKind::Nts && IsUnreadableKind(absolute)) {
+  if (IsUnreadableKind(absolute)) {
     ErrorMessage(ui,
                  "This kind of file is not read; save it as CSV (comma-separated values) and "
                  "open that: \"" +
@@ -77,12 +76,8 @@ OpenResult ReadDataFileAside(const std::string& path, UserInterface& ui, TReadFi
   }
   TDataSet data;
   TStatus read;
-  const bool imported = DataFileKindOf(absolute) != DataFileKind::Nts;
   try {
-    if (!imported)
-      read = ReadDataFile(data, absolute, ui);
-    else
-      read = ImportDataFile(data, absolute, import, ui);
+    read = ReadDataFile(data, absolute, ui);
   } catch (const std::exception& e) {
     // A count field that is not a whole number ends the sequence with that message alone.
     ui.SetCursor(CursorShape::Arrow);
@@ -97,8 +92,8 @@ OpenResult ReadDataFileAside(const std::string& path, UserInterface& ui, TReadFi
   file.Data = std::move(data);
   file.AbsolutePath = absolute;
   file.Sha256 = FileSha256(absolute);
-  file.Imported = imported;
-  file.Import = imported ? import : TImportOptions();
+  file.Imported = false;
+  file.Import = TImportOptions();
   return OpenResult::Opened;
 }
 
@@ -148,11 +143,27 @@ void CommitReadFile(TMainState& state, TReadFile&& file,
 }
 
 OpenResult OpenDataFile(TMainState& state, const std::string& path, UserInterface& ui,
-                        const std::function<void()>& flagsCleared, const TImportOptions& import) {
-  TReadFile file;
-  const OpenResult result = ReadDataFileAside(path, ui, file, import);
-  if (result == OpenResult::Opened) CommitReadFile(state, std::move(file), flagsCleared);
-  return result;
+                        const std::function<void()>& flagsCleared, const TImportOptions& import,
+                        const std::function<void(const TImportTable&)>& describeTable) {
+  if (DataFileKindOf(path) == DataFileKind::Nts) {
+    TReadFile file;
+    const OpenResult result = ReadDataFileAside(path, ui, file);
+    if (result == OpenResult::Opened) CommitReadFile(state, std::move(file), flagsCleared);
+    return result;
+  }
+  // Another program's table, read once (cancelled between its blocks through the user
+  // interface), shown to describeTable and built with the choices in `import`.
+  TImportTable table;
+  const TStatus loaded = LoadImportTable(
+      AbsoluteDataPath(path), table, [&ui] { return ui.CancelRequested(); }, import.Sheet);
+  if (loaded.Cancelled()) return OpenResult::Cancelled;
+  if (!loaded.Ok()) {
+    ErrorMessage(ui, loaded.Message);
+    ErrorMessage(ui, "File error");
+    return OpenResult::Refused;
+  }
+  if (describeTable) describeTable(table);
+  return OpenImportedTable(state, path, std::move(table), import, ui, flagsCleared);
 }
 
 OpenResult OpenImportedTable(TMainState& state, const std::string& path, const TImportTable& table,

@@ -25,12 +25,15 @@ enum class OpenResult {
 // the new data set replaces state.Data, the absolute path becomes state.FileName (reports name
 // it) and DataLoaded is set. On a refusal, a fault or a cancel the state is left untouched.
 //
-// A file of the program's own format is read by ReadDataFile; a text table or an SPSS, Stata or SAS
-// file (DataFileKindOf) is imported with the choices in `import` (ImportDataFile), and its refusal
-// is followed by "File error" like the reader's.
+// This is the one place that tells the two kinds of file apart: a file of the program's own
+// format is read by ReadDataFile; a text table, a workbook or an SPSS, Stata or SAS file
+// (DataFileKindOf) is read once as a table (LoadImportTable), shown to `describeTable` (the batch
+// tool's `info` describes it) and built with the choices in `import` (OpenImportedTable); a
+// refusal of either is followed by "File error".
 OpenResult OpenDataFile(TMainState& state, const std::string& path, UserInterface& ui,
                         const std::function<void()>& flagsCleared = {},
-                        const TImportOptions& import = {});
+                        const TImportOptions& import = {},
+                        const std::function<void(const TImportTable&)>& describeTable = {});
 
 // The same sequence for a file whose table has been read already (by the session's opening step,
 // RunSession, which lets the batch tool's `info` describe the table first): the data set is built
@@ -55,10 +58,10 @@ struct TReadFile {
   TImportOptions Import;  // as applied (read only when Imported)
 };
 
-// The reading half of OpenDataFile: `file` is complete when it returns Opened; the messages are
-// those of OpenDataFile. Touches nothing but `file` and `ui`.
-OpenResult ReadDataFileAside(const std::string& path, UserInterface& ui, TReadFile& file,
-                             const TImportOptions& import = {});
+// The reading half of OpenDataFile for a file of the program's own format: `file` is complete
+// when it returns Opened; the messages are those of OpenDataFile. Touches nothing but `file` and
+// `ui`.
+OpenResult ReadDataFileAside(const std::string& path, UserInterface& ui, TReadFile& file);
 // The reading half of OpenImportedTable.
 OpenResult ReadImportedTableAside(const std::string& path, const TImportTable& table,
                                   const TImportOptions& import, UserInterface& ui, TReadFile& file);

@@ -9,31 +9,6 @@
 
 namespace tevra {
 
-namespace {
-
-// The opening step: the program's own files are read by the reader; another program's table is
-// read once (cancelled between its blocks through the user interface), shown to DescribeTable and
-// built with the request's choices.
-OpenResult OpenRequestedFile(TMainState& state, const TAnalysisRequest& request, UserInterface& ui,
-                             const TSessionHooks& hooks) {
-  if (DataFileKindOf(request.DataFile) == DataFileKind::Nts)
-    return OpenDataFile(state, request.DataFile, ui);
-  TImportTable table;
-  const TStatus loaded = LoadImportTable(
-      AbsoluteDataPath(request.DataFile), table, [&ui] { return ui.CancelRequested(); },
-      request.Import.Sheet);
-  if (loaded.Cancelled()) return OpenResult::Cancelled;
-  if (!loaded.Ok()) {
-    ErrorMessage(ui, loaded.Message);
-    ErrorMessage(ui, "File error");
-    return OpenResult::Refused;
-  }
-  if (hooks.DescribeTable) hooks.DescribeTable(table);
-  return OpenImportedTable(state, request.DataFile, std::move(table), request.Import, ui);
-}
-
-}  // namespace
-
 TComparisonRequest ComparisonRequestOf(const TAnalysisRequest& request) {
   return {request.R, request.Seed, request.SeedSource == TSeedSource::Given};
 }
@@ -41,7 +16,7 @@ TComparisonRequest ComparisonRequestOf(const TAnalysisRequest& request) {
 TSessionOutcome RunSession(TMainState& state, const TAnalysisRequest& request, TSessionGoal goal,
                            UserInterface& ui, const TSessionHooks& hooks) {
   TSessionOutcome out;
-  out.Open = OpenRequestedFile(state, request, ui, hooks);
+  out.Open = OpenDataFile(state, request.DataFile, ui, {}, request.Import, hooks.DescribeTable);
   if (out.Open != OpenResult::Opened) {
     out.Cancelled = out.Open == OpenResult::Cancelled || ui.CancelRequested();
     return out;
