@@ -75,6 +75,42 @@ void ApplyShuffle(const std::uint16_t* targets, std::uint32_t* items, long N) {
   Exchange(targets, items, N);
 }
 
+namespace {
+
+// Progress and cancel of a run whose blocks of randomizations are visited on several threads.
+// The calling thread alone tells progress; a cancel seen there fixes the cut at the frontier it
+// told, so that a cancel from the callback stops at the randomization it was told.
+template <class Frontier>
+struct TStopWatch {
+  Frontier& frontier;  // the last randomization up to which every one is visited
+  detail::ProgressThrottle report;
+  const std::atomic<bool>& cancel;
+  std::atomic<bool>& stop;
+  long& cutoff;
+  long R;
+
+  TStopWatch(Frontier& f, const TProgressCallback& progress, std::chrono::milliseconds interval,
+             const std::atomic<bool>& c, std::atomic<bool>& s, long& cut, long r)
+      : frontier(f), report(progress, interval), cancel(c), stop(s), cutoff(cut), R(r) {}
+
+  void Poll() {
+    const long f = frontier();
+    report(static_cast<std::uint64_t>(f), static_cast<std::uint64_t>(R));
+    if (cancel.load(std::memory_order_relaxed)) {
+      if (cutoff < 0) cutoff = f;
+      stop.store(true, std::memory_order_relaxed);
+    }
+  }
+  // Whether the threads stop now; `caller`: asked on the calling thread, which tells progress.
+  bool Stopped(bool caller) {
+    if (caller) Poll();
+    if (cancel.load(std::memory_order_relaxed)) stop.store(true, std::memory_order_relaxed);
+    return stop.load(std::memory_order_relaxed);
+  }
+};
+
+}  // namespace
+
 long VisitArrangements(const TRandomizationJob& job, int threads, const std::atomic<bool>& cancel,
                        const TProgressCallback& progress, const TArrangementVisitor& visit,
                        std::uint64_t* shufflesDrawn) {
@@ -123,22 +159,10 @@ long VisitArrangements(const TRandomizationJob& job, int threads, const std::ato
       ++frontierBlock;
     return frontierBlock == B ? R : done[frontierBlock].load(std::memory_order_acquire);
   };
-  detail::ProgressThrottle report(progress, job.ProgressInterval);
-  // The calling thread alone tells progress; a cancel seen there fixes the cut at the point it
-  // told, so that a cancel from the callback stops at the randomization it was told.
-  auto poll = [&] {
-    const long f = frontier();
-    report(static_cast<std::uint64_t>(f), static_cast<std::uint64_t>(R));
-    if (cancel.load(std::memory_order_relaxed)) {
-      if (cutoff < 0) cutoff = f;
-      stop.store(true, std::memory_order_relaxed);
-    }
-  };
-  auto stopped = [&](bool caller) {
-    if (caller) poll();
-    if (cancel.load(std::memory_order_relaxed)) stop.store(true, std::memory_order_relaxed);
-    return stop.load(std::memory_order_relaxed);
-  };
+  TStopWatch<decltype(frontier)> watch{frontier, progress, job.ProgressInterval, cancel, stop,
+                                       cutoff,   R};
+  auto poll = [&] { watch.Poll(); };
+  auto stopped = [&](bool caller) { return watch.Stopped(caller); };
 
   // A block on the Philox stream: its arrangements drawn afresh. On ran1's: its partners drawn
   // once from its point of the stream and kept; their exchanges composed as a permutation, which
@@ -276,20 +300,10 @@ TRandomizationResult RunCompactBlocks(const TRandomizationJob& job, const TWhite
       ++frontierBlock;
     return frontierBlock == 0 ? 1L : high(frontierBlock - 1);
   };
-  detail::ProgressThrottle report(progress, job.ProgressInterval);
-  auto poll = [&] {
-    const long f = frontier();
-    report(static_cast<unsigned>(f), static_cast<unsigned>(R));
-    if (cancel.load(std::memory_order_relaxed)) {
-      if (cutoff < 0) cutoff = f;
-      stop.store(true, std::memory_order_relaxed);
-    }
-  };
-  auto stopped = [&](bool caller) {
-    if (caller) poll();
-    if (cancel.load(std::memory_order_relaxed)) stop.store(true, std::memory_order_relaxed);
-    return stop.load(std::memory_order_relaxed);
-  };
+  TStopWatch<decltype(frontier)> watch{frontier, progress, job.ProgressInterval, cancel, stop,
+                                       cutoff,   R};
+  auto poll = [&] { watch.Poll(); };
+  auto stopped = [&](bool caller) { return watch.Stopped(caller); };
 
   auto work = [&](int worker) {
     const bool caller = worker == 0;
