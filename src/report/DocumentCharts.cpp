@@ -13,11 +13,8 @@
 
 namespace tevra {
 
-TDocChart HistogramDocumentChart(const TAnalysisResults& state, bool tSquared) {
-  if (!state.RandomizedSeriesUsable()) throw Exception("No randomized values to plot");
-  const std::vector<double>& values =
-      tSquared ? state.Comparison.Randomization.TSquared : state.Comparison.Randomization.Lambda;
-  const TCount n = state.RandomizationCount;
+TDocChart RandomizationHistogram(const std::vector<double>& values, TCount n, bool tSquared,
+                                 const std::string& seriesName) {
   TFloatVector marks(ClassCount(n));
   TIntegerVector counts(ClassCount(n));
   double width = 0.0;
@@ -29,9 +26,9 @@ TDocChart HistogramDocumentChart(const TAnalysisResults& state, bool tSquared) {
   chart.Title = "Randomization distribution of " + name;
   chart.XAxisTitle = name;
   chart.YAxisTitle = "Percent of the randomizations";
-  chart.SeriesNames = {"Randomizations"};
+  chart.SeriesNames = {seriesName.empty() ? name : seriesName};
   chart.Values.emplace_back();
-  for (int j = 1; j <= k; ++j) {
+  for (TCount j = 1; j <= k; ++j) {
     chart.Categories.push_back(FormatFixed(marks.Get(j), 2));
     chart.CategoryValues.push_back(marks.Get(j));
     chart.Values[0].push_back(static_cast<double>(counts.Get(j)) / n * 100.0);
@@ -40,6 +37,13 @@ TDocChart HistogramDocumentChart(const TAnalysisResults& state, bool tSquared) {
   chart.CuttingPoint = values[0];
   chart.MarkLabel = "Observed";
   return chart;
+}
+
+TDocChart HistogramDocumentChart(const TAnalysisResults& state, bool tSquared) {
+  if (!state.RandomizedSeriesUsable()) throw Exception("No randomized values to plot");
+  return RandomizationHistogram(
+      tSquared ? state.Comparison.Randomization.TSquared : state.Comparison.Randomization.Lambda,
+      state.RandomizationCount, tSquared, "Randomizations");
 }
 
 TDocChart DocumentChartOf(const TAnalysisResults& state, TPlotKind kind) {

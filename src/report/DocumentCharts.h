@@ -29,6 +29,11 @@ TDocChart ScoreDocumentChart(const TAnalysisResults& state);
 TDocChart RocDocumentChart(const TScoreRoc& roc);
 // The histogram of the randomized T squared (or Lambda) values, the observed one marked.
 TDocChart HistogramDocumentChart(const TAnalysisResults& state, bool tSquared);
+// The same chart of `n` values of a randomized statistic (the observed value first): classes by
+// Sturges' rule as the window's chart has them, its one series named `seriesName` (the
+// statistic's name when empty). Throws when the values cannot be classed (one is not a number).
+TDocChart RandomizationHistogram(const std::vector<double>& values, TCount n, bool tSquared,
+                                 const std::string& seriesName);
 // The chart of a plot kind; raises Exception when the results are missing, as PlotResult does.
 TDocChart DocumentChartOf(const TAnalysisResults& state, TPlotKind kind);
 

@@ -91,39 +91,15 @@ TDocTable Matrix(const TComparisonResult& c, const std::string& id, const std::s
   return t;
 }
 
-// The histogram of a randomized statistic (the observed value first), classes by Sturges' rule as
-// the window's chart has them, the observed value marked; nothing when the values cannot be
+// The histogram of a randomized statistic in the document; nothing when the values cannot be
 // classed (a value that is not a number).
-std::optional<TDocChart> Histogram(const std::vector<double>& values, TCount n,
-                                   TDocChart::TKind kind, const std::string& id,
-                                   const std::string& name) {
+std::optional<TDocChart> Histogram(const std::vector<double>& values, TCount n, bool tSquared) {
   if (n < 2) return std::nullopt;
-  TFloatVector marks(ClassCount(n));
-  TIntegerVector counts(ClassCount(n));
-  double width = 0.0;
-  TCount k = 0;
   try {
-    k = FrequencyClasses(values, n, ClassCount(n), width, marks, counts);
+    return RandomizationHistogram(values, n, tSquared, "");
   } catch (...) {
     return std::nullopt;
   }
-  TDocChart c;
-  c.Kind = kind;
-  c.Id = id;
-  c.Title = "Randomization distribution of " + name;
-  c.XAxisTitle = name;
-  c.YAxisTitle = "Percent of the randomizations";
-  c.SeriesNames = {name};
-  c.Values.emplace_back();
-  for (long j = 1; j <= k; ++j) {
-    c.Categories.push_back(FormatFixed(marks.Get(j), 2));
-    c.CategoryValues.push_back(marks.Get(j));
-    c.Values[0].push_back(static_cast<double>(counts.Get(j)) / n * 100.0);
-  }
-  c.ClassWidth = width;
-  c.CuttingPoint = values[0];
-  c.MarkLabel = "Observed";
-  return c;
 }
 
 void ComparisonSection(const TAnalysisResults& state, const std::vector<std::string>& groups,
@@ -212,12 +188,8 @@ void ComparisonSection(const TAnalysisResults& state, const std::vector<std::str
     items.push_back(q);
     if (state.RandomizedSeriesUsable()) {
       const TCount n = state.RandomizationCount;
-      if (auto t = Histogram(state.Comparison.Randomization.TSquared, n, TDocChart::TKind::TSquared,
-                             "tsquared_chart", "Hotelling's T²"))
-        items.push_back(*t);
-      if (auto l = Histogram(state.Comparison.Randomization.Lambda, n, TDocChart::TKind::Lambda,
-                             "lambda_chart", "Wilks' Λ"))
-        items.push_back(*l);
+      if (auto t = Histogram(state.Comparison.Randomization.TSquared, n, true)) items.push_back(*t);
+      if (auto l = Histogram(state.Comparison.Randomization.Lambda, n, false)) items.push_back(*l);
     }
   }
 
