@@ -19,15 +19,6 @@ std::string Num(double x, std::uint8_t decimals) {
   return std::isfinite(x) ? Fix(x, decimals) : std::string("-");
 }
 
-TRandomizedP Randomized(double count, std::uint32_t R) {
-  TRandomizedP q;
-  q.Count = count;
-  q.R = R;
-  q.P = count / R;
-  q.Ci99 = ClopperPearson(count, R, 0.99);
-  return q;
-}
-
 std::string FLine(const std::string& name, const TApproximateF& f) {
   return name + "F =  " + Num(f.F, 4) + " with " + Num(f.Df1, 0) + " and " + Num(f.Df2, 2) +
          " df   P(F) =  " + Num(f.P, 5);
@@ -113,8 +104,8 @@ TRobustComparison ComputeRobustComparison(const TDataSet& data, const TCompariso
     } else if (s.Cancelled) {
       r.RandomizedError = "cancelled";
     } else if (s.Completed >= 1) {
-      r.StudentizedP = Randomized(s.CountT2u, s.Completed);
-      if (s.BoxMComputed) r.BoxMP = Randomized(s.CountBoxM, s.Completed);
+      r.StudentizedP = RandomizedP(s.CountT2u, s.Completed);
+      if (s.BoxMComputed) r.BoxMP = RandomizedP(s.CountBoxM, s.Completed);
     }
   }
   r.Exact = runs.Exact;

@@ -33,13 +33,6 @@ struct TRobustRuns {
 // The level at which Box's M is taken to reject equal covariance matrices, for the advice.
 constexpr double kBoxMAdviceLevel = 0.05;
 
-struct TRandomizedP {
-  double Count = 0.0;   // arrangements that count, the observed one included
-  std::uint32_t R = 0;  // arrangements done, the observed one included
-  double P = 0.0;       // Count / R
-  TProportionInterval Ci99;
-};
-
 // An observation whose distance to its own group's centroid has a p-value below kOutlierLevel.
 struct TOutlier {
   std::string Label;

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "analysis/RevolvingDoor.h"
+#include "stats/PooledWithin.h"
 #include "stats/Random.h"
 #include "stats/UnequalCovariances.h"
 
@@ -105,16 +106,7 @@ class TSubjectData {
     if (!CholeskyInPlace(work_.data(), p_)) return false;
     for (int i = 0; i < p_; ++i) b_[i] = a.s[i] / a.n - b.s[i] / b.n;
     d_ = b_;
-    for (int i = 0; i < p_; ++i) {
-      double s = b_[i];
-      for (int k = 0; k < i; ++k) s -= work_[i * p_ + k] * b_[k];
-      b_[i] = s / work_[i * p_ + i];
-    }
-    for (int i = p_ - 1; i >= 0; --i) {
-      double s = b_[i];
-      for (int k = i + 1; k < p_; ++k) s -= work_[k * p_ + i] * b_[k];
-      b_[i] = s / work_[i * p_ + i];
-    }
+    CholeskySolve(work_, p_, b_.data());
     double q = 0.0;
     for (int i = 0; i < p_; ++i) q += d_[i] * b_[i];
     t2 = a.n * b.n / N * q;
@@ -169,15 +161,6 @@ class TSubjectData {
   std::vector<double> Z_, work_, b_, d_;
   TMoments other_;
 };
-
-TSubjectCount MakeCount(double count, std::uint32_t R) {
-  TSubjectCount c;
-  c.Count = count;
-  c.R = R;
-  c.P = count / R;
-  c.Ci99 = ClopperPearson(count, R, 0.99);
-  return c;
-}
 
 }  // namespace
 
@@ -269,9 +252,9 @@ TSubjectResult RunSubjectTests(const TSubjectRequest& q, const std::atomic<bool>
       code = observed;
       if (!out.Cancelled) {
         out.Randomized = true;
-        out.CountT2 = MakeCount(cT, done);
-        if (okU) out.CountT2u = MakeCount(cU, done);
-        if (withRate) out.CountRate = MakeCount(cR, done);
+        out.CountT2 = RandomizedP(cT, done);
+        if (okU) out.CountT2u = RandomizedP(cU, done);
+        if (withRate) out.CountRate = RandomizedP(cR, done);
       }
     }
 

@@ -38,12 +38,7 @@ struct TSubjectRequest {
   double ClassificationBudget = 3e10;
 };
 
-struct TSubjectCount {
-  double Count = 0.0;
-  std::uint32_t R = 0;
-  double P = 0.0;
-  TProportionInterval Ci99;
-};
+using TSubjectCount = TRandomizedP;
 
 struct TSubjectResult {
   std::string Error;  // the whole analysis could not be done

@@ -21,6 +21,15 @@ double HalfWidth(double p, double R, double level) {
 
 }  // namespace
 
+TRandomizedP RandomizedP(double count, std::uint32_t R) {
+  TRandomizedP p;
+  p.Count = count;
+  p.R = R;
+  p.P = count / R;
+  p.Ci99 = ClopperPearson(count, R, 0.99);
+  return p;
+}
+
 TProportionInterval ClopperPearson(double count, double R, double level) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   if (!(R >= 1.0) || !(count >= 0.0) || !(count <= R) || !(level > 0.0 && level < 1.0) ||

@@ -19,6 +19,16 @@ struct TProportionInterval {
 // arguments are outside these ranges.
 TProportionInterval ClopperPearson(double count, double R, double level = 0.99);
 
+// A randomization p-value with its 99 % interval: `Count` of the `R` arrangements done count (the
+// observed one included in both), P = Count / R.
+struct TRandomizedP {
+  double Count = 0.0;
+  std::uint32_t R = 0;
+  double P = 0.0;
+  TProportionInterval Ci99;
+};
+TRandomizedP RandomizedP(double count, std::uint32_t R);
+
 // The least R whose interval at `level`, for a count of p R (the observed proportion p, 0 <= p <=
 // 1), has a half-width under `halfWidth`. 0 when the arguments are outside their ranges.
 std::uint64_t RandomizationsForHalfWidth(double p, double halfWidth = 0.005, double level = 0.99);
